@@ -1,0 +1,12 @@
+#include "lib/command_table.h"
+#include "permissions/speech_recognition.h"
+#include "window_lifecycle/window_commands.h"
+
+namespace kestova {
+
+void bind_command_bodies(CommandRegistry& registry) {
+  window_lifecycle::bind_commands(registry);
+  permissions::bind_speech_recognition_commands(registry);
+}
+
+}  // namespace kestova

@@ -1,0 +1,54 @@
+#include "lib/setup.h"
+
+#include <iostream>
+
+#include "audio_devices/default_device_watcher.h"
+#include "deep_links/url_scheme.h"
+#include "deep_links/updater.h"
+#include "diagnostics/capture_trace_log.h"
+#include "lib/dotenv.h"
+#include "lib/identity.h"
+#include "lib/paths.h"
+#include "webview_permissions/webview_permissions.h"
+#include "window_lifecycle/window_procedures.h"
+#include "window_lifecycle/tray.h"
+
+namespace kestova {
+
+void run_headless_setup() {
+  dotenv::load_into_environment(paths::resource_dir() / "runtime.env");
+  if (auto started = diagnostics::init_capture_trace_log(); !started) {
+    std::cerr << "[capture-log] init failed: " << started.error() << '\n';
+  }
+}
+
+std::expected<void, std::string> run_setup(AppContext& app) {
+  run_headless_setup();
+
+  if (auto updater = deep_links::register_updater(); !updater) return std::unexpected(updater.error());
+  if (auto tray = window_lifecycle::create_tray(app); !tray) return std::unexpected(tray.error());
+
+  audio_devices::start_default_device_watcher(app);
+
+  if (auto scheme = deep_links::register_url_scheme(); !scheme) {
+    std::cerr << "[deep-link] register_all failed: " << scheme.error() << '\n';
+  }
+
+  for (std::string_view label : {kMainWindow, kRecordingFloatWindow}) {
+    if (app.shell.has_window(label)) webview_permissions::install_permission_handler(app, label);
+  }
+
+  if (app.shell.has_window(kMainWindow)) {
+    (void)app.shell.set_window_title(kMainWindow, identity::kProductName);
+    app.shell.on_close_requested(kMainWindow, [&app] {
+      (void)window_lifecycle::background_main_window(app, app.lifecycle.recording_active());
+    });
+  }
+  if (app.shell.has_window(kRecordingFloatWindow)) {
+    (void)app.shell.set_window_shadow(kRecordingFloatWindow, false);
+    (void)app.shell.set_transparent_background(kRecordingFloatWindow);
+  }
+  return {};
+}
+
+}  // namespace kestova

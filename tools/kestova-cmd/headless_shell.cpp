@@ -1,0 +1,29 @@
+#include "headless_shell.h"
+
+#include <cstdlib>
+
+#include "lib/permission_manifest.h"
+
+namespace kestova::cmd {
+
+void HeadlessShell::emit_event(std::string_view name, const Json& payload) {
+  out_.write(Json{{"event", name}, {"payload", payload}});
+}
+
+// Without a desktop there is nothing to open; the allow-list is still applied first so the
+// answer matches what the program would refuse.
+ShellStatus HeadlessShell::open_url(std::string_view url) {
+  if (!manifest::url_allowed(url)) return std::unexpected("URL not allowed: " + std::string(url));
+  return std::unexpected("Opening URLs is not available in kestova-cmd");
+}
+
+ShellStatus HeadlessShell::reveal_item_in_folder(std::string_view) {
+  return std::unexpected("Revealing files is not available in kestova-cmd");
+}
+
+void HeadlessShell::exit(int code) {
+  out_.flush();
+  std::_Exit(code);
+}
+
+}  // namespace kestova::cmd

@@ -1,0 +1,39 @@
+#pragma once
+// The shell of kestova-cmd: no windows, events written as JSON lines.
+#include "json_lines.h"
+#include "lib/shell.h"
+
+namespace kestova::cmd {
+
+class HeadlessShell final : public Shell {
+ public:
+  explicit HeadlessShell(JsonLinesOut& out) : out_(out) {}
+
+  bool has_window(std::string_view) const override { return false; }
+  ShellStatus show_window(std::string_view) override { return no_windows(); }
+  ShellStatus hide_window(std::string_view) override { return no_windows(); }
+  ShellStatus minimize_window(std::string_view) override { return no_windows(); }
+  ShellStatus unminimize_window(std::string_view) override { return no_windows(); }
+  ShellStatus focus_window(std::string_view) override { return no_windows(); }
+  ShellStatus set_window_title(std::string_view, std::string_view) override { return no_windows(); }
+  ShellStatus set_window_inner_size(std::string_view, LogicalSize) override { return no_windows(); }
+  ShellStatus set_window_position(std::string_view, double, double) override { return no_windows(); }
+  ShellStatus set_window_shadow(std::string_view, bool) override { return no_windows(); }
+  ShellStatus set_transparent_background(std::string_view) override { return no_windows(); }
+  std::expected<std::optional<MonitorInfo>, std::string> current_monitor(std::string_view) override {
+    return std::unexpected(kNoWindows);
+  }
+  void on_close_requested(std::string_view, std::function<void()>) override {}
+  void emit_event(std::string_view name, const Json& payload) override;
+  ShellStatus create_tray(TrayConfig) override { return std::unexpected(kNoWindows); }
+  ShellStatus open_url(std::string_view url) override;
+  ShellStatus reveal_item_in_folder(std::string_view path) override;
+  void exit(int code) override;
+
+ private:
+  static constexpr const char* kNoWindows = "Window operations are not available in kestova-cmd";
+  static ShellStatus no_windows() { return std::unexpected(kNoWindows); }
+  JsonLinesOut& out_;
+};
+
+}  // namespace kestova::cmd
