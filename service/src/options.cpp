@@ -32,7 +32,6 @@ std::expected<Options, std::string> parse_options(int argc, char** argv) {
       if (i + 1 >= argc) return std::unexpected(std::string(arg) + " needs a value");
       return std::string_view(argv[++i]);
     };
-    std::expected<void, std::string> ok;
     if (arg == "--help" || arg == "-h") {
       o.help = true;
     } else if (arg == "--test-hooks") {

@@ -1,0 +1,65 @@
+#pragma once
+// A shell without a desktop, for behaviour tests: windows are records, any operation can be
+// made to fail, events and the exit code are captured.
+#include <map>
+#include <mutex>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "lib/shell.h"
+
+namespace kestova::testing {
+
+struct FakeWindow {
+  bool visible = false;
+  bool minimized = false;
+  bool focused = false;
+  bool shadow = true;
+  bool transparent = false;
+  std::string title;
+  LogicalSize size;
+  double x = 0;
+  double y = 0;
+  std::function<void()> close_handler;
+};
+
+class FakeShell final : public Shell {
+ public:
+  FakeShell();  // with the two windows of the window table, main visible
+
+  std::map<std::string, FakeWindow, std::less<>> windows;
+  std::optional<MonitorInfo> monitor = MonitorInfo{0, 0, 1920, 1080, 1.0};
+  std::optional<std::string> monitor_error;
+  // "operation:label" (e.g. "show:main") → error text returned by that operation.
+  std::map<std::string, std::string, std::less<>> failures;
+  std::vector<std::pair<std::string, Json>> events;
+  std::vector<std::string> opened_urls;
+  std::optional<TrayConfig> tray;
+  std::optional<int> exit_code;
+
+  bool has_window(std::string_view label) const override { return windows.contains(label); }
+  ShellStatus show_window(std::string_view label) override;
+  ShellStatus hide_window(std::string_view label) override;
+  ShellStatus minimize_window(std::string_view label) override;
+  ShellStatus unminimize_window(std::string_view label) override;
+  ShellStatus focus_window(std::string_view label) override;
+  ShellStatus set_window_title(std::string_view label, std::string_view title) override;
+  ShellStatus set_window_inner_size(std::string_view label, LogicalSize size) override;
+  ShellStatus set_window_position(std::string_view label, double x, double y) override;
+  ShellStatus set_window_shadow(std::string_view label, bool shadow) override;
+  ShellStatus set_transparent_background(std::string_view label) override;
+  std::expected<std::optional<MonitorInfo>, std::string> current_monitor(std::string_view label) override;
+  void on_close_requested(std::string_view label, std::function<void()> handler) override;
+  void emit_event(std::string_view name, const Json& payload) override;
+  ShellStatus create_tray(TrayConfig config) override;
+  ShellStatus open_url(std::string_view url) override;
+  ShellStatus reveal_item_in_folder(std::string_view path) override;
+  void exit(int code) override { exit_code = code; }
+
+ private:
+  ShellStatus apply(std::string_view op, std::string_view label, const std::function<void(FakeWindow&)>& change);
+  std::mutex events_mutex_;
+};
+
+}  // namespace kestova::testing
