@@ -1,0 +1,95 @@
+#include "shell/page_bridge.h"
+
+#include <QCoreApplication>
+#include <QPointer>
+#include <QWebEnginePage>
+#include <QWebEngineView>
+
+#include "lib/dispatcher.h"
+#include "lib/permission_manifest.h"
+#include "shell/app_window.h"
+#include "shell/qt_shell.h"
+
+namespace kestova::shell {
+namespace {
+
+Json parse_json(const QString& text) {
+  if (text.isEmpty()) return Json::object();
+  Json value = Json::parse(text.toStdString(), nullptr, false);
+  return value.is_discarded() ? Json::object() : value;
+}
+
+QString to_qstring(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
+
+}  // namespace
+
+PageBridge::PageBridge(AppWindow& window, Dispatcher& dispatcher, QtShell& shell)
+    : QObject(&window), window_(window), dispatcher_(dispatcher), shell_(shell) {
+  connect(window.view()->page(), &QWebEnginePage::loadStarted, this, [this] {
+    listening_.clear();
+    ++document_generation_;
+  });
+}
+
+Caller PageBridge::caller() const {
+  const QUrl url = window_.view()->page()->url();
+  std::string origin = url.scheme().toStdString() + "://" + url.host().toStdString();
+  if (url.port() != -1) origin += ":" + std::to_string(url.port());
+  return Caller{std::string(window_.definition().label), std::move(origin)};
+}
+
+void PageBridge::answer(int id, const CommandOutcome& outcome) {
+  if (outcome) {
+    emit resolved(id, to_qstring(outcome->dump(-1, ' ', false, Json::error_handler_t::replace)));
+  } else {
+    emit rejected(id, to_qstring(outcome.error()));
+  }
+}
+
+void PageBridge::invoke(int id, const QString& command, const QString& args_json) {
+  const quint64 generation = document_generation_;
+  QPointer<PageBridge> self(this);
+  dispatcher_.invoke(caller(), command.toStdString(), parse_json(args_json),
+                     [self, id, generation](CommandOutcome outcome) {
+                       // Inline commands answer on this thread; task commands from a worker.
+                       QMetaObject::invokeMethod(
+                           qApp,
+                           [self, id, generation, outcome = std::move(outcome)] {
+                             if (self && self->document_generation_ == generation) self->answer(id, outcome);
+                           },
+                           Qt::AutoConnection);
+                     });
+}
+
+void PageBridge::windowOperation(int id, const QString& operation, const QString& args_json) {
+  const std::string op = operation.toStdString();
+  if (!manifest::operation_granted(caller(), op)) {
+    answer(id, std::unexpected(op + " not allowed"));
+    return;
+  }
+  answer(id, shell_.run_window_operation(window_, op, parse_json(args_json)));
+}
+
+void PageBridge::emitEvent(int id, const QString& name, const QString& payload_json) {
+  if (!manifest::operation_granted(caller(), "event.emit")) {
+    answer(id, std::unexpected(std::string("event.emit not allowed")));
+    return;
+  }
+  shell_.deliver_event(name, payload_json);
+  answer(id, Json());
+}
+
+void PageBridge::listen(const QString& name, bool on) {
+  if (!manifest::operation_granted(caller(), "event.listen")) return;
+  if (on) {
+    listening_.insert(name);
+  } else {
+    listening_.remove(name);
+  }
+}
+
+void PageBridge::deliver(const QString& name, const QString& payload_json) {
+  if (listening_.contains(name)) emit eventDelivered(name, payload_json);
+}
+
+}  // namespace kestova::shell

@@ -1,0 +1,50 @@
+#pragma once
+// The object a window's page talks to over the web channel. Every call is checked against
+// the window label and the page's origin at the time of the call.
+#include <QObject>
+#include <QSet>
+#include <QString>
+
+#include "lib/command.h"
+
+namespace kestova {
+class Dispatcher;
+}
+
+namespace kestova::shell {
+
+class AppWindow;
+class QtShell;
+
+class PageBridge final : public QObject {
+  Q_OBJECT
+ public:
+  PageBridge(AppWindow& window, Dispatcher& dispatcher, QtShell& shell);
+
+  Q_INVOKABLE void invoke(int id, const QString& command, const QString& args_json);
+  Q_INVOKABLE void windowOperation(int id, const QString& operation, const QString& args_json);
+  Q_INVOKABLE void emitEvent(int id, const QString& name, const QString& payload_json);
+  Q_INVOKABLE void listen(const QString& name, bool on);
+
+  // Sends an event to the page if it listens to it.
+  void deliver(const QString& name, const QString& payload_json);
+
+ signals:
+  void resolved(int id, const QString& json);
+  void rejected(int id, const QString& text);
+  void eventDelivered(const QString& name, const QString& json);
+
+ private:
+  [[nodiscard]] Caller caller() const;
+  void answer(int id, const CommandOutcome& outcome);
+
+  AppWindow& window_;
+  Dispatcher& dispatcher_;
+  QtShell& shell_;
+  QSet<QString> listening_;
+  // A new document starts over: its listeners are its own, and answers meant for the
+  // previous document are dropped.
+  quint64 document_generation_ = 0;
+};
+
+}  // namespace kestova::shell

@@ -1,0 +1,239 @@
+#include "shell/qt_shell.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QMenu>
+#include <QScreen>
+#include <QSystemTrayIcon>
+#include <QUrl>
+#include <QWebChannel>
+#include <QWebEnginePage>
+#include <QWebEngineProfile>
+#include <QWebEngineView>
+#include <QThread>
+#include <QWebEngineScriptCollection>
+#include <QWindow>
+
+#include "lib/permission_manifest.h"
+#include "shell/app_window.h"
+#include "shell/bridge_script.h"
+#include "shell/page_bridge.h"
+#include "shell/web_profile.h"
+
+namespace kestova::shell {
+namespace {
+
+constexpr const char* kWindowNotFound = "window not found";
+const char* kTrayIconResource = ":/kestova/app-icon.png";
+
+QString qstr(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
+
+bool on_main_thread() { return QThread::currentThread() == qApp->thread(); }
+
+}  // namespace
+
+QtShell::QtShell() : profile_(make_persistent_profile()) {}
+
+QtShell::~QtShell() {
+  tray_.reset();
+  for (auto& [label, window] : windows_) delete window;
+}
+
+void QtShell::create_windows(Dispatcher& dispatcher) {
+  for (const WindowDefinition& def : kWindowTable) {
+    auto* window = new AppWindow(def, profile_.get());
+    auto* bridge = new PageBridge(*window, dispatcher, *this);
+    auto* channel = new QWebChannel(window);
+    channel->registerObject(QStringLiteral("kestovaBridge"), bridge);
+    window->view()->page()->setWebChannel(channel);
+    window->view()->page()->scripts().insert(bridge_script(def.label));
+    window->view()->setUrl(QUrl(QStringLiteral("kestova-app://localhost") + qstr(def.page)));
+    windows_.emplace(std::string(def.label), window);
+    bridges_.push_back(bridge);
+    if (def.visible) window->show();
+  }
+}
+
+AppWindow* QtShell::window(std::string_view label) const {
+  auto it = windows_.find(label);
+  return it == windows_.end() ? nullptr : it->second;
+}
+
+bool QtShell::has_window(std::string_view label) const { return window(label) != nullptr; }
+
+ShellStatus QtShell::with_window(std::string_view label, const std::function<void(AppWindow&)>& action) {
+  AppWindow* w = window(label);
+  if (w == nullptr) return std::unexpected(kWindowNotFound);
+  action(*w);
+  return {};
+}
+
+ShellStatus QtShell::show_window(std::string_view label) {
+  return with_window(label, [](AppWindow& w) { w.show(); });
+}
+
+ShellStatus QtShell::hide_window(std::string_view label) {
+  return with_window(label, [](AppWindow& w) { w.hide(); });
+}
+
+ShellStatus QtShell::minimize_window(std::string_view label) {
+  return with_window(label, [](AppWindow& w) { w.showMinimized(); });
+}
+
+ShellStatus QtShell::unminimize_window(std::string_view label) {
+  return with_window(label, [](AppWindow& w) {
+    if (w.isMinimized()) w.setWindowState(w.windowState() & ~Qt::WindowMinimized);
+  });
+}
+
+ShellStatus QtShell::focus_window(std::string_view label) {
+  return with_window(label, [](AppWindow& w) {
+    w.raise();
+    w.activateWindow();
+  });
+}
+
+ShellStatus QtShell::set_window_title(std::string_view label, std::string_view title) {
+  return with_window(label, [&](AppWindow& w) { w.setWindowTitle(qstr(title)); });
+}
+
+ShellStatus QtShell::set_window_inner_size(std::string_view label, LogicalSize size) {
+  return with_window(label, [&](AppWindow& w) {
+    if (w.definition().resizable) {
+      w.resize(size.width, size.height);
+    } else {
+      w.setFixedSize(size.width, size.height);
+    }
+  });
+}
+
+ShellStatus QtShell::set_window_position(std::string_view label, double x, double y) {
+  return with_window(label, [&](AppWindow& w) { w.move(static_cast<int>(x), static_cast<int>(y)); });
+}
+
+ShellStatus QtShell::set_window_shadow(std::string_view label, bool shadow) {
+  return with_window(label, [&](AppWindow& w) {
+    const bool visible = w.isVisible();
+    w.setWindowFlag(Qt::NoDropShadowWindowHint, !shadow);
+    if (visible) w.show();  // changing flags re-creates the native window hidden
+  });
+}
+
+ShellStatus QtShell::set_transparent_background(std::string_view label) {
+  return with_window(label, [](AppWindow& w) { w.make_background_transparent(); });
+}
+
+std::expected<std::optional<MonitorInfo>, std::string> QtShell::current_monitor(std::string_view label) {
+  AppWindow* w = window(label);
+  if (w == nullptr) return std::unexpected(kWindowNotFound);
+  QScreen* screen = w->screen();
+  if (screen == nullptr) screen = QGuiApplication::primaryScreen();
+  if (screen == nullptr) return std::optional<MonitorInfo>();
+  const QRect g = screen->geometry();
+  const double scale = screen->devicePixelRatio();
+  return MonitorInfo{static_cast<int>(g.x() * scale), static_cast<int>(g.y() * scale),
+                     static_cast<int>(g.width() * scale), static_cast<int>(g.height() * scale), scale};
+}
+
+void QtShell::on_close_requested(std::string_view label, std::function<void()> handler) {
+  if (AppWindow* w = window(label)) w->set_close_handler(std::move(handler));
+}
+
+void QtShell::emit_event(std::string_view name, const Json& payload) {
+  QString event = qstr(name);
+  QString json = QString::fromStdString(payload.dump(-1, ' ', false, Json::error_handler_t::replace));
+  if (on_main_thread()) {
+    deliver_event(event, json);
+    return;
+  }
+  QMetaObject::invokeMethod(qApp, [this, event = std::move(event), json = std::move(json)] { deliver_event(event, json); },
+                            Qt::QueuedConnection);
+}
+
+void QtShell::deliver_event(const QString& name, const QString& payload_json) {
+  for (PageBridge* bridge : bridges_) bridge->deliver(name, payload_json);
+}
+
+ShellStatus QtShell::create_tray(TrayConfig config) {
+  const QIcon icon(QString::fromLatin1(kTrayIconResource));
+  if (icon.isNull() || !QFileInfo::exists(QString::fromLatin1(kTrayIconResource))) {
+    return std::unexpected("Missing default window icon");
+  }
+  tray_config_ = std::move(config);
+  tray_ = std::make_unique<QSystemTrayIcon>(icon);
+  tray_->setToolTip(qstr(tray_config_.tooltip));
+  auto* menu = new QMenu();
+  QObject::connect(tray_.get(), &QObject::destroyed, menu, &QObject::deleteLater);
+  for (const TrayMenuItem& item : tray_config_.menu) {
+    QAction* action = menu->addAction(qstr(item.text));
+    action->setObjectName(qstr(item.id));
+    QObject::connect(action, &QAction::triggered, [this, id = item.id] {
+      if (tray_config_.on_menu) tray_config_.on_menu(id);
+    });
+  }
+  tray_->setContextMenu(menu);
+  QObject::connect(tray_.get(), &QSystemTrayIcon::activated, [this](QSystemTrayIcon::ActivationReason reason) {
+    if (reason == QSystemTrayIcon::Trigger && tray_config_.on_left_click) tray_config_.on_left_click();
+  });
+  tray_->show();
+  return {};
+}
+
+ShellStatus QtShell::open_url(std::string_view url) {
+  if (!manifest::url_allowed(url)) return std::unexpected("URL not allowed: " + std::string(url));
+  if (!QDesktopServices::openUrl(QUrl(qstr(url)))) return std::unexpected("No application can open " + std::string(url));
+  return {};
+}
+
+ShellStatus QtShell::reveal_item_in_folder(std::string_view path) {
+  const QFileInfo info(qstr(path));
+  if (!info.exists()) return std::unexpected("No such file: " + std::string(path));
+  if (!QDesktopServices::openUrl(QUrl::fromLocalFile(info.absolutePath()))) {
+    return std::unexpected("No file manager could open " + info.absolutePath().toStdString());
+  }
+  return {};
+}
+
+void QtShell::exit(int code) { QCoreApplication::exit(code); }
+
+CommandOutcome QtShell::run_window_operation(AppWindow& w, std::string_view op, const Json& args) {
+  const std::string label(w.definition().label);
+  auto done = [](ShellStatus status) -> CommandOutcome {
+    if (!status) return std::unexpected(status.error());
+    return Json();
+  };
+  if (op == "window.minimize") return done(minimize_window(label));
+  if (op == "window.unminimize") return done(unminimize_window(label));
+  if (op == "window.toggle_maximize") {
+    w.isMaximized() ? w.showNormal() : w.showMaximized();
+    return Json();
+  }
+  if (op == "window.close") {
+    w.close();
+    return Json();
+  }
+  if (op == "window.hide") return done(hide_window(label));
+  if (op == "window.show") return done(show_window(label));
+  if (op == "window.set_focus") return done(focus_window(label));
+  if (op == "window.start_dragging") {
+    if (QWindow* handle = w.windowHandle(); handle == nullptr || !handle->startSystemMove()) {
+      return std::unexpected(std::string("The window manager cannot move this window"));
+    }
+    return Json();
+  }
+  if (op == "window.set_position") {
+    return done(set_window_position(label, args.value("x", 0.0), args.value("y", 0.0)));
+  }
+  if (op == "window.set_background_color") {
+    const Json rgba = args.value("rgba", Json::array());
+    if (!rgba.is_array() || rgba.size() != 4) return std::unexpected(std::string("rgba must be four numbers"));
+    w.set_background_color(QColor(rgba[0].get<int>(), rgba[1].get<int>(), rgba[2].get<int>(), rgba[3].get<int>()));
+    return Json();
+  }
+  if (op == "window.is_maximized") return Json(w.isMaximized());
+  if (op == "window.is_visible") return Json(w.isVisible());
+  return std::unexpected("Unsupported window operation " + std::string(op));
+}
+
+}  // namespace kestova::shell

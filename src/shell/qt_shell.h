@@ -1,0 +1,68 @@
+#pragma once
+// The desktop shell on Qt: the windows of the window table with their web views and bridges,
+// events to the pages, the tray, the opener and the process.
+#include <QObject>
+#include <QString>
+#include <map>
+#include <memory>
+
+#include "lib/command.h"
+#include "lib/shell.h"
+
+class QSystemTrayIcon;
+class QWebEngineProfile;
+
+namespace kestova {
+class Dispatcher;
+}
+
+namespace kestova::shell {
+
+class AppWindow;
+class PageBridge;
+
+class QtShell final : public Shell {
+ public:
+  QtShell();
+  ~QtShell() override;
+
+  // Creates every window of the window table with its page and bridge. Main thread.
+  void create_windows(Dispatcher& dispatcher);
+
+  [[nodiscard]] AppWindow* window(std::string_view label) const;
+
+  bool has_window(std::string_view label) const override;
+  ShellStatus show_window(std::string_view label) override;
+  ShellStatus hide_window(std::string_view label) override;
+  ShellStatus minimize_window(std::string_view label) override;
+  ShellStatus unminimize_window(std::string_view label) override;
+  ShellStatus focus_window(std::string_view label) override;
+  ShellStatus set_window_title(std::string_view label, std::string_view title) override;
+  ShellStatus set_window_inner_size(std::string_view label, LogicalSize size) override;
+  ShellStatus set_window_position(std::string_view label, double x, double y) override;
+  ShellStatus set_window_shadow(std::string_view label, bool shadow) override;
+  ShellStatus set_transparent_background(std::string_view label) override;
+  std::expected<std::optional<MonitorInfo>, std::string> current_monitor(std::string_view label) override;
+  void on_close_requested(std::string_view label, std::function<void()> handler) override;
+  void emit_event(std::string_view name, const Json& payload) override;
+  ShellStatus create_tray(TrayConfig config) override;
+  ShellStatus open_url(std::string_view url) override;
+  ShellStatus reveal_item_in_folder(std::string_view path) override;
+  void exit(int code) override;
+
+  // Window operations a page asks for on its own window ("window.minimize", …).
+  CommandOutcome run_window_operation(AppWindow& window, std::string_view operation, const Json& args);
+  // Delivers an event to every page that listens. Main thread.
+  void deliver_event(const QString& name, const QString& payload_json);
+
+ private:
+  ShellStatus with_window(std::string_view label, const std::function<void(AppWindow&)>& action);
+
+  std::unique_ptr<QWebEngineProfile> profile_;
+  std::map<std::string, AppWindow*, std::less<>> windows_;
+  std::vector<PageBridge*> bridges_;
+  std::unique_ptr<QSystemTrayIcon> tray_;
+  TrayConfig tray_config_;
+};
+
+}  // namespace kestova::shell

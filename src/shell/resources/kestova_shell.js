@@ -1,0 +1,94 @@
+// Injected at document creation into pages of the app origin: exposes window.kestovaShell,
+// the page's side of the command bridge. Calls made before the channel is up are queued.
+(function () {
+  "use strict";
+  if (window.location.protocol !== "kestova-app:" || window.kestovaShell) return;
+  var config = __KESTOVA_SHELL_CONFIG__;
+  var nextId = 1;
+  var pending = new Map();
+  var handlers = new Map();
+  var bridge = null;
+  var queued = [];
+
+  function withBridge(action) {
+    if (bridge) action(bridge);
+    else queued.push(action);
+  }
+
+  function call(send) {
+    return new Promise(function (resolve, reject) {
+      var id = nextId++;
+      pending.set(id, { resolve: resolve, reject: reject });
+      withBridge(function (b) { send(b, id); });
+    });
+  }
+
+  function settle(id, ok, value) {
+    var entry = pending.get(id);
+    if (!entry) return;
+    pending.delete(id);
+    if (ok) entry.resolve(value);
+    else entry.reject(value);
+  }
+
+  new QWebChannel(qt.webChannelTransport, function (channel) {
+    bridge = channel.objects.kestovaBridge;
+    bridge.resolved.connect(function (id, json) { settle(id, true, json === "" ? null : JSON.parse(json)); });
+    bridge.rejected.connect(function (id, text) { settle(id, false, text); });
+    bridge.eventDelivered.connect(function (name, json) {
+      var set = handlers.get(name);
+      if (!set) return;
+      var payload = JSON.parse(json);
+      set.forEach(function (handler) {
+        try { handler(payload); } catch (e) { console.error(e); }
+      });
+    });
+    queued.splice(0).forEach(function (action) { action(bridge); });
+  });
+
+  function windowOp(operation, args) {
+    return call(function (b, id) { b.windowOperation(id, operation, JSON.stringify(args || {})); });
+  }
+
+  window.kestovaShell = Object.freeze({
+    config: Object.freeze(config),
+    invoke: function (command, args) {
+      return call(function (b, id) { b.invoke(id, String(command), JSON.stringify(args === undefined ? {} : args)); });
+    },
+    listen: function (event, handler) {
+      var name = String(event);
+      var set = handlers.get(name);
+      if (!set) {
+        set = new Set();
+        handlers.set(name, set);
+        withBridge(function (b) { b.listen(name, true); });
+      }
+      set.add(handler);
+      return Promise.resolve(function unlisten() {
+        var current = handlers.get(name);
+        if (!current || !current.delete(handler) || current.size > 0) return;
+        handlers.delete(name);
+        withBridge(function (b) { b.listen(name, false); });
+      });
+    },
+    emit: function (event, payload) {
+      return call(function (b, id) { b.emitEvent(id, String(event), JSON.stringify(payload === undefined ? null : payload)); });
+    },
+    window: Object.freeze({
+      label: function () { return config.windowLabel; },
+      minimize: function () { return windowOp("window.minimize"); },
+      unminimize: function () { return windowOp("window.unminimize"); },
+      toggleMaximize: function () { return windowOp("window.toggle_maximize"); },
+      close: function () { return windowOp("window.close"); },
+      hide: function () { return windowOp("window.hide"); },
+      show: function () { return windowOp("window.show"); },
+      setFocus: function () { return windowOp("window.set_focus"); },
+      startDragging: function () { return windowOp("window.start_dragging"); },
+      setTitle: function (title) { return windowOp("window.set_title", { title: String(title) }); },
+      setPosition: function (x, y) { return windowOp("window.set_position", { x: x, y: y }); },
+      setBackgroundColor: function (rgba) { return windowOp("window.set_background_color", { rgba: rgba }); },
+      isMaximized: function () { return windowOp("window.is_maximized"); },
+      isVisible: function () { return windowOp("window.is_visible"); }
+    })
+  });
+})();
