@@ -1,0 +1,26 @@
+// The observable sign-in state of this window. Sign-in flows persist a session and publish
+// it here; sign-out and an expired sign-in clear both the storage and the store.
+import { createStore } from "zustand/vanilla";
+import { clearStoredSession, getStoredSession, type StoredSession } from "./storedSession";
+
+export interface AuthState {
+  session: StoredSession | null;
+  hydrated: boolean;
+  /** Loads the stored session; an unreadable or incomplete value means signed out. */
+  hydrate(): void;
+  /** Forgets the stored session and publishes "signed out". */
+  logout(): void;
+  /** Makes a session (already stored) the current one. */
+  publishSession(session: StoredSession | null): void;
+}
+
+export const authStore = createStore<AuthState>()((set) => ({
+  session: null,
+  hydrated: false,
+  hydrate: () => set({ session: getStoredSession(), hydrated: true }),
+  logout: () => {
+    clearStoredSession();
+    set({ session: null });
+  },
+  publishSession: (session) => set({ session }),
+}));
