@@ -5,6 +5,7 @@ import { zh } from "./zh";
 
 export type Locale = "en" | "zh";
 export type StringTable = { [name: string]: string | StringTable };
+export type PlaceholderValues = Record<string, unknown>;
 
 const tables: Record<Locale, StringTable> = { en, zh };
 
@@ -29,20 +30,34 @@ export function subscribeLocale(listener: (locale: Locale) => void): () => void 
 export function lookup(table: StringTable, key: string): string | undefined {
   let node: string | StringTable | undefined = table;
   for (const name of key.split(".")) {
-    if (node === undefined || typeof node === "string") return undefined;
+    if (node === undefined || typeof node === "string" || !Object.hasOwn(node, name)) return undefined;
     node = node[name];
   }
   return typeof node === "string" ? node : undefined;
 }
 
-export function fillPlaceholders(text: string, values?: Record<string, unknown>): string {
+const PLACEHOLDER = /\{([A-Za-z0-9_]+)\}/g;
+
+// One pass over the text, so a value that itself contains "{name}" is inserted as it is.
+// A placeholder without a value (absent or undefined) stays in the text unchanged.
+export function fillPlaceholders(text: string, values?: PlaceholderValues): string {
   if (!values) return text;
-  let out = text;
-  for (const [name, value] of Object.entries(values)) out = out.split(`{${name}}`).join(String(value));
-  return out;
+  return text.replace(PLACEHOLDER, (whole, name: string) => {
+    const value = Object.hasOwn(values, name) ? values[name] : undefined;
+    return value === undefined ? whole : String(value);
+  });
 }
 
-export function t(key: string, values?: Record<string, unknown>, locale: Locale = currentLocale): string {
-  const text = lookup(tables[locale], key) ?? lookup(tables.en, key) ?? key;
+export function translate(
+  primary: StringTable,
+  fallback: StringTable,
+  key: string,
+  values?: PlaceholderValues,
+): string {
+  const text = lookup(primary, key) ?? lookup(fallback, key) ?? key;
   return fillPlaceholders(text, values);
+}
+
+export function t(key: string, values?: PlaceholderValues, locale: Locale = currentLocale): string {
+  return translate(tables[locale], tables.en, key, values);
 }
