@@ -1,4 +1,6 @@
 #include "lib/command_table.h"
+#include "diagnostics/commands.h"
+#include "kestova_api/commands.h"
 #include "permissions/speech_recognition.h"
 #include "window_lifecycle/window_commands.h"
 
@@ -6,7 +8,9 @@ namespace kestova {
 
 void bind_command_bodies(CommandRegistry& registry) {
   window_lifecycle::bind_commands(registry);
+  diagnostics::bind_commands(registry);
   permissions::bind_speech_recognition_commands(registry);
+  kestova_api::bind_commands(registry);
 }
 
 }  // namespace kestova

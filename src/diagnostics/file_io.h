@@ -1,0 +1,69 @@
+#pragma once
+// File operations of the diagnostics module that must never leave a half-written file behind.
+// Each call opens, works and closes; nothing is kept between calls. Errors carry the operating
+// system's code, whose message() is the text shown after a failure prefix.
+#include <cstdint>
+#include <expected>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <system_error>
+
+namespace kestova::diagnostics::file_io {
+
+using Status = std::expected<void, std::error_code>;
+
+// Whether anything (file, folder, link) has this name.
+[[nodiscard]] bool entry_exists(const std::filesystem::path& path);
+
+[[nodiscard]] std::expected<std::string, std::error_code> read_file(const std::filesystem::path& path);
+
+// The first `max_bytes` bytes of `path` (all of it when shorter).
+[[nodiscard]] std::expected<std::string, std::error_code> read_file_head(const std::filesystem::path& path,
+                                                                         std::size_t max_bytes);
+
+// Writes `bytes` to `path` (created or truncated) and flushes them to the disk.
+[[nodiscard]] Status write_file(const std::filesystem::path& path, std::string_view bytes);
+
+// Why an append failed: the file could not be opened, or the bytes could not be written.
+struct AppendFailure {
+  bool opened;
+  std::error_code error;
+};
+
+// Appends `bytes` to `path`, creating it when missing. A failed write cuts the file back to
+// its earlier length, so the file is either as before or holds all of `bytes`.
+[[nodiscard]] std::expected<void, AppendFailure> append_to_file(const std::filesystem::path& path,
+                                                                std::string_view bytes);
+
+// A new content for `target`, built in a temporary file beside it and renamed over it by
+// commit(). Until commit() succeeds `target` is untouched; an uncommitted temporary file is
+// removed when the object goes away.
+class ReplacementFile final {
+ public:
+  [[nodiscard]] static std::expected<ReplacementFile, std::error_code> create(const std::filesystem::path& target);
+  ReplacementFile(ReplacementFile&& other) noexcept;
+  ReplacementFile& operator=(ReplacementFile&&) = delete;
+  ReplacementFile(const ReplacementFile&) = delete;
+  ReplacementFile& operator=(const ReplacementFile&) = delete;
+  ~ReplacementFile();
+
+  [[nodiscard]] Status write(std::string_view bytes);
+  // Copies `length` bytes of `source` from `offset` on.
+  [[nodiscard]] Status copy_from(const std::filesystem::path& source, std::uint64_t offset, std::uint64_t length);
+  // Flushes the content to the disk and renames it over the target.
+  [[nodiscard]] Status commit();
+
+ private:
+  ReplacementFile(int fd, std::filesystem::path temporary, std::filesystem::path target);
+  void discard();
+
+  int fd_;
+  std::filesystem::path temporary_;
+  std::filesystem::path target_;
+};
+
+// Replaces `path` with `bytes` through a ReplacementFile.
+[[nodiscard]] Status replace_file(const std::filesystem::path& path, std::string_view bytes);
+
+}  // namespace kestova::diagnostics::file_io

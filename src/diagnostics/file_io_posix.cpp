@@ -1,0 +1,197 @@
+#include "diagnostics/file_io.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <limits>
+#include <random>
+#include <utility>
+
+namespace kestova::diagnostics::file_io {
+namespace fs = std::filesystem;
+namespace {
+
+std::error_code last_error() { return {errno, std::system_category()}; }
+
+// Closes a descriptor on every path out of a function.
+class Descriptor final {
+ public:
+  explicit Descriptor(int fd) : fd_(fd) {}
+  ~Descriptor() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+  [[nodiscard]] int get() const { return fd_; }
+  [[nodiscard]] bool valid() const { return fd_ >= 0; }
+  // Closes now and reports the result (a late write error may only show here).
+  Status close() {
+    const int fd = std::exchange(fd_, -1);
+    if (::close(fd) != 0) return std::unexpected(last_error());
+    return {};
+  }
+
+ private:
+  int fd_;
+};
+
+int open_file(const fs::path& path, int flags) {
+  int fd;
+  do {
+    fd = ::open(path.c_str(), flags | O_CLOEXEC, 0666);
+  } while (fd < 0 && errno == EINTR);
+  return fd;
+}
+
+Status write_all(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      return std::unexpected(last_error());
+    }
+    bytes.remove_prefix(static_cast<std::size_t>(written));
+  }
+  return {};
+}
+
+Status sync(int fd) {
+  if (::fsync(fd) != 0) return std::unexpected(last_error());
+  return {};
+}
+
+// Makes a finished rename durable; a folder that cannot be synced is not an error of the write.
+void sync_folder(const fs::path& folder) {
+  Descriptor dir(open_file(folder.empty() ? fs::path(".") : folder, O_RDONLY | O_DIRECTORY));
+  if (dir.valid()) (void)::fsync(dir.get());
+}
+
+std::string random_suffix() {
+  static constexpr std::string_view kAlphabet = "abcdefghijklmnopqrstuvwxyz0123456789";
+  std::random_device source;
+  std::uniform_int_distribution<std::size_t> pick(0, kAlphabet.size() - 1);
+  std::string suffix(8, ' ');
+  for (char& c : suffix) c = kAlphabet[pick(source)];
+  return suffix;
+}
+
+}  // namespace
+
+bool entry_exists(const fs::path& path) {
+  std::error_code error;
+  return fs::exists(fs::symlink_status(path, error));
+}
+
+std::expected<std::string, std::error_code> read_file_head(const fs::path& path, std::size_t max_bytes) {
+  Descriptor file(open_file(path, O_RDONLY));
+  if (!file.valid()) return std::unexpected(last_error());
+  std::string content;
+  std::array<char, 64 * 1024> buffer{};
+  while (content.size() < max_bytes) {
+    const ssize_t got = ::read(file.get(), buffer.data(), std::min(buffer.size(), max_bytes - content.size()));
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      return std::unexpected(last_error());
+    }
+    if (got == 0) break;
+    content.append(buffer.data(), static_cast<std::size_t>(got));
+  }
+  return content;
+}
+
+std::expected<std::string, std::error_code> read_file(const fs::path& path) {
+  return read_file_head(path, std::numeric_limits<std::size_t>::max());
+}
+
+Status write_file(const fs::path& path, std::string_view bytes) {
+  Descriptor file(open_file(path, O_WRONLY | O_CREAT | O_TRUNC));
+  if (!file.valid()) return std::unexpected(last_error());
+  if (auto written = write_all(file.get(), bytes); !written) return written;
+  if (auto synced = sync(file.get()); !synced) return synced;
+  return file.close();
+}
+
+std::expected<void, AppendFailure> append_to_file(const fs::path& path, std::string_view bytes) {
+  Descriptor file(open_file(path, O_WRONLY | O_CREAT | O_APPEND));
+  if (!file.valid()) return std::unexpected(AppendFailure{false, last_error()});
+  struct stat before {};
+  if (::fstat(file.get(), &before) != 0) return std::unexpected(AppendFailure{true, last_error()});
+  if (auto written = write_all(file.get(), bytes); !written) {
+    (void)::ftruncate(file.get(), before.st_size);
+    return std::unexpected(AppendFailure{true, written.error()});
+  }
+  if (auto closed = file.close(); !closed) return std::unexpected(AppendFailure{true, closed.error()});
+  return {};
+}
+
+ReplacementFile::ReplacementFile(int fd, fs::path temporary, fs::path target)
+    : fd_(fd), temporary_(std::move(temporary)), target_(std::move(target)) {}
+
+ReplacementFile::ReplacementFile(ReplacementFile&& other) noexcept
+    : fd_(std::exchange(other.fd_, -1)),
+      temporary_(std::move(other.temporary_)),
+      target_(std::move(other.target_)) {
+  other.temporary_.clear();
+}
+
+ReplacementFile::~ReplacementFile() { discard(); }
+
+void ReplacementFile::discard() {
+  if (fd_ >= 0) ::close(std::exchange(fd_, -1));
+  if (!temporary_.empty()) ::unlink(temporary_.c_str());
+  temporary_.clear();
+}
+
+std::expected<ReplacementFile, std::error_code> ReplacementFile::create(const fs::path& target) {
+  for (;;) {
+    fs::path temporary = target;
+    temporary.replace_filename(".~" + target.filename().string() + "." + random_suffix());
+    const int fd = open_file(temporary, O_WRONLY | O_CREAT | O_EXCL);
+    if (fd >= 0) return ReplacementFile(fd, std::move(temporary), target);
+    if (errno != EEXIST) return std::unexpected(last_error());
+  }
+}
+
+Status ReplacementFile::write(std::string_view bytes) { return write_all(fd_, bytes); }
+
+Status ReplacementFile::copy_from(const fs::path& source, std::uint64_t offset, std::uint64_t length) {
+  Descriptor in(open_file(source, O_RDONLY));
+  if (!in.valid()) return std::unexpected(last_error());
+  std::array<char, 64 * 1024> buffer{};
+  while (length > 0) {
+    const std::size_t want = length < buffer.size() ? static_cast<std::size_t>(length) : buffer.size();
+    const ssize_t got = ::pread(in.get(), buffer.data(), want, static_cast<off_t>(offset));
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      return std::unexpected(last_error());
+    }
+    if (got == 0) return std::unexpected(std::make_error_code(std::errc::io_error));
+    if (auto written = write_all(fd_, {buffer.data(), static_cast<std::size_t>(got)}); !written) return written;
+    offset += static_cast<std::uint64_t>(got);
+    length -= static_cast<std::uint64_t>(got);
+  }
+  return {};
+}
+
+Status ReplacementFile::commit() {
+  if (auto synced = sync(fd_); !synced) return synced;
+  const int fd = std::exchange(fd_, -1);
+  if (::close(fd) != 0) return std::unexpected(last_error());
+  if (::rename(temporary_.c_str(), target_.c_str()) != 0) return std::unexpected(last_error());
+  temporary_.clear();
+  sync_folder(target_.parent_path());
+  return {};
+}
+
+Status replace_file(const fs::path& path, std::string_view bytes) {
+  auto file = ReplacementFile::create(path);
+  if (!file) return std::unexpected(file.error());
+  if (auto written = file->write(bytes); !written) return written;
+  return file->commit();
+}
+
+}  // namespace kestova::diagnostics::file_io

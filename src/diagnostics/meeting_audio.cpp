@@ -1,0 +1,114 @@
+#include "diagnostics/meeting_audio.h"
+
+#include <algorithm>
+#include <optional>
+#include <system_error>
+
+#include "diagnostics/base64.h"
+#include "diagnostics/file_io.h"
+#include "diagnostics/recording_wav.h"
+#include "diagnostics/unicode_text.h"
+#include "lib/paths.h"
+#include "lib/text.h"
+
+namespace kestova::diagnostics {
+namespace fs = std::filesystem;
+namespace {
+
+// Enough for the header and the usual chunks in front of the samples.
+constexpr std::size_t kHeadBytes = 64 * 1024;
+
+// Letters, digits, "-" and "_" only: never path syntax.
+bool is_path_safe_id(std::string_view id) {
+  return std::ranges::all_of(id, [](char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_';
+  });
+}
+
+std::optional<RecordingLayout> stored_recording_layout(const fs::path& file) {
+  std::error_code error;
+  const std::uintmax_t size = fs::file_size(file, error);
+  if (error) return std::nullopt;
+  auto head = file_io::read_file_head(file, kHeadBytes);
+  if (!head) return std::nullopt;
+  return parse_recording_wav(*head, size);
+}
+
+// Rewrites `file` as one recording holding its own samples followed by those of `incoming`.
+file_io::Status append_samples(const fs::path& file, const RecordingLayout& stored, std::string_view incoming,
+                               const RecordingLayout& added) {
+  auto replacement = file_io::ReplacementFile::create(file);
+  if (!replacement) return std::unexpected(replacement.error());
+  const auto total = static_cast<std::uint32_t>(stored.data_bytes + added.data_bytes);
+  if (auto written = replacement->write(recording_wav_header(total)); !written) return written;
+  if (auto copied = replacement->copy_from(file, stored.data_offset, stored.data_bytes); !copied) return copied;
+  if (auto written = replacement->write(incoming.substr(added.data_offset, added.data_bytes)); !written) {
+    return written;
+  }
+  return replacement->commit();
+}
+
+fs::path first_free_sibling(const fs::path& folder, std::string_view track) {
+  for (std::uint64_t n = 2;; ++n) {
+    fs::path candidate = folder / text::concat(track, '-', n, ".wav");
+    if (!file_io::entry_exists(candidate)) return candidate;
+  }
+}
+
+// Writes `body` for `track` in `folder` and answers the file that holds it.
+std::expected<fs::path, std::error_code> store_stretch(const fs::path& folder, std::string_view track,
+                                                       std::string_view body) {
+  const fs::path main_file = folder / text::concat(track, ".wav");
+  if (!file_io::entry_exists(main_file)) {
+    if (auto written = file_io::replace_file(main_file, body); !written) return std::unexpected(written.error());
+    return main_file;
+  }
+  if (const auto added = parse_recording_wav(body, body.size())) {
+    if (const auto stored = stored_recording_layout(main_file);
+        stored && std::uint64_t{stored->data_bytes} + added->data_bytes <= kRecordingMaxDataBytes) {
+      if (auto appended = append_samples(main_file, *stored, body, *added); !appended) {
+        return std::unexpected(appended.error());
+      }
+      return main_file;
+    }
+  }
+  const fs::path sibling = first_free_sibling(folder, track);
+  if (auto written = file_io::replace_file(sibling, body); !written) return std::unexpected(written.error());
+  return sibling;
+}
+
+}  // namespace
+
+std::expected<fs::path, std::string> meeting_recordings_dir() {
+  const fs::path app_data = paths::app_data_dir();
+  if (!app_data.is_absolute()) {
+    return std::unexpected("Could not resolve app data directory: the home folder is unknown (HOME is not set)");
+  }
+  return app_data / "meeting-recordings";
+}
+
+std::expected<SavedAudio, std::string> save_meeting_audio(std::string_view meeting_id, std::string_view track,
+                                                          std::string_view body_base64) {
+  meeting_id = unicode::trim_white_space(meeting_id);
+  track = unicode::trim_white_space(track);
+  if (meeting_id.empty() || track.empty()) return std::unexpected("meeting_id and track are required.");
+  if (!is_path_safe_id(meeting_id)) return std::unexpected("Invalid meeting_id for local audio path.");
+  if (!is_path_safe_id(track)) return std::unexpected("Invalid track for local audio path.");
+
+  auto body = decode_base64(body_base64);
+  if (!body) return std::unexpected(text::concat("Invalid base64 audio body: ", body.error()));
+  if (body->empty()) return std::unexpected("Audio body is empty.");
+
+  auto recordings = meeting_recordings_dir();
+  if (!recordings) return std::unexpected(recordings.error());
+  const fs::path folder = *recordings / meeting_id;
+  std::error_code error;
+  fs::create_directories(folder, error);
+  if (error) return std::unexpected(text::concat("Failed to create recordings dir: ", error.message()));
+
+  auto stored = store_stretch(folder, track, *body);
+  if (!stored) return std::unexpected(text::concat("Failed to write audio file: ", stored.error().message()));
+  return SavedAudio{*stored, body->size()};
+}
+
+}  // namespace kestova::diagnostics

@@ -1,0 +1,30 @@
+#pragma once
+// Meeting audio on the user's disk: one folder per meeting under the recordings folder, one
+// WAV file per track.
+#include <cstdint>
+#include <expected>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace kestova::diagnostics {
+
+// The recordings folder (the application data folder joined with "meeting-recordings"); not
+// created here. Fails with "Could not resolve app data directory: …".
+[[nodiscard]] std::expected<std::filesystem::path, std::string> meeting_recordings_dir();
+
+struct SavedAudio {
+  std::filesystem::path path;  // the file that now holds the stretch
+  std::uint64_t size_bytes;    // decoded bytes received
+};
+
+// Saves one recorded stretch, sent as a base64 WAV file, for a meeting and track.
+// The first stretch becomes "{track}.wav". A later 16 kHz mono 16-bit stretch is added to the
+// samples of that file when it has the same format; any other stretch is kept whole in the
+// first free "{track}-2.wav", "{track}-3.wav" …. Every file is written beside its final name
+// and renamed into place, so a failed save leaves the earlier files as they were.
+[[nodiscard]] std::expected<SavedAudio, std::string> save_meeting_audio(std::string_view meeting_id,
+                                                                        std::string_view track,
+                                                                        std::string_view body_base64);
+
+}  // namespace kestova::diagnostics

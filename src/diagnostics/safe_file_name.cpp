@@ -1,0 +1,79 @@
+#include "diagnostics/safe_file_name.h"
+
+#include <cstddef>
+#include <vector>
+
+#include "diagnostics/unicode_text.h"
+
+namespace kestova::diagnostics {
+namespace {
+
+constexpr std::size_t kMaxCharacters = 80;
+constexpr std::string_view kFallbackName = "note";
+
+bool must_be_replaced(char32_t cp) {
+  switch (cp) {
+    case U'"': case U'*': case U'/': case U':': case U'<': case U'>': case U'?': case U'\\': case U'|':
+      return true;
+    default:
+      return cp < 32 || (cp >= 127 && cp <= 159);
+  }
+}
+
+std::vector<char32_t> code_points(std::string_view text) {
+  std::vector<char32_t> out;
+  for (std::size_t at = 0; at < text.size();) {
+    const unicode::Decoded step = unicode::decode_at(text, at);
+    out.push_back(step.code_point);
+    at += step.length;
+  }
+  return out;
+}
+
+bool ends_with_md_ignoring_case(std::string_view name) {
+  if (name.size() < 3) return false;
+  const std::string_view tail = name.substr(name.size() - 3);
+  return tail[0] == '.' && (tail[1] == 'm' || tail[1] == 'M') && (tail[2] == 'd' || tail[2] == 'D');
+}
+
+}  // namespace
+
+std::string safe_file_name(std::string_view wished) {
+  std::string_view trimmed = unicode::trim_white_space(wished);
+  if (trimmed.empty()) trimmed = kFallbackName;
+
+  // Replace, then join the white-space-separated pieces with single spaces, keeping at most
+  // the first 80 characters.
+  std::string joined;
+  std::size_t characters = 0;
+  bool pending_space = false;
+  for (char32_t cp : code_points(trimmed)) {
+    if (must_be_replaced(cp)) cp = U'-';
+    if (unicode::is_white_space(cp)) {
+      pending_space = characters > 0;
+      continue;
+    }
+    if (pending_space) {
+      if (characters == kMaxCharacters) break;
+      joined += ' ';
+      ++characters;
+      pending_space = false;
+    }
+    if (characters == kMaxCharacters) break;
+    unicode::append_utf8(joined, cp);
+    ++characters;
+  }
+
+  std::string name(unicode::trim_white_space(joined));
+  if (name.empty()) name = kFallbackName;
+  if (!ends_with_md_ignoring_case(name)) name += ".md";
+  return name;
+}
+
+std::string_view file_name_stem(std::string_view safe_name) {
+  while (safe_name.ends_with(".md")) safe_name.remove_suffix(3);
+  while (safe_name.ends_with(".MD")) safe_name.remove_suffix(3);
+  return safe_name;
+}
+
+}  // namespace kestova::diagnostics
