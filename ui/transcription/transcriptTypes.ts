@@ -1,0 +1,127 @@
+// Shapes shared by the live transcript engine, its uplink and its callers.
+import { SampleQueue } from "./sampleQueue";
+import type { TranscriptSegment, TranscriptSource } from "./transcriptSegment";
+
+export type TrackName = "mic" | "system";
+export const TRACK_NAMES: readonly TrackName[] = ["mic", "system"];
+
+export type PerTrack<T> = Record<TrackName, T>;
+
+export interface TrackState {
+  /** Gated 16 kHz audio not yet sent. */
+  pcmBuffer: SampleQueue;
+  /** Everything heard since the last hand-over to the local recording, gated or not. */
+  archiveChunks: Int16Array[];
+  archiveSampleCount: number;
+  /** Number of the next chunk of this track. */
+  seq: number;
+  /** The current unfinished transcript line of this track. */
+  liveSegmentId: string | null;
+  /** The track's latest known transcript time, in seconds. */
+  elapsedSeconds: number;
+  gateOpenUntilMs: number;
+  lastSentAtMs: number;
+  droppedChunkStreak: number;
+}
+
+export interface TraceStats {
+  pcmIn: PerTrack<number>;
+  chunkSent: PerTrack<number>;
+  transcriptPartial: PerTrack<number>;
+  transcriptFinal: PerTrack<number>;
+  gateDrop: PerTrack<number>;
+  lastPcmAtMs: number | null;
+  lastChunkSentAtMs: number | null;
+  lastTranscriptAtMs: number | null;
+}
+
+export const TRACK_SOURCE: PerTrack<TranscriptSource> = { mic: "microphone", system: "system" };
+export const DEFAULT_SPEAKER: PerTrack<string> = { mic: "You", system: "Others" };
+
+export interface MeetingIntelligenceEvidence {
+  segment_id?: string;
+  quote_preview?: string;
+  speaker?: string;
+  start_ms?: number;
+  end_ms?: number;
+  track?: string;
+}
+
+export interface MeetingIntelligenceEvent {
+  event_id: string;
+  event_type: string;
+  topic_key?: string;
+  confidence?: number;
+  payload: {
+    title?: string;
+    description: string;
+    owner?: string;
+    due_date?: string;
+    status?: string;
+    source?: string;
+    metadata?: Record<string, unknown>;
+  };
+  evidence?: MeetingIntelligenceEvidence[];
+}
+
+export interface MeetingCompletedMessage {
+  type: "meeting.completed";
+  meeting_id: string;
+  [field: string]: unknown;
+}
+
+export interface AgentAnswerMessage {
+  type: "agent.answer";
+  question?: string;
+  answer?: string;
+  qa_round_id?: string;
+  suggested_response?: string;
+  [field: string]: unknown;
+}
+
+export interface LiveTranscriptCallbacks {
+  onSegment(segment: TranscriptSegment): void;
+  onStatus?(text: string): void;
+  onError?(text: string, code?: string): void;
+  onMeetingStarted?(meetingId: string, tracks: unknown): void;
+  onMeetingStopping?(meetingId: string): void;
+  onMeetingCompleted?(message: MeetingCompletedMessage): void;
+  onMeetingEvents?(meetingId: string, events: MeetingIntelligenceEvent[]): void;
+  onAgentThinking?(meetingId: string, question: string): void;
+  onAgentAnswer?(message: AgentAnswerMessage): void;
+}
+
+export type TraceData = Record<string, unknown>;
+export type Trace = (event: string, data?: TraceData) => void;
+
+export function perTrack<T>(make: () => T): PerTrack<T> {
+  return { mic: make(), system: make() };
+}
+
+export function newTrackState(): TrackState {
+  return {
+    pcmBuffer: new SampleQueue(),
+    archiveChunks: [],
+    archiveSampleCount: 0,
+    seq: 0,
+    liveSegmentId: null,
+    elapsedSeconds: 0,
+    gateOpenUntilMs: 0,
+    lastSentAtMs: 0,
+    droppedChunkStreak: 0,
+  };
+}
+
+export function newTraceStats(): TraceStats {
+  const zero = () => 0;
+  return {
+    pcmIn: perTrack(zero),
+    chunkSent: perTrack(zero),
+    transcriptPartial: perTrack(zero),
+    transcriptFinal: perTrack(zero),
+    gateDrop: perTrack(zero),
+    lastPcmAtMs: null,
+    lastChunkSentAtMs: null,
+    lastTranscriptAtMs: null,
+  };
+}

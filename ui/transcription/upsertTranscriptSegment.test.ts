@@ -1,0 +1,143 @@
+import { describe, expect, it } from "vitest";
+import type { TranscriptSegment } from "./transcriptSegment";
+import { upsertTranscriptSegment } from "./upsertTranscriptSegment";
+
+let clock = 0;
+function line(id: string, text: string, fields: Partial<TranscriptSegment> = {}): TranscriptSegment {
+  clock += 1;
+  return {
+    id,
+    startTime: clock,
+    recordedAt: new Date(Date.UTC(2025, 0, 1, 9, 0, clock)).toISOString(),
+    source: "microphone",
+    speaker: "You",
+    text,
+    isFinal: true,
+    ...fields,
+  };
+}
+const partial = (id: string, text: string, fields: Partial<TranscriptSegment> = {}) => line(id, text, { isFinal: false, ...fields });
+const fromSystem = { source: "system", speaker: "Others" } as const;
+
+function run(...segments: TranscriptSegment[]): TranscriptSegment[] {
+  return segments.reduce<TranscriptSegment[]>((t, s) => upsertTranscriptSegment(t, s), []);
+}
+const texts = (t: TranscriptSegment[]) => t.map((l) => [l.text, l.isFinal]);
+
+describe("merging live segments into a transcript", () => {
+  it("a partial line followed by a longer final on the same track leaves one final line", () => {
+    const t = run(partial("seg_a", "we should ship"), line("seg_a", "We should ship the release on Friday."));
+    expect(texts(t)).toEqual([["We should ship the release on Friday.", true]]);
+  });
+
+  it("a final with the service's own id replaces the partial line it settles", () => {
+    const t = run(partial("seg_a", "we should ship the"), line("srv_1", "We should ship the release on Friday."));
+    expect(t.map((l) => [l.id, l.text, l.isFinal])).toEqual([["srv_1", "We should ship the release on Friday.", true]]);
+  });
+
+  it("keeps the arrival time of a line that its own id updates", () => {
+    const first = partial("seg_a", "we should ship");
+    const t = run(first, line("seg_a", "We should ship the release on Friday."));
+    expect(t[0].recordedAt).toBe(first.recordedAt);
+  });
+
+  it.each([
+    ["the same words", "Let's review the quarterly numbers", "let's review the quarterly numbers."],
+    ["part of the other track's line", "Let's review the quarterly numbers now", "review the quarterly numbers"],
+    ["a partial covering the other line", "review the numbers", "review the numbers again"],
+  ])("a microphone result that echoes the system line (%s) is dropped", (_name, system, mic) => {
+    const before = run(line("sys_1", system, fromSystem));
+    const after = upsertTranscriptSegment(before, line("mic_1", mic));
+    expect(after).toBe(before);
+  });
+
+  it("a microphone line that says something else next to a system line is kept", () => {
+    const t = run(line("sys_1", "Let's review the quarterly numbers", fromSystem), line("mic_1", "I think we should hire first"));
+    expect(t.map((l) => l.source)).toEqual(["system", "microphone"]);
+  });
+
+  it("an older final line that is a longer rewrite of a new final gives way to it", () => {
+    const t = run(
+      line("seg_a", "We reviewed the budget today. Then we agreed to hire two engineers next month."),
+      line("seg_b", "We agreed to hire two engineers next month."),
+    );
+    expect(t.map((l) => [l.id, l.text])).toEqual([["seg_b", "We agreed to hire two engineers next month."]]);
+  });
+
+  it("a longer rewrite further back than the last line is removed and the new line appended", () => {
+    const t = run(
+      line("seg_a", "We reviewed the budget today. Then we agreed to hire two engineers next month."),
+      line("sys_1", "Sounds good to me", fromSystem),
+      line("seg_b", "We agreed to hire two engineers next month."),
+    );
+    expect(t.map((l) => l.id)).toEqual(["sys_1", "seg_b"]);
+  });
+
+  it("an empty final with a line's id withdraws that line", () => {
+    const t = run(line("seg_0", "Good morning everyone"), partial("seg_a", "so the first topic"), line("seg_a", "", { isFinal: true }));
+    expect(t.map((l) => l.id)).toEqual(["seg_0"]);
+  });
+
+  it("a filler final with its line's id removes an unfinished filler line and keeps anything else", () => {
+    const shown = partial("seg_a", "so the first topic is");
+    expect(upsertTranscriptSegment([shown], line("seg_a", "um"))).toEqual([shown]);
+  });
+
+  it("a partial of one short word is not shown, while the same word as a final is kept", () => {
+    expect(run(partial("seg_a", "Budget"))).toEqual([]);
+    expect(texts(run(line("seg_a", "Budget")))).toEqual([["Budget", true]]);
+  });
+
+  it("a filler final adds nothing", () => {
+    const before = run(line("seg_0", "Good morning everyone"));
+    expect(upsertTranscriptSegment(before, line("seg_1", "Uhh"))).toBe(before);
+  });
+
+  it("a newer partial of the same speech replaces an older unfinished line", () => {
+    const t = run(partial("seg_a", "we will meet on"), partial("seg_b", "meet on Friday at ten"));
+    expect(t.map((l) => [l.id, l.text])).toEqual([["seg_b", "meet on Friday at ten"]]);
+  });
+
+  it("a final that goes on from the last final line is joined into it", () => {
+    const t = run(line("seg_a", "We will meet on"), line("seg_b", "on Friday at ten."));
+    expect(t.map((l) => [l.id, l.text, l.isFinal])).toEqual([["seg_a", "We will meet on Friday at ten.", true]]);
+  });
+
+  it("a settled line stays settled when partials of the next utterance go on from it", () => {
+    const t = run(
+      line("seg_a", "Hello there"),
+      partial("seg_b", "there we go"),
+      partial("seg_b", "there we go again"),
+      line("seg_b", "there we go again with the next topic"),
+    );
+    expect(texts(t)).toEqual([["Hello there we go again with the next topic", true]]);
+  });
+
+  it("a final settles the older unfinished line of its track even with a line in between", () => {
+    const t = run(
+      partial("seg_a", "the roadmap for next quarter", fromSystem),
+      line("mic_1", "I have a question about hiring"),
+      line("seg_x", "The roadmap for next quarter!", fromSystem),
+    );
+    expect(texts(t)).toEqual([
+      ["I have a question about hiring", true],
+      ["The roadmap for next quarter!", true],
+    ]);
+  });
+
+  it("a new final covered by an older line of its track adds nothing", () => {
+    const before = run(line("seg_a", "We need two more engineers on the platform team"), line("sys_1", "Agreed completely", fromSystem));
+    expect(upsertTranscriptSegment(before, line("seg_b", "two more engineers"))).toBe(before);
+  });
+
+  it("drops unfinished lines that became filler or too short, but never the line just written", () => {
+    const stale = partial("seg_a", "hm");
+    const t = upsertTranscriptSegment([stale], line("seg_b", "Completely different topic now"));
+    expect(t.map((l) => l.id)).toEqual(["seg_b"]);
+  });
+
+  it("returns the same list when nothing changed", () => {
+    const before = run(line("seg_a", "We should ship the release on Friday."));
+    expect(upsertTranscriptSegment(before, { ...before[0] })).toBe(before);
+  });
+});
