@@ -7,6 +7,8 @@
 #include <QWebEnginePage>
 #include <QWebEngineView>
 
+#include "shell/taskbar_state.h"
+
 namespace kestova::shell {
 namespace {
 
@@ -55,6 +57,11 @@ void AppWindow::set_background_color(const QColor& color) {
   setAutoFillBackground(false);
   setStyleSheet(QStringLiteral("background: %1;").arg(color.name(QColor::HexArgb)));
   view_->page()->setBackgroundColor(color);
+}
+
+void AppWindow::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  if (definition_.skip_taskbar) keep_out_of_taskbar(*this);
 }
 
 void AppWindow::closeEvent(QCloseEvent* event) {

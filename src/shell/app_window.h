@@ -25,6 +25,7 @@ class AppWindow final : public QWidget {
   void make_background_transparent() { set_background_color(Qt::transparent); }
 
  protected:
+  void showEvent(QShowEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
 
