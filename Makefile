@@ -1,0 +1,27 @@
+# Thin entry points; the work is in scripts/ and CMake.
+PRESET ?= release
+JOBS ?= 2
+
+.PHONY: setup build run test bench fuzz clean
+
+setup:
+	@bash scripts/setup.sh
+
+build: setup
+	@cmake --preset $(PRESET) >/dev/null
+	@cmake --build --preset $(PRESET) -j $(JOBS)
+
+run: build
+	@bash scripts/run.sh
+
+test: build
+	@bash scripts/test.sh
+
+bench: build
+	@bash scripts/bench.sh
+
+fuzz: setup
+	@bash fuzz/run.sh
+
+clean:
+	rm -rf build build-debug

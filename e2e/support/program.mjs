@@ -1,0 +1,119 @@
+// Starts the real program in a temporary home under the current X display, with the web
+// view's remote debugging on a free port, and connects puppeteer-core to it.
+import { spawn } from "node:child_process";
+import { mkdtemp, rm, mkdir } from "node:fs/promises";
+import { createServer } from "node:net";
+import { tmpdir } from "node:os";
+import { join, resolve } from "node:path";
+import puppeteer from "puppeteer-core";
+
+const repoRoot = resolve(import.meta.dirname, "..", "..");
+export const programPath = process.env.KESTOVA_PROGRAM ?? join(repoRoot, "build", "kestova-penvale");
+export const appOrigin = "kestova-app://localhost";
+
+export function freePort() {
+  return new Promise((resolvePort, reject) => {
+    const server = createServer();
+    server.once("error", reject);
+    server.listen(0, "127.0.0.1", () => {
+      const { port } = server.address();
+      server.close(() => resolvePort(port));
+    });
+  });
+}
+
+export async function waitFor(probe, { timeoutMs = 30000, intervalMs = 100, what = "condition" } = {}) {
+  const deadline = Date.now() + timeoutMs;
+  let lastError;
+  while (Date.now() < deadline) {
+    try {
+      const value = await probe();
+      if (value) return value;
+    } catch (error) {
+      lastError = error;
+    }
+    await new Promise((r) => setTimeout(r, intervalMs));
+  }
+  throw new Error(`timed out waiting for ${what}${lastError ? `: ${lastError.message}` : ""}`);
+}
+
+export class Program {
+  constructor(child, browser, home, port) {
+    this.child = child;
+    this.browser = browser;
+    this.home = home;
+    this.port = port;
+    this.stderr = "";
+    this.exit = new Promise((resolveExit) => child.once("exit", (code, signal) => resolveExit({ code, signal })));
+    child.stderr.on("data", (chunk) => (this.stderr += chunk));
+  }
+
+  get pid() {
+    return this.child.pid;
+  }
+
+  /** The page of a window: "main" or "recording-float". */
+  async page(label) {
+    const matches = (url) =>
+      label === "recording-float" ? url.includes("window=recording-float") : url.startsWith(appOrigin) && !url.includes("window=");
+    const target = await this.browser.waitForTarget((t) => t.type() === "page" && matches(t.url()), { timeout: 30000 });
+    return target.page();
+  }
+
+  /** Waits until the interface has replaced the boot loader in that window. */
+  async ready(label) {
+    const page = await this.page(label);
+    await page.waitForFunction(() => !document.querySelector("[data-testid=boot-loader]") && window.kestovaShell, {
+      timeout: 30000,
+    });
+    return page;
+  }
+
+  async stop() {
+    if (this.browser.connected) await this.browser.disconnect();
+    if (this.child.exitCode === null && this.child.signalCode === null) {
+      this.child.kill("SIGTERM");
+      const timer = setTimeout(() => this.child.kill("SIGKILL"), 5000);
+      await this.exit;
+      clearTimeout(timer);
+    }
+    await rm(this.home, { recursive: true, force: true });
+  }
+}
+
+export async function startProgram({ env = {} } = {}) {
+  if (!process.env.DISPLAY) throw new Error("no X display: run the end-to-end suites through scripts/with-display.sh");
+  const home = await mkdtemp(join(tmpdir(), "kestova-e2e-"));
+  for (const dir of ["data", "state", "config", "Downloads"]) await mkdir(join(home, dir), { recursive: true });
+  const port = await freePort();
+  const child = spawn(programPath, [], {
+    env: {
+      ...process.env,
+      HOME: home,
+      XDG_DATA_HOME: join(home, "data"),
+      XDG_STATE_HOME: join(home, "state"),
+      XDG_CONFIG_HOME: join(home, "config"),
+      XDG_DOWNLOAD_DIR: join(home, "Downloads"),
+      QTWEBENGINE_DISABLE_SANDBOX: "1",
+      QTWEBENGINE_REMOTE_DEBUGGING: `127.0.0.1:${port}`,
+      ...env,
+    },
+    stdio: ["ignore", "ignore", "pipe"],
+  });
+  const browserURL = `http://127.0.0.1:${port}`;
+  try {
+    await waitFor(
+      async () => {
+        if (child.exitCode !== null) throw new Error(`program exited with ${child.exitCode}`);
+        return (await fetch(`${browserURL}/json/version`)).ok;
+      },
+      { what: "the program's remote debugging port" },
+    );
+    const browser = await puppeteer.connect({ browserURL, defaultViewport: null });
+    return new Program(child, browser, home, port);
+  } catch (error) {
+    child.kill("SIGKILL");
+    await rm(home, { recursive: true, force: true });
+    throw error;
+  }
+}

@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# Runs every test suite against the release build: core and service tests (CTest), the
+# interface's unit tests (Vitest), and the end-to-end suites against the real program under a
+# private X server. Every suite runs even when an earlier one failed.
+set -uo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build="$root/build"
+export KESTOVA_PROGRAM="$build/kestova-penvale"
+export KESTOVA_CMD="$build/tools/kestova-cmd"
+export KESTOVA_LOCAL_SERVICE_BIN="$build/service/kestova-local-service"
+export QTWEBENGINE_DISABLE_SANDBOX=1
+
+failed=()
+run_suite() {
+  local name=$1
+  shift
+  echo "=== $name"
+  if "$@"; then echo "=== $name: ok"; else echo "=== $name: FAILED"; failed+=("$name"); fi
+}
+
+run_suite "core and service (ctest)" ctest --test-dir "$build" --output-on-failure -j 2
+run_suite "interface (vitest)" bash -c "cd '$root/ui' && npx vitest run"
+run_suite "end to end (real program)" "$root/scripts/with-display.sh" \
+  bash -c "cd '$root/e2e' && node --test --test-concurrency=1 tests/"
+
+if ((${#failed[@]})); then
+  echo "Failed suites: ${failed[*]}"
+  exit 1
+fi
+echo "All suites passed."
