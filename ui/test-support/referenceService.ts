@@ -5,7 +5,6 @@ import { once } from "node:events";
 import { existsSync, mkdtempSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import path from "node:path";
-import { fileURLToPath } from "node:url";
 
 export interface ReferenceService {
   /** "http://127.0.0.1:P", without a trailing "/". */
@@ -19,7 +18,7 @@ export interface ReferenceServiceOptions {
   extraArgs?: string[];
 }
 
-const repositoryRoot = fileURLToPath(new URL("../..", import.meta.url));
+const repositoryRoot = path.resolve(__dirname, "../..");
 
 export function referenceServiceBinary(): string {
   const configured = process.env.KESTOVA_LOCAL_SERVICE_BIN;
