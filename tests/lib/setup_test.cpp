@@ -1,0 +1,61 @@
+#include "lib/setup.h"
+
+#include <gtest/gtest.h>
+
+#include "support/fake_shell.h"
+#include "support/temp_home.h"
+
+namespace kestova {
+namespace {
+
+class SetupTest : public ::testing::Test {
+ protected:
+  testing::TempHome home;
+  testing::FakeShell shell;
+  AppContext app{shell};
+};
+
+TEST_F(SetupTest, TitlesTheMainWindowAndMakesTheFloatShadowlessAndTransparent) {
+  shell.windows["main"].title = "";
+  ASSERT_TRUE(run_setup(app));
+  EXPECT_EQ(shell.windows["main"].title, "Kestova Penvale");
+  EXPECT_FALSE(shell.windows["recording-float"].shadow);
+  EXPECT_TRUE(shell.windows["recording-float"].transparent);
+}
+
+TEST_F(SetupTest, ClosingTheMainWindowHidesItAndKeepsTheProgramRunning) {
+  ASSERT_TRUE(run_setup(app));
+  ASSERT_TRUE(shell.windows["main"].close_handler);
+  shell.windows["main"].close_handler();
+  EXPECT_FALSE(shell.windows["main"].visible);
+  EXPECT_FALSE(shell.windows["recording-float"].visible);
+  EXPECT_FALSE(shell.exit_code.has_value());
+}
+
+TEST_F(SetupTest, TrayHasItsTooltipAndMenuAndQuitsWithCodeZero) {
+  ASSERT_TRUE(run_setup(app));
+  ASSERT_TRUE(shell.tray.has_value());
+  EXPECT_EQ(shell.tray->tooltip, "Kestova Penvale");
+  ASSERT_EQ(shell.tray->menu.size(), 2u);
+  EXPECT_EQ(shell.tray->menu[0].id, "show");
+  EXPECT_EQ(shell.tray->menu[0].text, "Open app");
+  EXPECT_EQ(shell.tray->menu[1].id, "quit");
+  EXPECT_EQ(shell.tray->menu[1].text, "Quit completely");
+  shell.tray->on_menu("quit");
+  EXPECT_EQ(shell.exit_code, 0);
+}
+
+TEST_F(SetupTest, ATrayThatCannotBeMadeEndsSetUpWithItsError) {
+  shell.failures["tray:"] = "Missing default window icon";
+  auto result = run_setup(app);
+  ASSERT_FALSE(result.has_value());
+  EXPECT_EQ(result.error(), "Missing default window icon");
+}
+
+TEST_F(SetupTest, WindowsThatDoNotExistAreSkipped) {
+  shell.windows.clear();
+  EXPECT_TRUE(run_setup(app));
+}
+
+}  // namespace
+}  // namespace kestova
