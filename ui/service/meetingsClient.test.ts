@@ -1,6 +1,5 @@
 // The meeting service client in browser mode (the web view's fetch) against the reference service.
 import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it, vi } from "vitest";
-import { t } from "../strings/i18n";
 import { startReferenceService, type ReferenceService } from "../test-support/referenceService";
 import { forceAnswer, mintToken } from "../test-support/serviceTestHooks";
 import { authStore } from "./authStore";
@@ -77,7 +76,7 @@ describe("meetings over the web view's fetch", () => {
     const signOuts = signOutsDuring();
     const results = await Promise.allSettled(Array.from({ length: 10 }, () => listMeetings(1, 20)));
     expect(signOuts()).toBe(1);
-    expect(toasts).toEqual([t("login.sessionExpired")]);
+    expect(toasts).toEqual(["Your session expired. Please sign in again."]);
     for (const result of results) {
       expect(result.status).toBe("rejected");
       expect((result as PromiseRejectedResult).reason).toBeInstanceOf(AuthExpiredError);

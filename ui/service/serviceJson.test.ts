@@ -1,5 +1,4 @@
 import { afterEach, beforeEach, describe, expect, it } from "vitest";
-import { t } from "../strings/i18n";
 import { authStore } from "./authStore";
 import { AuthExpiredError, isAuthExpired } from "./sessionExpiry";
 import { readServiceJson } from "./serviceJson";
@@ -53,7 +52,7 @@ describe("readServiceJson", () => {
     await expect(failure).rejects.toMatchObject({ name: "AuthExpiredError" });
     expect(getStoredSession()).toBeNull();
     expect(authStore.getState().session).toBeNull();
-    expect(toasts).toEqual([t("login.sessionExpired")]);
+    expect(toasts).toEqual(["Your session expired. Please sign in again."]);
   });
 
   it.each([

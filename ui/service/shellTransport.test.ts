@@ -2,7 +2,6 @@
 // backed by the reference service, so the request records and the answers are the real ones.
 import { afterAll, afterEach, beforeAll, describe, expect, it } from "vitest";
 import type { KestovaShell } from "../shell/bridge";
-import { t } from "../strings/i18n";
 import { startReferenceService, type ReferenceService } from "../test-support/referenceService";
 import { serviceBackedShell } from "../test-support/serviceBackedShell";
 import { mintToken } from "../test-support/serviceTestHooks";
@@ -97,7 +96,7 @@ describe("the shell transport", () => {
     insideShell();
     const failure = await authRequest("http://127.0.0.1:9/api/auth/login").catch((e: unknown) => e);
     expect(failure).toBe("KESTOVA_REQUEST_UNREACHABLE");
-    expect(userFacingError(failure, "x")).toBe(t("common.checkNetworkRetry"));
+    expect(userFacingError(failure, "x")).toBe("Your connection seems unstable. Check it and try again.");
   });
 
   it("gives an answer without content no body", async () => {

@@ -1,7 +1,8 @@
 // @vitest-environment node
 import { describe, expect, it } from "vitest";
-import { t } from "../strings/i18n";
 import { isTechnicalText, userFacingError } from "./userFacingError";
+
+const NOTICE = "Your connection seems unstable. Check it and try again.";
 
 describe("technical failure texts", () => {
   it.each([
@@ -32,17 +33,13 @@ describe("technical failure texts", () => {
 
 describe("userFacingError", () => {
   it.each([
-    ["a technical code", new Error("KESTOVA_REQUEST_TIMEOUT"), t("common.checkNetworkRetry")],
-    ["a rejection text from the core", "KESTOVA_REQUEST_UNREACHABLE", t("common.checkNetworkRetry")],
+    ["a technical code", new Error("KESTOVA_REQUEST_TIMEOUT"), NOTICE],
+    ["a rejection text from the core", "KESTOVA_REQUEST_UNREACHABLE", NOTICE],
     ["an ordinary message, trimmed", new Error("  Meeting not found \n"), "Meeting not found"],
     ["a blank message", new Error("   "), "Try later"],
     ["something without a message", { code: 5 }, "Try later"],
     ["nothing", undefined, "Try later"],
   ])("shows %s as the right text", (_case, error, shown) => {
     expect(userFacingError(error, "Try later")).toBe(shown);
-  });
-
-  it("shows the connection notice in the words the user reads", () => {
-    expect(userFacingError("KESTOVA_REQUEST_TIMEOUT", "x")).toBe("Your connection seems unstable. Check it and try again.");
   });
 });
