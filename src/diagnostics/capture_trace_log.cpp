@@ -96,7 +96,6 @@ Status append_line(const fs::path& log, std::string_view line) {
   return {};
 }
 
-
 }  // namespace
 
 std::expected<void, std::string> CaptureTraceLog::init() {

@@ -149,7 +149,8 @@ void ReplacementFile::discard() {
 std::expected<ReplacementFile, std::error_code> ReplacementFile::create(const fs::path& target) {
   for (;;) {
     fs::path temporary = target;
-    temporary.replace_filename(".~" + target.filename().string() + "." + random_suffix());
+    // A short name of its own, so a target name near the length limit still fits.
+    temporary.replace_filename(".~kestova-" + random_suffix() + ".tmp");
     const int fd = open_file(temporary, O_WRONLY | O_CREAT | O_EXCL);
     if (fd >= 0) return ReplacementFile(fd, std::move(temporary), target);
     if (errno != EEXIST) return std::unexpected(last_error());

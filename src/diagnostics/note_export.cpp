@@ -36,10 +36,10 @@ std::expected<fs::path, std::string> export_note_markdown(std::string_view file_
   auto downloads = ensure_downloads_folder();
   if (!downloads) return std::unexpected(downloads.error());
 
-  fs::path target = *downloads / safe_file_name(file_name);
+  const std::string name = safe_file_name(file_name);
+  fs::path target = *downloads / name;
   if (file_io::entry_exists(target)) {
-    target = *downloads /
-             text::concat(file_name_stem(target.filename().string()), '-', unix_seconds_now(), ".md");
+    target = *downloads / text::concat(file_name_stem(name), '-', unix_seconds_now(), ".md");
   }
   if (auto written = write_note(target, trimmed); !written) return std::unexpected(written.error());
   return target;

@@ -171,10 +171,12 @@ TEST_F(MeetingAudioTest, AStoredFileThatIsNoRecordingIsNeverRewritten) {
 TEST_F(MeetingAudioTest, AFailedWriteLeavesTheEarlierRecordingIntact) {
   const std::string first = make_wav(std::vector<std::int16_t>(2000, 1));
   save("123", "mic", first);
+  // One stretch to be added to mic.wav, one for a file of its own: the disk fills up during both.
+  const std::string to_append = make_wav(std::vector<std::int16_t>(2000, 2));
+  const std::string of_its_own(first.size() + 2000, 'x');
   {
-    // Room for the first stretch but not for both: the disk fills up during the save.
     testing::FileSizeLimit full_disk(first.size() + 1000);
-    for (const std::string& body : {make_wav(std::vector<std::int16_t>(2000, 2)), std::string(first.size() + 2000, 'x')}) {
+    for (const std::string& body : {to_append, of_its_own}) {
       auto saved = save_meeting_audio("123", "mic", encode_base64(body));
       ASSERT_FALSE(saved);
       EXPECT_THAT(saved.error(), StartsWith("Failed to write audio file: "));
