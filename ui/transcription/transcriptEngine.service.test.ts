@@ -1,0 +1,340 @@
+// The engine against the reference service, whose scripted recogniser reveals one word of the
+// script per voiced 200 ms chunk and settles a final line per utterance.
+import { mkdtempSync, rmSync, writeFileSync } from "node:fs";
+import { tmpdir } from "node:os";
+import path from "node:path";
+import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it, vi } from "vitest";
+import type { KestovaShell } from "../shell/bridge";
+import { authStore } from "../service/authStore";
+import { fetchMeetingDetail } from "../service/meetingsClient";
+import { testLogin } from "../service/signInClient";
+import { mapCEndLoginToSession } from "../service/signInSession";
+import { persistSession } from "../service/storedSession";
+import { setToastSink } from "../service/toastSink";
+import { t } from "../strings/i18n";
+import { createPcmFeed, readMonoWav, voicedBlock, type PcmFeed } from "../test-support/pcmFeed";
+import { startReferenceService, type ReferenceService } from "../test-support/referenceService";
+import { serviceBackedShell } from "../test-support/serviceBackedShell";
+import { mintToken } from "../test-support/serviceTestHooks";
+import { useNodeWebSocket } from "../test-support/nodeWebSocket";
+import { audioChunkMessage, meetingResumeMessage } from "./clientMessages";
+import { int16ToBase64, toInt16 } from "./pcmEncoding";
+import { LAST_MEETING_ID_KEY } from "./lastMeetingId";
+import { liveTranscriptUrl } from "./liveTranscriptUrl";
+import { openLiveSocket } from "./socketOpening";
+import { TranscriptEngine, type CaptureSettings } from "./transcriptEngine";
+import type { LiveTranscriptCallbacks } from "./transcriptTypes";
+import type { TranscriptSegment } from "./transcriptSegment";
+import { upsertTranscriptSegment } from "./upsertTranscriptSegment";
+
+const SCRIPT = {
+  tracks: {
+    mic: [{ text: "Good morning everyone" }, { text: "let us review the budget" }],
+    system: [{ text: "The numbers look fine" }],
+  },
+};
+const FIXTURE = path.join(__dirname, "fixtures", "meeting.wav");
+const FIRST_VOICE_SAMPLES = 51200;
+const WAIT = { timeout: 10000, interval: 20 };
+
+let service: ReferenceService;
+let scriptDir: string;
+let feed: PcmFeed;
+let settings: CaptureSettings;
+let engine: TranscriptEngine;
+let traceLines: string[];
+let toasts: string[];
+
+beforeAll(async () => {
+  scriptDir = mkdtempSync(path.join(tmpdir(), "kestova-script-"));
+  const script = path.join(scriptDir, "meeting.json");
+  writeFileSync(script, JSON.stringify(SCRIPT));
+  service = await startReferenceService({ testHooks: true, extraArgs: ["--script", script] });
+});
+
+afterAll(async () => {
+  await service.stop();
+  rmSync(scriptDir, { recursive: true, force: true });
+});
+
+beforeEach(async () => {
+  useNodeWebSocket();
+  traceLines = [];
+  toasts = [];
+  const { shell } = serviceBackedShell({ apiBase: service.baseUrl });
+  window.kestovaShell = {
+    ...shell,
+    invoke: (command: string, args?: Record<string, unknown>) => {
+      if (command !== "capture_trace_log") return shell.invoke(command, args);
+      traceLines.push(String(args?.line));
+      return Promise.resolve(null);
+    },
+  } as KestovaShell;
+  setToastSink((message) => toasts.push(message));
+  await fetch(`${service.baseUrl}/dev/faults`, { method: "DELETE" });
+  await fetch(`${service.baseUrl}/dev/stats`, { method: "DELETE" });
+  const session = persistSession(mapCEndLoginToSession(await testLogin("engine-user"), "kestova"));
+  authStore.getState().publishSession(session);
+  feed = createPcmFeed();
+  settings = { captureMicrophone: true, captureSystemAudio: false };
+  engine = new TranscriptEngine({ pcm: feed.source, captureSettings: () => settings });
+});
+
+afterEach(async () => {
+  engine.reset(true);
+  vi.unstubAllGlobals();
+  setToastSink(null);
+  delete window.kestovaShell;
+  localStorage.clear();
+  authStore.setState({ session: null });
+  await new Promise((resolve) => setTimeout(resolve, 0));
+});
+
+interface Recorder extends LiveTranscriptCallbacks {
+  segments: TranscriptSegment[];
+  statuses: string[];
+  errors: [string, string | undefined][];
+  started: string[];
+  /** The transcript that the segments make, merged as a note keeps it. */
+  transcript(): TranscriptSegment[];
+}
+
+function recorder(): Recorder {
+  const r: Recorder = {
+    segments: [],
+    statuses: [],
+    errors: [],
+    started: [],
+    onSegment: (segment) => r.segments.push(segment),
+    onStatus: (text) => r.statuses.push(text),
+    onError: (text, code) => r.errors.push([text, code]),
+    onMeetingStarted: (meetingId) => r.started.push(meetingId),
+    transcript: () => r.segments.reduce<TranscriptSegment[]>((lines, s) => upsertTranscriptSegment(lines, s), []),
+  };
+  return r;
+}
+
+const finalLines = (r: Recorder) => r.transcript().filter((l) => l.isFinal).map((l) => [l.speaker, l.text]);
+const traced = (event: string) => traceLines.filter((line) => line.includes(`] ${event}`));
+
+function speak(chunks: number, source: "microphone" | "system" = "microphone"): void {
+  for (let i = 0; i < chunks; i += 1) feed.push(voicedBlock(), 16000, source);
+}
+
+async function devStats(): Promise<Record<string, number>> {
+  return ((await (await fetch(`${service.baseUrl}/dev/stats`)).json()) as { requests: Record<string, number> }).requests;
+}
+
+async function audioStats(meetingId: string) {
+  const response = await fetch(`${service.baseUrl}/dev/meetings/${meetingId}/audio-stats`);
+  return (await response.json()) as { tracks: Record<string, { seqs: number[]; missing: number[]; duplicates: number[] }> };
+}
+
+describe("a live meeting on the reference service", () => {
+  it("streams the WAV fixture as two tracks and yields the scripted final lines of You and Others", async () => {
+    const { samples, sampleRate } = readMonoWav(FIXTURE);
+    expect(sampleRate).toBe(16000);
+    settings.captureSystemAudio = true;
+    feed.systemActive = true;
+    const r = recorder();
+
+    await expect(engine.start(r, "English")).resolves.toBe(true);
+    feed.pushInBlocks(samples.subarray(0, FIRST_VOICE_SAMPLES), 3200, "microphone");
+    feed.pushInBlocks(samples.subarray(FIRST_VOICE_SAMPLES), 3200, "system");
+
+    await vi.waitFor(
+      () =>
+        expect(finalLines(r)).toEqual([
+          ["You", "Good morning everyone"],
+          ["You", "let us review the budget"],
+          ["Others", "The numbers look fine"],
+        ]),
+      WAIT,
+    );
+    const meetingId = r.started[0];
+    expect(r.segments.filter((s) => s.source === "system").every((s) => s.speaker === "Others")).toBe(true);
+
+    await engine.stop("My own notes\n- budget ok");
+    const detail = await fetchMeetingDetail(meetingId, false);
+    expect(detail.user_note).toBe("My own notes\n- budget ok");
+    expect(["stopping", "completed"]).toContain(detail.status);
+    expect(engine.isRunning()).toBe(false);
+    expect(engine.getMeetingId()).toBeNull();
+  });
+
+  it("reports the connection steps and sends audio said while connecting once the meeting is confirmed", async () => {
+    await fetch(`${service.baseUrl}/dev/ws/faults`, { method: "POST", body: JSON.stringify({ started_delay_ms: 300 }) });
+    const r = recorder();
+    const started = engine.start(r, "English");
+    await vi.waitFor(() => expect(engine.wsOpenInFlight || engine.ws !== null).toBe(true), WAIT);
+    speak(3);
+    await expect(started).resolves.toBe(true);
+    const meetingId = engine.getMeetingId()!;
+    expect(r.statuses).toEqual([
+      t("transcriptEngine.kestovaBuffering"),
+      `Kestova Tandrel connected (meeting ${meetingId}).`,
+      t("transcriptEngine.kestovaStreaming"),
+    ]);
+    expect(localStorage.getItem(LAST_MEETING_ID_KEY)).toBe(meetingId);
+    await vi.waitFor(() => expect(finalLines(r)).toEqual([["You", "Good morning everyone"]]), WAIT);
+    expect((await audioStats(meetingId)).tracks.mic).toMatchObject({ seqs: [0, 1, 2], missing: [], duplicates: [] });
+  });
+
+  it("pauses without ending the meeting and resumes it on a new socket", async () => {
+    const r = recorder();
+    await engine.start(r, "English");
+    const meetingId = engine.getMeetingId()!;
+    speak(3);
+    await vi.waitFor(() => expect(finalLines(r)).toHaveLength(1), WAIT);
+
+    engine.pause();
+    expect(engine.isRunning()).toBe(false);
+    expect(engine.isTransportConnected()).toBe(false);
+    expect(engine.getMeetingId()).toBe(meetingId);
+    speak(2);
+
+    const resumed = recorder();
+    engine.resume(resumed, "English");
+    await vi.waitFor(() => expect(engine.isTransportConnected()).toBe(true), WAIT);
+    expect(engine.getMeetingId()).toBe(meetingId);
+    expect(resumed.started).toEqual([]);
+    expect(resumed.statuses).toContain(`Reconnected to Kestova Tandrel (meeting ${meetingId})`);
+    speak(5);
+    await vi.waitFor(() => expect(finalLines(resumed)).toEqual([["You", "let us review the budget"]]), WAIT);
+    expect((await devStats())["ws meeting.stop"]).toBeUndefined();
+  });
+
+  it("stopping a paused meeting resumes it on a fresh socket and then stops it with the note", async () => {
+    const r = recorder();
+    await engine.start(r, "English");
+    const meetingId = engine.getMeetingId()!;
+    engine.pause();
+
+    await engine.stop("Paused notes");
+    const stats = await devStats();
+    expect(stats["ws meeting.resume"]).toBe(1);
+    expect(stats["ws meeting.stop"]).toBe(1);
+    expect((await fetchMeetingDetail(meetingId, false)).user_note).toBe("Paused notes");
+    expect(engine.getMeetingId()).toBeNull();
+  });
+
+  it("stops a meeting left under the last-meeting key on a separate socket before the next new meeting", async () => {
+    const first = recorder();
+    await engine.start(first, "English");
+    const stale = engine.getMeetingId()!;
+    engine.pause();
+    expect(localStorage.getItem(LAST_MEETING_ID_KEY)).toBe(stale);
+
+    const next = recorder();
+    await expect(engine.start(next, "English")).resolves.toBe(true);
+    const fresh = engine.getMeetingId()!;
+    expect(fresh).not.toBe(stale);
+    expect(traced("stale-meeting-stop-sent")[0]).toContain(`"meetingId":"${stale}"`);
+    const stats = await devStats();
+    expect(stats["ws meeting.resume"]).toBe(1);
+    expect(stats["ws meeting.stop"]).toBe(1);
+    expect(["stopping", "completed"]).toContain((await fetchMeetingDetail(stale, false)).status);
+    expect(localStorage.getItem(LAST_MEETING_ID_KEY)).toBe(fresh);
+  });
+
+  it("drops results of a meeting other than the confirmed one", async () => {
+    const other = await openOtherMeeting();
+    const r = recorder();
+    await engine.start(r, "English");
+    const meetingId = engine.getMeetingId()!;
+
+    // Open the other meeting on the engine's own socket, holding back its confirmation, and
+    // let the service recognise audio of it there.
+    await fetch(`${service.baseUrl}/dev/ws/faults`, { method: "POST", body: JSON.stringify({ started_delay_ms: 60000 }) });
+    engine.send(meetingResumeMessage(other, "en", ["mic"]));
+    const voiced = int16ToBase64(toInt16(voicedBlock()));
+    for (let seq = 0; seq < 3; seq += 1) engine.send(audioChunkMessage(other, "mic", seq, voiced));
+    speak(3);
+
+    await vi.waitFor(() => expect(finalLines(r)).toEqual([["You", "Good morning everyone"]]), WAIT);
+    expect(r.segments.filter((s) => s.isFinal)).toHaveLength(1);
+    expect(traced("transcript-ignored-stale-meeting")[0]).toContain(`"meetingId":"${other}","activeMeetingId":"${meetingId}"`);
+  });
+
+  it("a service error saying the jwt expired, in any letter case, signs the user out instead of showing it", async () => {
+    const r = recorder();
+    await engine.start(r, "English");
+    await fetch(`${service.baseUrl}/dev/ws/error`, { method: "POST", body: JSON.stringify({ code: "unauthorized", message: "JWT Expired" }) });
+    await vi.waitFor(() => expect(authStore.getState().session).toBeNull(), WAIT);
+    expect(toasts).toEqual([t("login.sessionExpired")]);
+    expect(r.errors).toEqual([]);
+  });
+
+  it("other service errors reach onError with their code", async () => {
+    const r = recorder();
+    await engine.start(r, "English");
+    await fetch(`${service.baseUrl}/dev/ws/error`, { method: "POST", body: JSON.stringify({ code: "quota_exceeded", message: "Quota exceeded" }) });
+    await vi.waitFor(() => expect(r.errors).toEqual([["Quota exceeded", "quota_exceeded"]]), WAIT);
+    expect(authStore.getState().session).not.toBeNull();
+  });
+
+  it("starting with an expired sign-in signs the user out and fails the start", async () => {
+    const expired = await mintToken(service, "engine-user", { issuedAgo: 120, expiresIn: -60 });
+    persistSession({ ...authStore.getState().session!, token: expired });
+    const r = recorder();
+    await expect(engine.start(r, "English")).resolves.toBe(false);
+    expect(authStore.getState().session).toBeNull();
+    expect(toasts).toEqual([t("login.sessionExpired")]);
+  });
+
+  it("closes a socket that opens after a newer open began, as superseded", async () => {
+    const older = openLiveSocket(engine);
+    const newer = openLiveSocket(engine);
+    await expect(older).rejects.toThrow("Kestova Tandrel connection superseded.");
+    const socket = await newer;
+    expect(engine.ws).toBe(socket);
+    expect(engine.wsOpenInFlight).toBe(false);
+    expect(traced("ws-open")).toHaveLength(1);
+  });
+
+  it("resumes the same meeting after the socket drops and sends the audio of the gap in order", async () => {
+    const r = recorder();
+    await engine.start(r, "English");
+    const meetingId = engine.getMeetingId()!;
+    await fetch(`${service.baseUrl}/dev/ws/faults`, { method: "POST", body: JSON.stringify({ drop_after_chunks: 2 }) });
+    speak(2);
+    await vi.waitFor(() => expect(r.statuses).toContain(t("transcriptEngine.kestovaDisconnected")), WAIT);
+    speak(6);
+    await vi.waitFor(() => expect(r.statuses).toContain(`Reconnected to Kestova Tandrel (meeting ${meetingId})`), WAIT);
+    expect(engine.getMeetingId()).toBe(meetingId);
+    await vi.waitFor(async () => expect((await audioStats(meetingId)).tracks.mic).toMatchObject({ seqs: [0, 1, 2, 3, 4, 5, 6, 7], missing: [], duplicates: [] }), WAIT);
+    expect(r.started).toEqual([meetingId]);
+  });
+
+  it("reconnects on the service's asr_reconnect_failed and resumes the same meeting", async () => {
+    const r = recorder();
+    await engine.start(r, "English");
+    const meetingId = engine.getMeetingId()!;
+    await fetch(`${service.baseUrl}/dev/ws/error`, { method: "POST", body: JSON.stringify({ code: "asr_reconnect_failed", message: "ASR lost" }) });
+    await vi.waitFor(() => expect(r.statuses).toContain(`Reconnected to Kestova Tandrel (meeting ${meetingId})`), WAIT);
+    expect(r.statuses).toContain(t("transcriptEngine.kestovaAsrRecovering"));
+    expect(r.errors).toEqual([]);
+    expect(traced("client-reconnect-requested")[0]).toContain('"reason":"asr_reconnect_failed"');
+    expect((await devStats())["ws meeting.resume"]).toBe(1);
+  });
+
+  it("never writes the access token into a trace line", async () => {
+    await engine.start(recorder(), "English");
+    const token = authStore.getState().session!.token;
+    expect(traced("ws-open")[0]).toContain("access_token=REDACTED");
+    expect(traceLines.join("\n")).not.toContain(token);
+  });
+});
+
+/** Starts and leaves a meeting of the same user on a socket of its own; returns its id. */
+async function openOtherMeeting(): Promise<string> {
+  const socket = new WebSocket(liveTranscriptUrl()!);
+  await new Promise((resolve) => (socket.onopen = resolve));
+  const started = new Promise<string>((resolve) => {
+    socket.onmessage = (event) => resolve(JSON.parse(String(event.data)).meeting_id);
+  });
+  socket.send(JSON.stringify({ type: "meeting.start", language: "en", audio: { tracks: ["mic"] } }));
+  const meetingId = await started;
+  socket.close();
+  return meetingId;
+}
