@@ -1,0 +1,14 @@
+export interface ReferenceService {
+  /** "http://127.0.0.1:P", without a trailing "/". */
+  baseUrl: string;
+  stop(): Promise<void>;
+}
+
+export interface ReferenceServiceOptions {
+  /** Enables the /dev routes (forced failures, minted tokens, statistics). */
+  testHooks?: boolean;
+  extraArgs?: string[];
+}
+
+export function referenceServiceBinary(): string;
+export function startReferenceService(options?: ReferenceServiceOptions): Promise<ReferenceService>;
