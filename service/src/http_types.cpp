@@ -111,6 +111,29 @@ std::int64_t require_id(const json& body, const char* key, const char* what) {
   throw HttpError(400, std::string(key) + " must be a string of digits");
 }
 
+std::string html_escape(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (char c : text) {
+    switch (c) {
+      case '&': out += "&amp;"; break;
+      case '<': out += "&lt;"; break;
+      case '>': out += "&gt;"; break;
+      case '"': out += "&quot;"; break;
+      case '\'': out += "&#39;"; break;
+      default: out.push_back(c);
+    }
+  }
+  return out;
+}
+
+Response info_page(unsigned status, const std::string& title, const std::string& message, const std::string& extra_head) {
+  return Response::html(status, "<!doctype html><html lang=\"en\"><head><meta charset=\"utf-8\"><title>" + html_escape(title) +
+                                    "</title>" + extra_head +
+                                    "</head><body style=\"font-family:sans-serif;max-width:32em;margin:4em auto\"><h1>" +
+                                    html_escape(title) + "</h1><p>" + html_escape(message) + "</p></body></html>");
+}
+
 std::string percent_decode(std::string_view text, bool plus_as_space) {
   std::string out;
   out.reserve(text.size());

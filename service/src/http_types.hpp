@@ -68,6 +68,11 @@ class HttpError : public std::runtime_error {
 [[nodiscard]] std::int64_t require_id(const json& body, const char* key, const char* what);
 [[nodiscard]] std::optional<std::int64_t> parse_id(std::string_view text);
 
+[[nodiscard]] std::string html_escape(std::string_view text);
+// A small HTML page with a heading and one paragraph (both escaped); extra_head is trusted markup.
+[[nodiscard]] Response info_page(unsigned status, const std::string& title, const std::string& message,
+                                 const std::string& extra_head = "");
+
 [[nodiscard]] std::string percent_decode(std::string_view text, bool plus_as_space);
 [[nodiscard]] std::string url_encode(std::string_view text);
 [[nodiscard]] std::map<std::string, std::string> parse_query(std::string_view query);

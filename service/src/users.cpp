@@ -2,6 +2,8 @@
 
 #include "time_util.hpp"
 
+#include <regex>
+
 namespace kestova {
 namespace {
 
@@ -53,6 +55,13 @@ std::optional<User> find_or_create_provider_user(Db& db, const NewUser& user) {
     return existing;
   }
   return insert_user(db, user);
+}
+
+std::string stand_in_name(const std::string& requested, const char* fallback) {
+  if (requested.empty()) return fallback;
+  static const std::regex re("^[A-Za-z0-9._-]{1,40}$");
+  if (!std::regex_match(requested, re)) throw HttpError(400, "username may hold letters, digits, \".\", \"_\" and \"-\"");
+  return requested;
 }
 
 json sign_in_data(const User& user, const std::string& token) {

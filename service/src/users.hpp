@@ -42,6 +42,10 @@ User insert_user(Db& db, const NewUser& user);
 // Empty when the user name is taken by an account of another kind.
 [[nodiscard]] std::optional<User> find_or_create_provider_user(Db& db, const NewUser& user);
 
+// The person a provider stand-in page signs in: the requested name (letters, digits,
+// ".", "_" and "-", 1 to 40 characters) or the fallback. Throws HttpError(400) otherwise.
+[[nodiscard]] std::string stand_in_name(const std::string& requested, const char* fallback);
+
 // The sign-in data object that every sign-in endpoint returns.
 [[nodiscard]] json sign_in_data(const User& user, const std::string& token);
 

@@ -1,0 +1,30 @@
+#include "app.hpp"
+
+#include "scripted_recogniser.hpp"
+#include "signing_key.hpp"
+
+namespace kestova {
+std::string prepare_data_dir(const Options& o) {
+  if (!std::filesystem::exists(o.data_dir)) {
+    std::filesystem::create_directories(o.data_dir);
+    std::filesystem::permissions(o.data_dir, std::filesystem::perms::owner_all, std::filesystem::perm_options::replace);
+  }
+  return (o.data_dir / "service.sqlite3").string();
+}
+
+App::App(Options opts)
+    : options(std::move(opts)),
+      store(prepare_data_dir(options)),
+      jwt(load_or_create_signing_secret(options.data_dir), options.token_ttl_seconds),
+      cors(options.cors_origins),
+      hooks(options.test_hooks),
+      recogniser(std::make_unique<ScriptedRecogniser>(options.script ? load_script(*options.script) : Script{})) {
+  add_auth_routes(*this);
+  add_google_routes(*this);
+  add_provider_routes(*this);
+  add_meeting_routes(*this);
+  add_template_routes(*this);
+  if (hooks.enabled()) add_test_hook_routes(*this);
+}
+
+}  // namespace kestova

@@ -1,0 +1,312 @@
+#include "service_client.hpp"
+
+#include "crypto.hpp"
+
+#include <boost/asio/connect.hpp>
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
+#include <boost/beast/websocket.hpp>
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <stdexcept>
+
+namespace kestova::test {
+namespace {
+
+namespace net = boost::asio;
+namespace beast = boost::beast;
+namespace bhttp = beast::http;
+namespace websocket = beast::websocket;
+using tcp = net::ip::tcp;
+
+struct Child {
+  int pid = -1;
+  int out_fd = -1;  // child's stdout
+  int in_fd = -1;   // child's stdin
+};
+
+Child spawn(const std::vector<std::string>& args) {
+  int out[2], in[2];
+  if (::pipe(out) != 0 || ::pipe(in) != 0) throw std::runtime_error("pipe failed");
+  const pid_t pid = ::fork();
+  if (pid < 0) throw std::runtime_error("fork failed");
+  if (pid == 0) {
+    ::dup2(out[1], STDOUT_FILENO);
+    ::dup2(in[0], STDIN_FILENO);
+    ::close(out[0]);
+    ::close(out[1]);
+    ::close(in[0]);
+    ::close(in[1]);
+    std::vector<char*> argv;
+    std::string binary = KESTOVA_SERVICE_BINARY;
+    argv.push_back(binary.data());
+    std::vector<std::string> copy = args;
+    for (auto& a : copy) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    ::execv(binary.c_str(), argv.data());
+    std::_Exit(127);
+  }
+  ::close(out[1]);
+  ::close(in[0]);
+  return {pid, out[0], in[1]};
+}
+
+std::string read_line(int fd) {
+  std::string line;
+  char c;
+  while (::read(fd, &c, 1) == 1) {
+    if (c == '\n') break;
+    line.push_back(c);
+  }
+  return line;
+}
+
+}  // namespace
+
+TempDir::TempDir() {
+  std::string tmpl = (std::filesystem::temp_directory_path() / "kestova-service-test-XXXXXX").string();
+  if (!::mkdtemp(tmpl.data())) throw std::runtime_error("mkdtemp failed");
+  path_ = tmpl;
+}
+
+TempDir::~TempDir() {
+  std::error_code ec;
+  std::filesystem::remove_all(path_, ec);
+}
+
+Service::Service(std::vector<std::string> extra_args) : owned_dir_(std::make_unique<TempDir>()), args_(std::move(extra_args)) {
+  data_dir_ = owned_dir_->path() / "data";
+  start();
+}
+
+Service::Service(std::filesystem::path data_dir, std::vector<std::string> extra_args)
+    : data_dir_(std::move(data_dir)), args_(std::move(extra_args)) {
+  start();
+}
+
+Service::~Service() { stop(); }
+
+void Service::start() {
+  std::vector<std::string> args = {"--port", "0", "--data", data_dir_.string()};
+  args.insert(args.end(), args_.begin(), args_.end());
+  Child child = spawn(args);
+  ::close(child.in_fd);
+  const std::string line = read_line(child.out_fd);
+  ::close(child.out_fd);
+  pid_ = child.pid;
+  const std::string prefix = "listening on http://127.0.0.1:";
+  if (!line.starts_with(prefix)) {
+    stop();
+    throw std::runtime_error("service did not start: \"" + line + "\"");
+  }
+  port_ = std::uint16_t(std::stoi(line.substr(prefix.size())));
+}
+
+void Service::stop() {
+  if (pid_ <= 0) return;
+  ::kill(pid_, SIGTERM);
+  int status = 0;
+  ::waitpid(pid_, &status, 0);
+  pid_ = -1;
+}
+
+ProcessResult run_service_command(const std::vector<std::string>& args, const std::string& stdin_text) {
+  Child child = spawn(args);
+  (void)!::write(child.in_fd, stdin_text.data(), stdin_text.size());
+  ::close(child.in_fd);
+  ProcessResult r;
+  char buf[4096];
+  for (ssize_t n; (n = ::read(child.out_fd, buf, sizeof buf)) > 0;) r.out.append(buf, std::size_t(n));
+  ::close(child.out_fd);
+  int status = 0;
+  ::waitpid(child.pid, &status, 0);
+  r.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return r;
+}
+
+HttpResult http(std::uint16_t port, const std::string& method, const std::string& target, const std::string& body,
+                const std::map<std::string, std::string>& headers) {
+  net::io_context ioc;
+  beast::tcp_stream stream(ioc);
+  stream.connect(tcp::endpoint(net::ip::make_address("127.0.0.1"), port));
+  stream.expires_after(std::chrono::seconds(30));
+  bhttp::request<bhttp::string_body> req(bhttp::string_to_verb(method), target, 11);
+  req.set(bhttp::field::host, "127.0.0.1");
+  for (const auto& [k, v] : headers) req.set(k, v);
+  if (!body.empty()) {
+    if (!headers.count("Content-Type")) req.set(bhttp::field::content_type, "application/json");
+    req.body() = body;
+  }
+  req.prepare_payload();
+  beast::error_code ec;
+  bhttp::write(stream, req, ec);  // may fail when the service refuses a large body early
+  beast::flat_buffer buffer;
+  bhttp::response_parser<bhttp::string_body> parser;
+  parser.body_limit(64 * 1024 * 1024);
+  bhttp::read(stream, buffer, parser, ec);
+  HttpResult out;
+  if (ec && !parser.is_header_done()) return out;
+  const auto& res = parser.get();
+  out.status = res.result_int();
+  out.body = res.body();
+  for (const auto& f : res) {
+    std::string name(f.name_string());
+    for (auto& c : name) c = char(std::tolower(static_cast<unsigned char>(c)));
+    out.headers[name] = std::string(f.value());
+  }
+  stream.socket().shutdown(tcp::socket::shutdown_both, ec);
+  return out;
+}
+
+HttpResult get(std::uint16_t port, const std::string& target, const std::string& token) {
+  std::map<std::string, std::string> headers;
+  if (!token.empty()) headers["Authorization"] = "Bearer " + token;
+  return http(port, "GET", target, "", headers);
+}
+
+HttpResult post(std::uint16_t port, const std::string& target, const json& body, const std::string& token) {
+  std::map<std::string, std::string> headers;
+  if (!token.empty()) headers["Authorization"] = "Bearer " + token;
+  return http(port, "POST", target, body.dump(), headers);
+}
+
+std::string test_login(std::uint16_t port, const std::string& username) {
+  const auto r = post(port, "/api/public/auth/test-login", {{"username", username}});
+  if (r.status != 200) throw std::runtime_error("test-login failed: " + r.body);
+  return r.body_json()["data"]["token"].get<std::string>();
+}
+
+std::string mint_token(std::uint16_t port, const std::string& username, std::int64_t expires_in, std::int64_t issued_ago) {
+  const auto r = post(port, "/dev/token", {{"username", username}, {"expires_in", expires_in}, {"issued_ago", issued_ago}});
+  if (r.status != 200) throw std::runtime_error("token mint failed: " + r.body);
+  return r.body_json()["token"].get<std::string>();
+}
+
+struct WsClient::Impl {
+  net::io_context ioc;
+  websocket::stream<beast::tcp_stream> ws{ioc};
+  beast::flat_buffer buffer;
+  std::deque<std::string> frames;
+  bool is_closed = false;
+  int code = 0;
+
+  void read() {
+    ws.async_read(buffer, [this](beast::error_code ec, std::size_t) {
+      if (ec) {
+        is_closed = true;
+        code = ws.reason().code;
+        return;
+      }
+      frames.push_back(beast::buffers_to_string(buffer.data()));
+      buffer.consume(buffer.size());
+      read();
+    });
+  }
+};
+
+WsClient::WsClient() : impl_(std::make_unique<Impl>()) {}
+
+WsClient::~WsClient() {
+  beast::error_code ec;
+  beast::get_lowest_layer(impl_->ws).socket().close(ec);
+  impl_->ioc.restart();
+  impl_->ioc.run_for(std::chrono::milliseconds(200));
+}
+
+bool WsClient::connect(std::uint16_t port, const std::string& target) {
+  beast::error_code ec;
+  beast::get_lowest_layer(impl_->ws).connect(tcp::endpoint(net::ip::make_address("127.0.0.1"), port), ec);
+  if (ec) return false;
+  impl_->ws.handshake("127.0.0.1:" + std::to_string(port), target, ec);
+  if (ec) return false;
+  impl_->read();
+  return true;
+}
+
+void WsClient::send(const std::string& text) {
+  bool done = false;
+  impl_->ws.text(true);
+  impl_->ws.async_write(net::buffer(text), [&](beast::error_code, std::size_t) { done = true; });
+  impl_->ioc.restart();
+  while (!done && impl_->ioc.run_one_for(std::chrono::seconds(5))) {}
+}
+
+std::optional<json> WsClient::next(std::chrono::milliseconds timeout) {
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  while (impl_->frames.empty() && !impl_->is_closed) {
+    const auto left = deadline - std::chrono::steady_clock::now();
+    if (left <= std::chrono::milliseconds(0)) break;
+    impl_->ioc.restart();
+    impl_->ioc.run_one_for(left);
+  }
+  if (impl_->frames.empty()) return std::nullopt;
+  std::string text = std::move(impl_->frames.front());
+  impl_->frames.pop_front();
+  json parsed = json::parse(text, nullptr, false);
+  if (parsed.is_discarded()) return json{{"_raw", text}};
+  return parsed;
+}
+
+std::optional<json> WsClient::next_of_type(const std::string& type, std::chrono::milliseconds timeout) {
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  while (true) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (left <= std::chrono::milliseconds(0)) return std::nullopt;
+    auto frame = next(left);
+    if (!frame) return std::nullopt;
+    if (frame->value("type", "") == type) return frame;
+  }
+}
+
+std::vector<json> WsClient::drain(std::chrono::milliseconds window) {
+  std::vector<json> out;
+  const auto deadline = std::chrono::steady_clock::now() + window;
+  while (true) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (left <= std::chrono::milliseconds(0)) break;
+    auto frame = next(left);
+    if (!frame) break;
+    out.push_back(std::move(*frame));
+  }
+  return out;
+}
+
+bool WsClient::closed() const { return impl_->is_closed; }
+int WsClient::close_code() const { return impl_->code; }
+
+void WsClient::close() {
+  bool done = false;
+  impl_->ws.async_close(websocket::close_code::normal, [&](beast::error_code) { done = true; });
+  impl_->ioc.restart();
+  while (!done && impl_->ioc.run_one_for(std::chrono::seconds(2))) {}
+}
+
+std::string live_socket_target(const std::string& token) {
+  return "/api/v1/meeting-companion/ws" + (token.empty() ? std::string() : "?access_token=" + token);
+}
+
+std::string pcm_chunk_base64(double amplitude, double frequency, std::size_t offset) {
+  std::string bytes(6400, '\0');
+  for (std::size_t i = 0; i < 3200; ++i) {
+    const double v = amplitude * std::sin(2 * M_PI * frequency * double(offset + i) / 16000.0);
+    const auto s = std::int16_t(std::lround(v * 32767));
+    bytes[2 * i] = char(std::uint16_t(s) & 0xFF);
+    bytes[2 * i + 1] = char(std::uint16_t(s) >> 8);
+  }
+  return crypto::base64_encode(bytes);
+}
+
+json audio_chunk(const std::string& meeting_id, const std::string& track, std::int64_t seq, const std::string& data) {
+  return {{"type", "audio.chunk"}, {"meeting_id", meeting_id}, {"track", track}, {"seq", seq}, {"timestamp_ms", seq * 200},
+          {"data", data}};
+}
+
+}  // namespace kestova::test

@@ -1,0 +1,118 @@
+// Test support: runs kestova-local-service as a child process and talks to it.
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+#include <chrono>
+#include <cstdint>
+#include <deque>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace kestova::test {
+
+using json = nlohmann::json;
+
+// A fresh folder under the system temp folder, removed on destruction.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  [[nodiscard]] const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+// The service on a free port; stopped (SIGTERM) on destruction.
+class Service {
+ public:
+  explicit Service(std::vector<std::string> extra_args = {"--test-hooks"});
+  Service(std::filesystem::path data_dir, std::vector<std::string> extra_args);
+  ~Service();
+  Service(const Service&) = delete;
+  Service& operator=(const Service&) = delete;
+
+  void stop();
+  void start();  // again, same folder and arguments
+  [[nodiscard]] std::uint16_t port() const { return port_; }
+  [[nodiscard]] std::string base() const { return "http://127.0.0.1:" + std::to_string(port_); }
+  [[nodiscard]] const std::filesystem::path& data_dir() const { return data_dir_; }
+
+ private:
+  std::unique_ptr<TempDir> owned_dir_;
+  std::filesystem::path data_dir_;
+  std::vector<std::string> args_;
+  int pid_ = -1;
+  std::uint16_t port_ = 0;
+};
+
+struct ProcessResult {
+  int exit_code = -1;
+  std::string out;
+};
+// Runs the service binary with arguments, feeding stdin_text; waits for it to end.
+ProcessResult run_service_command(const std::vector<std::string>& args, const std::string& stdin_text);
+
+struct HttpResult {
+  unsigned status = 0;
+  std::string body;
+  std::map<std::string, std::string> headers;  // lower-case names
+
+  [[nodiscard]] json body_json() const { return json::parse(body, nullptr, false); }
+  [[nodiscard]] std::string header(const std::string& lower_name) const {
+    auto it = headers.find(lower_name);
+    return it == headers.end() ? std::string() : it->second;
+  }
+};
+
+HttpResult http(std::uint16_t port, const std::string& method, const std::string& target, const std::string& body = "",
+                const std::map<std::string, std::string>& headers = {});
+HttpResult get(std::uint16_t port, const std::string& target, const std::string& token = "");
+HttpResult post(std::uint16_t port, const std::string& target, const json& body, const std::string& token = "");
+
+// Signs in with the test sign-in and returns the token.
+std::string test_login(std::uint16_t port, const std::string& username);
+// A token minted by the test hooks with chosen issue and expiry times.
+std::string mint_token(std::uint16_t port, const std::string& username, std::int64_t expires_in, std::int64_t issued_ago = 0);
+
+// A WebSocket client that keeps one read outstanding and queues what arrives.
+class WsClient {
+ public:
+  WsClient();
+  ~WsClient();
+  WsClient(const WsClient&) = delete;
+  WsClient& operator=(const WsClient&) = delete;
+
+  // Connects to ws://127.0.0.1:port/target; false when the handshake failed.
+  bool connect(std::uint16_t port, const std::string& target);
+  void send(const std::string& text);
+  void send(const json& message) { send(message.dump()); }
+  // The next frame as JSON (or as {"_raw": text} when not JSON), or nothing on time-out/close.
+  std::optional<json> next(std::chrono::milliseconds timeout = std::chrono::seconds(5));
+  // Skips frames until one of the given type arrives.
+  std::optional<json> next_of_type(const std::string& type, std::chrono::milliseconds timeout = std::chrono::seconds(5));
+  // Frames arriving within the window.
+  std::vector<json> drain(std::chrono::milliseconds window);
+  [[nodiscard]] bool closed() const;
+  [[nodiscard]] int close_code() const;  // 0: no close frame seen
+  void close();
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+std::string live_socket_target(const std::string& token);
+
+// Audio helpers: a 200 ms block of 16 kHz mono s16le, base64-encoded.
+std::string pcm_chunk_base64(double amplitude, double frequency = 220.0, std::size_t offset = 0);
+json audio_chunk(const std::string& meeting_id, const std::string& track, std::int64_t seq, const std::string& data);
+
+}  // namespace kestova::test
