@@ -15,7 +15,7 @@ function trackOf(source: PcmSourceName): TrackName {
   return source === "microphone" ? "mic" : "system";
 }
 
-function sendChunk(engine: TranscriptEngine, track: TrackName, samples: Float32Array, now: number): boolean {
+function sendChunk(engine: TranscriptEngine, track: TrackName, samples: Float32Array, now: number): void {
   const state = engine.tracks[track];
   const seq = state.seq;
   const sent = engine.send(audioChunkMessage(engine.meetingId!, track, seq, int16ToBase64(toInt16(samples))));
@@ -28,7 +28,6 @@ function sendChunk(engine: TranscriptEngine, track: TrackName, samples: Float32A
     stats.lastChunkSentAtMs = now;
     if (seq % 25 === 0) engine.trace("audio-chunk-sent", { track, seq, chunkSent: stats.chunkSent[track] });
   }
-  return sent;
 }
 
 /** Cuts and sends one chunk when a whole one is buffered and a meeting is confirmed. */

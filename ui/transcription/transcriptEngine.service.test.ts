@@ -3,7 +3,7 @@
 import { mkdtempSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import path from "node:path";
-import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it, vi } from "vitest";
+import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it, vi, type Mock } from "vitest";
 import type { KestovaShell } from "../shell/bridge";
 import { authStore } from "../service/authStore";
 import { fetchMeetingDetail } from "../service/meetingsClient";
@@ -41,6 +41,7 @@ let service: ReferenceService;
 let scriptDir: string;
 let feed: PcmFeed;
 let settings: CaptureSettings;
+let afterStopSent: Mock<() => void>;
 let engine: TranscriptEngine;
 let traceLines: string[];
 let toasts: string[];
@@ -77,10 +78,12 @@ beforeEach(async () => {
   authStore.getState().publishSession(session);
   feed = createPcmFeed();
   settings = { captureMicrophone: true, captureSystemAudio: false };
-  engine = new TranscriptEngine({ pcm: feed.source, captureSettings: () => settings });
+  afterStopSent = vi.fn<() => void>();
+  engine = new TranscriptEngine({ pcm: feed.source, captureSettings: () => settings, afterStopSent });
 });
 
 afterEach(async () => {
+  vi.useRealTimers();
   engine.reset(true);
   vi.unstubAllGlobals();
   setToastSink(null);
@@ -158,6 +161,7 @@ describe("a live meeting on the reference service", () => {
     const detail = await fetchMeetingDetail(meetingId, false);
     expect(detail.user_note).toBe("My own notes\n- budget ok");
     expect(["stopping", "completed"]).toContain(detail.status);
+    expect(afterStopSent).toHaveBeenCalledTimes(1);
     expect(engine.isRunning()).toBe(false);
     expect(engine.getMeetingId()).toBeNull();
   });
@@ -215,7 +219,41 @@ describe("a live meeting on the reference service", () => {
     expect(stats["ws meeting.resume"]).toBe(1);
     expect(stats["ws meeting.stop"]).toBe(1);
     expect((await fetchMeetingDetail(meetingId, false)).user_note).toBe("Paused notes");
+    expect(afterStopSent).toHaveBeenCalledTimes(1);
     expect(engine.getMeetingId()).toBeNull();
+  });
+
+  it("a stop that cannot resume the meeting ends locally, sends no stop and keeps the meeting for later", async () => {
+    const r = recorder();
+    await engine.start(r, "English");
+    const meetingId = engine.getMeetingId()!;
+    engine.pause();
+    await fetch(`${service.baseUrl}/dev/ws/faults`, { method: "POST", body: JSON.stringify({ refuse_resumes: 1 }) });
+
+    vi.useFakeTimers({ toFake: ["setTimeout", "clearTimeout"] });
+    const stopped = engine.stop("Lost notes");
+    await vi.waitFor(() => expect(r.errors).toEqual([["Resume refused", "resume_refused"]]), WAIT);
+    await vi.advanceTimersByTimeAsync(15000);
+    await stopped;
+    vi.useRealTimers();
+
+    expect((await devStats())["ws meeting.stop"]).toBeUndefined();
+    expect(afterStopSent).not.toHaveBeenCalled();
+    expect(localStorage.getItem(LAST_MEETING_ID_KEY)).toBe(meetingId);
+    expect(engine.getMeetingId()).toBeNull();
+  });
+
+  it("system audio that joins a running meeting streams on its own track from seq 0", async () => {
+    const r = recorder();
+    await engine.start(r, "English");
+    const meetingId = engine.getMeetingId()!;
+    speak(2, "system");
+    feed.systemActive = true;
+    engine.notifySystemAudioAttached(r);
+    expect(r.statuses).toContain("System audio connected. First text in ~0.2s, then refresh every 0.2s.");
+    speak(4, "system");
+    await vi.waitFor(() => expect(finalLines(r)).toEqual([["Others", "The numbers look fine"]]), WAIT);
+    expect((await audioStats(meetingId)).tracks.system).toMatchObject({ seqs: [0, 1, 2, 3], missing: [], duplicates: [] });
   });
 
   it("stops a meeting left under the last-meeting key on a separate socket before the next new meeting", async () => {
@@ -278,6 +316,7 @@ describe("a live meeting on the reference service", () => {
     persistSession({ ...authStore.getState().session!, token: expired });
     const r = recorder();
     await expect(engine.start(r, "English")).resolves.toBe(false);
+    expect(engine.isRunning()).toBe(false);
     expect(authStore.getState().session).toBeNull();
     expect(toasts).toEqual([t("login.sessionExpired")]);
   });

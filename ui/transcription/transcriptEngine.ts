@@ -126,6 +126,7 @@ export class TranscriptEngine {
       return true;
     } catch (error) {
       callbacks.onError?.(errorText(error) || t("transcriptEngine.kestovaConnectFailed"));
+      this.running = false;
       this.reset(true);
       return false;
     }
