@@ -76,7 +76,7 @@ std::expected<KestovaApiResponse, std::string> perform_api_request(const Kestova
   const auto fail_sending = [&](std::string_view code) -> std::expected<KestovaApiResponse, std::string> {
     if (generation) {
       write_diagnostic_line(text::concat("[enhance] template generate failed after ",
-                                           milliseconds_between(started, Clock::now()), "ms: ", code));
+                                         milliseconds_between(started, Clock::now()), "ms: ", code));
     }
     write_diagnostic_line(request_log::request_line(method, url, text::concat("失败 ", code)));
     return std::unexpected(std::string(code));
@@ -91,8 +91,8 @@ std::expected<KestovaApiResponse, std::string> perform_api_request(const Kestova
   const auto status = static_cast<std::uint16_t>(exchange->status());
   if (generation) {
     write_diagnostic_line(text::concat("[enhance] template generate finished in ",
-                                         milliseconds_between(started, *exchange->head_received_at()),
-                                         "ms status=", status));
+                                       milliseconds_between(started, *exchange->head_received_at()),
+                                       "ms status=", status));
   }
   // The head arrived but the body did not: no request line for this one.
   if (!sent) return std::unexpected(std::string(transport_code()));

@@ -39,9 +39,10 @@ struct CurlRequest::State {
   std::string method = "GET";
   std::optional<std::string> body_out;
   std::string body_in;
-  // Head tracking across redirects: a head that curl follows is not the final one.
+  // The latest complete head (1xx aside), and whether it is a redirect that gets followed.
   bool location_seen = false;
-  std::optional<std::chrono::steady_clock::time_point> final_head_at;
+  std::optional<std::chrono::steady_clock::time_point> head_at;
+  bool head_redirects = false;
   char error[CURL_ERROR_SIZE] = {};
 
   void append_header_line(const std::string& line) {
@@ -61,14 +62,16 @@ struct CurlRequest::State {
     const std::string_view line(data, size * count);
     if (line.starts_with("HTTP/")) {
       self.location_seen = false;
-      self.final_head_at.reset();
+      self.head_at.reset();
     } else if (ascii::starts_with_ignoring_case(line, "location:")) {
       self.location_seen = true;
     } else if (line == "\r\n" || line == "\n") {
       long code = 0;
       curl_easy_getinfo(self.handle.get(), CURLINFO_RESPONSE_CODE, &code);
-      const bool followed = code / 100 == 3 && self.location_seen;
-      if (code >= 200 && !followed) self.final_head_at = std::chrono::steady_clock::now();
+      if (code >= 200) {
+        self.head_at = std::chrono::steady_clock::now();
+        self.head_redirects = code / 100 == 3 && self.location_seen;
+      }
     }
     return size * count;
   }
@@ -148,7 +151,7 @@ std::expected<void, CurlRequest::Failure> CurlRequest::perform() {
   if (rc == CURLE_OK) return {};
   Failure failure;
   failure.timed_out = rc == CURLE_OPERATION_TIMEDOUT;
-  failure.after_head = s.final_head_at.has_value();
+  failure.after_head = s.head_at.has_value() && !s.head_redirects;
   failure.message = s.error[0] != '\0' ? std::string(s.error) : std::string(curl_easy_strerror(rc));
   return std::unexpected(std::move(failure));
 }
@@ -168,7 +171,7 @@ std::optional<std::string> CurlRequest::header(const char* name) const {
 const std::string& CurlRequest::body() const { return state_->body_in; }
 
 std::optional<std::chrono::steady_clock::time_point> CurlRequest::head_received_at() const {
-  return state_->final_head_at;
+  return state_->head_at;
 }
 
 }  // namespace kestova::kestova_api

@@ -49,10 +49,10 @@ class CurlRequest final {
 
   // After perform, about the final response:
   [[nodiscard]] long status() const;
-  // The first value of a header (name case-insensitive), as received.
+  // The first value of a header (name case-insensitive), its bytes as received.
   [[nodiscard]] std::optional<std::string> header(const char* name) const;
   [[nodiscard]] const std::string& body() const;
-  // When its head had fully arrived, if it did.
+  // When its head had fully arrived; always set after a successful perform.
   [[nodiscard]] std::optional<std::chrono::steady_clock::time_point> head_received_at() const;
 
  private:

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <array>
 
-#include "kestova_api/ascii.h"
 #include "diagnostics/unicode_text.h"
+#include "kestova_api/ascii.h"
 #include "lib/text.h"
 
 namespace kestova::kestova_api::request_log {
