@@ -10,6 +10,8 @@ echo "=== start-up and memory against a bare web engine window"
 "$root/scripts/with-display.sh" node "$root/bench/startup/startup.mjs" "$build" 5
 echo "=== bridge round trip"
 "$root/scripts/with-display.sh" node "$root/bench/bridge/latency.mjs" "$build" 10000
+echo "=== system-audio-pcm events into a page"
+"$root/scripts/with-display.sh" node "$root/bench/bridge/pcm_events.mjs" "$build"
 for extra in "$root"/bench/*/run.sh; do
   [ -x "$extra" ] || continue
   echo "=== $(basename "$(dirname "$extra")")"

@@ -17,6 +17,8 @@ int main(int argc, char** argv) {
   Q_INIT_RESOURCE(shell_resources);  // resources of a static library are not registered on their own
   using namespace kestova;
   shell::register_app_scheme();
+  // Both windows show pages of the same origin: one renderer process serves them.
+  qputenv("QTWEBENGINE_CHROMIUM_FLAGS", qgetenv("QTWEBENGINE_CHROMIUM_FLAGS") + " --process-per-site");
   QApplication application(argc, argv);
   QApplication::setApplicationName(qstr(identity::kProductName));
   QApplication::setApplicationVersion(qstr(identity::kVersion));

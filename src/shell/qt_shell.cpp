@@ -29,6 +29,10 @@ const char* kTrayIconResource = ":/kestova/app-icon.png";
 
 QString qstr(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
 
+void load_page(AppWindow& window) {
+  window.view()->setUrl(QUrl(QStringLiteral("kestova-app://localhost") + qstr(window.definition().page)));
+}
+
 bool on_main_thread() { return QThread::currentThread() == qApp->thread(); }
 
 }  // namespace
@@ -41,6 +45,8 @@ QtShell::~QtShell() {
 }
 
 void QtShell::create_windows(Dispatcher& dispatcher) {
+  std::vector<AppWindow*> hidden;
+  AppWindow* first_visible = nullptr;
   for (const WindowDefinition& def : kWindowTable) {
     auto* window = new AppWindow(def, profile_.get());
     auto* bridge = new PageBridge(*window, dispatcher, *this);
@@ -48,11 +54,28 @@ void QtShell::create_windows(Dispatcher& dispatcher) {
     channel->registerObject(QStringLiteral("kestovaBridge"), bridge);
     window->view()->page()->setWebChannel(channel);
     window->view()->page()->scripts().insert(bridge_script(def.label));
-    window->view()->setUrl(QUrl(QStringLiteral("kestova-app://localhost") + qstr(def.page)));
     windows_.emplace(std::string(def.label), window);
     bridges_.push_back(bridge);
-    if (def.visible) window->show();
+    if (def.visible) {
+      load_page(*window);
+      window->show();
+      if (first_visible == nullptr) first_visible = window;
+    } else {
+      hidden.push_back(window);
+    }
   }
+  // Hidden windows load once the first visible page has, so start-up paints the main window
+  // without competing with pages nobody sees yet.
+  if (first_visible == nullptr) {
+    for (AppWindow* window : hidden) load_page(*window);
+    return;
+  }
+  auto* page = first_visible->view()->page();
+  auto connection = std::make_shared<QMetaObject::Connection>();
+  *connection = QObject::connect(page, &QWebEnginePage::loadFinished, page, [hidden, connection](bool) {
+    QObject::disconnect(*connection);
+    for (AppWindow* window : hidden) load_page(*window);
+  });
 }
 
 AppWindow* QtShell::window(std::string_view label) const {
