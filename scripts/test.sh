@@ -19,7 +19,7 @@ run_suite() {
 }
 
 run_suite "core and service (ctest)" ctest --test-dir "$build" --output-on-failure -j 2
-run_suite "interface (vitest)" bash -c "cd '$root/ui' && npx vitest run"
+run_suite "interface (vitest)" bash -c "cd '$root/ui' && npx vitest run --reporter=tap-flat"
 run_suite "end to end (real program)" "$root/scripts/with-display.sh" \
   bash -c "cd '$root/e2e' && node --test --test-concurrency=1 tests/"
 
