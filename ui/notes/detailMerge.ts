@@ -1,0 +1,24 @@
+// A meeting's detail from the service laid over the local note it refreshes: a real local
+// title beats a stand-in, and generated content edited here after the service's stays.
+import { withDeviceOnlyFields } from "./deviceOnlyFields";
+import type { Note } from "./noteTypes";
+import { isPlaceholderTitle } from "./titleRule";
+
+function localContentIsNewer(fromService: Note, local: Note): boolean {
+  const localMarkdown = (local.templateOutputMarkdown ?? "").trim();
+  return localMarkdown !== "" && localMarkdown !== (fromService.templateOutputMarkdown ?? "").trim() && local.updatedAt >= fromService.updatedAt;
+}
+
+export function mergeDetailWithLocal(fromService: Note, local: Note | undefined): Note {
+  if (!local) return fromService;
+  const merged: Note = { ...fromService };
+  if (isPlaceholderTitle(fromService.title) && !isPlaceholderTitle(local.title)) merged.title = local.title;
+  if (localContentIsNewer(fromService, local)) {
+    merged.templateOutputMarkdown = local.templateOutputMarkdown;
+    if (local.enhancedNote) merged.enhancedNote = local.enhancedNote;
+  }
+  if (fromService.templateOutputs || local.templateOutputs) {
+    merged.templateOutputs = { ...fromService.templateOutputs, ...local.templateOutputs };
+  }
+  return withDeviceOnlyFields(merged, local);
+}

@@ -1,0 +1,18 @@
+// Identifiers made on this device: a prefix per kind, the wall-clock time and random base-36
+// characters.
+
+function randomBase36(length: number): string {
+  let out = "";
+  while (out.length < length) out += Math.floor(Math.random() * 36).toString(36);
+  return out;
+}
+
+/** "note_" + milliseconds + "_" + 5 random base-36 characters. */
+export function newNoteId(nowMs: number = Date.now()): string {
+  return `note_${nowMs}_${randomBase36(5)}`;
+}
+
+/** "cs_" + milliseconds in base 36 + "_" + 7 random base-36 characters. */
+export function newCaptureSessionId(nowMs: number = Date.now()): string {
+  return `cs_${nowMs.toString(36)}_${randomBase36(7)}`;
+}

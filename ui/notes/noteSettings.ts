@@ -1,0 +1,41 @@
+// The user's settings, stored beside the notes, and how older stored versions are brought up
+// to date.
+
+export type TranscriptionLanguage = "Multi" | "English" | "中文";
+
+export interface NoteSettings {
+  uiLocale: "en" | "zh";
+  /** The transcription language. */
+  defaultLanguage: TranscriptionLanguage;
+  captureSystemAudio: boolean;
+  captureMicrophone: boolean;
+  /** Output language code of enhanced notes; follows the interface language while unset. */
+  enhancedNoteLanguage?: string;
+}
+
+export const SETTINGS_SCHEMA_VERSION = 8;
+
+export const DEFAULT_SETTINGS: Readonly<NoteSettings> = Object.freeze({
+  uiLocale: "en",
+  defaultLanguage: "Multi",
+  captureSystemAudio: true,
+  captureMicrophone: true,
+});
+
+/** Defaults, then the stored settings, then the change; later values win. */
+export function mergeSettings(stored: Partial<NoteSettings> | undefined, change: Partial<NoteSettings> = {}): NoteSettings {
+  return { ...DEFAULT_SETTINGS, ...stored, ...change };
+}
+
+function speaksChinese(language: string): boolean {
+  const lower = language.toLowerCase();
+  return language.includes("中") || lower.startsWith("zh") || lower.includes("chinese");
+}
+
+/** Brings settings stored under schema version `fromVersion` up to the current version. */
+export function migrateSettings(settings: NoteSettings, fromVersion: number): NoteSettings {
+  let migrated = settings;
+  if (fromVersion < 2) migrated = { ...migrated, captureSystemAudio: true };
+  if (fromVersion < 5) migrated = { ...migrated, uiLocale: speaksChinese(String(migrated.defaultLanguage ?? "")) ? "zh" : "en" };
+  return migrated;
+}
