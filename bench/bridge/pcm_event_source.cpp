@@ -11,27 +11,16 @@
 #include <iostream>
 #include <thread>
 
-#include "lib/app_context.h"
-#include "lib/dispatcher.h"
-#include "lib/setup.h"
-#include "shell/app_scheme.h"
-#include "shell/qt_shell.h"
+#include "shell/desktop_program.h"
 
 int main(int argc, char** argv) {
-  Q_INIT_RESOURCE(shell_resources);
   using namespace kestova;
   if (argc != 3) return 2;
   const double rate = std::atof(argv[1]);
   const double seconds = std::atof(argv[2]);
-  shell::register_app_scheme();
+  shell::prepare_web_engine();
   QApplication application(argc, argv);
-  shell::QtShell desktop;
-  AppContext app(desktop);
-  CommandRegistry registry;
-  bind_command_bodies(registry);
-  TaskPool tasks;
-  Dispatcher dispatcher(registry, app, tasks);
-  desktop.create_windows(dispatcher);
+  shell::DesktopProgram program;
 
   Json samples = Json::array();
   for (int i = 0; i < 2048; ++i) samples.push_back(std::sin(i * 0.05) * 0.25);
@@ -47,7 +36,7 @@ int main(int argc, char** argv) {
       const long total = std::lround(rate * seconds);
       for (long n = 0; n < total; ++n) {
         std::this_thread::sleep_until(start + std::chrono::duration_cast<std::chrono::steady_clock::duration>(period * n));
-        desktop.emit_event("system-audio-pcm",
+        program.shell.emit_event("system-audio-pcm",
                            Json{{"samples", samples}, {"sample_rate", 48000}, {"capture_generation", n}});
       }
       const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
