@@ -1,0 +1,46 @@
+import { describe, expect, it } from "vitest";
+import { mergeDetailWithLocal } from "./detailMerge";
+import { note } from "./notes.fixture";
+import type { EnhancedNote, Note } from "./noteTypes";
+
+const serviceContent: EnhancedNote = { summary: "Service", keyPoints: [], decisions: [], risks: [], openQuestions: [], actionItems: [] };
+const localContent: EnhancedNote = { ...serviceContent, summary: "Edited here" };
+
+const fromService = note({
+  id: "42",
+  title: "Meeting",
+  updatedAt: "2025-03-01T10:00:00.000Z",
+  status: "enhanced",
+  templateOutputMarkdown: "## Service",
+  enhancedNote: serviceContent,
+  templateOutputs: { general: { markdown: "## Service" }, stand_up: { markdown: "## Stand-up" } },
+});
+
+describe("a refreshed meeting laid over its local note", () => {
+  it.each<[string, Partial<Note>, Partial<Note>]>([
+    ["a real local title beats the stand-in", { title: "Budget review" }, { title: "Budget review" }],
+    ["a local placeholder does not", { title: "untitled" }, { title: "Meeting" }],
+    [
+      "newer local Markdown wins with its content",
+      { updatedAt: "2025-03-01T11:00:00.000Z", templateOutputMarkdown: "## Edited", enhancedNote: localContent, templateOutputs: { general: { markdown: "## Edited" } } },
+      { templateOutputMarkdown: "## Edited", enhancedNote: localContent, templateOutputs: { general: { markdown: "## Edited" }, stand_up: { markdown: "## Stand-up" } } },
+    ],
+    [
+      "older local Markdown gives way",
+      { updatedAt: "2025-03-01T09:00:00.000Z", templateOutputMarkdown: "## Edited", enhancedNote: localContent },
+      { templateOutputMarkdown: "## Service", enhancedNote: serviceContent },
+    ],
+    ["blank local Markdown gives way", { updatedAt: "2025-03-02T00:00:00.000Z", templateOutputMarkdown: "  ", enhancedNote: localContent }, { enhancedNote: serviceContent }],
+    [
+      "what only this device knows stays",
+      { status: "sent", destination: { type: "my_copilot", sentAt: "2025-03-01T12:00:00.000Z" }, captureSessions: [], participants: [{ name: "Ada" }] },
+      { status: "sent", destination: { type: "my_copilot", sentAt: "2025-03-01T12:00:00.000Z" }, captureSessions: [], participants: [{ name: "Ada" }] },
+    ],
+  ])("%s", (_case, local, expected) => {
+    expect(mergeDetailWithLocal(fromService, note({ id: "42", ...local }))).toMatchObject(expected);
+  });
+
+  it("is the service's version when there is no local note", () => {
+    expect(mergeDetailWithLocal(fromService, undefined)).toBe(fromService);
+  });
+});
