@@ -48,14 +48,19 @@ Response detail(RouteContext& ctx) {
   const auto id = require_id(body, "meeting_id", "meeting");
   const bool with_transcript = optional_bool(body, "include_transcript").value_or(true);
   const auto m = load_meeting(ctx, id);
-  json out = meeting_summary_json(m);
+  std::vector<TranscriptRow> lines;
+  std::vector<OutputRow> outputs;
+  json events;
   ctx.app.store.run([&](Db& db) {
-    if (with_transcript) out["transcript"] = transcript_json(transcript(db, id));
-    json outputs = json::array();
-    for (const auto& o : list_outputs(db, id, std::nullopt, 50)) outputs.push_back(output_json(o));
-    out["template_outputs"] = outputs;
-    out["events"] = meeting_events(db, id);
+    if (with_transcript) lines = transcript(db, id);
+    outputs = list_outputs(db, id, std::nullopt, 50);
+    events = meeting_events(db, id);
   });
+  json out = meeting_summary_json(m);
+  if (with_transcript) out["transcript"] = transcript_json(lines);
+  out["template_outputs"] = json::array();
+  for (const auto& o : outputs) out["template_outputs"].push_back(output_json(o));
+  out["events"] = std::move(events);
   out["summary"] = m.summary_status == "completed"
                        ? json{{"status", "completed"}, {"short_summary", m.short_summary}, {"detailed_summary", m.short_summary}}
                        : json(nullptr);

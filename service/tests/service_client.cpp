@@ -8,7 +8,6 @@
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 #include <boost/beast/websocket.hpp>
-#include <gtest/gtest.h>
 
 #include <signal.h>
 #include <sys/wait.h>
@@ -137,6 +136,7 @@ HttpResult http(std::uint16_t port, const std::string& method, const std::string
   net::io_context ioc;
   beast::tcp_stream stream(ioc);
   stream.connect(tcp::endpoint(net::ip::make_address("127.0.0.1"), port));
+  stream.socket().set_option(tcp::no_delay(true));
   stream.expires_after(std::chrono::seconds(30));
   bhttp::request<bhttp::string_body> req(bhttp::string_to_verb(method), target, 11);
   req.set(bhttp::field::host, "127.0.0.1");
@@ -225,6 +225,7 @@ bool WsClient::connect(std::uint16_t port, const std::string& target) {
   beast::error_code ec;
   beast::get_lowest_layer(impl_->ws).connect(tcp::endpoint(net::ip::make_address("127.0.0.1"), port), ec);
   if (ec) return false;
+  beast::get_lowest_layer(impl_->ws).socket().set_option(tcp::no_delay(true), ec);
   impl_->ws.handshake("127.0.0.1:" + std::to_string(port), target, ec);
   if (ec) return false;
   impl_->read();

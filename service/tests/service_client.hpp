@@ -1,4 +1,4 @@
-// Test support: runs kestova-local-service as a child process and talks to it.
+// Runs kestova-local-service as a child process and talks to it (service tests and benchmarks).
 #pragma once
 
 #include <nlohmann/json.hpp>
@@ -44,6 +44,7 @@ class Service {
   [[nodiscard]] std::uint16_t port() const { return port_; }
   [[nodiscard]] std::string base() const { return "http://127.0.0.1:" + std::to_string(port_); }
   [[nodiscard]] const std::filesystem::path& data_dir() const { return data_dir_; }
+  [[nodiscard]] int pid() const { return pid_; }
 
  private:
   std::unique_ptr<TempDir> owned_dir_;
