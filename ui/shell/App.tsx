@@ -1,11 +1,21 @@
+import { useEffect } from "react";
+import { LoadingScreen } from "./components/LoadingScreen";
+import { MainLayout } from "./components/MainLayout";
+import { SignInPlaceholder } from "./components/SignInPlaceholder";
+import { useAuth, useNotes } from "./hooks";
+import { startShell } from "./startShell";
 import { isRecordingFloatWindow } from "./windowKind";
 
-// The application root. The main layout, sign-in and the float's view mount here.
+// The application root: what this window shows, and what it starts when it mounts.
 export function App() {
+  useEffect(() => startShell(), []);
+  const authLoaded = useAuth((state) => state.hydrated);
+  const notesLoaded = useNotes((state) => state.hydrated);
+  const signedIn = useAuth((state) => state.session !== null);
   if (isRecordingFloatWindow()) return <div className="recording-float-root" data-testid="recording-float-root" />;
   return (
     <div className="app-root" data-testid="app-root">
-      <main className="app-main">Kestova Penvale</main>
+      {!authLoaded || !notesLoaded ? <LoadingScreen /> : signedIn ? <MainLayout /> : <SignInPlaceholder />}
     </div>
   );
 }

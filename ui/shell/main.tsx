@@ -1,6 +1,7 @@
 import { createRoot } from "react-dom/client";
 import { App } from "./App";
 import "../style/index.css";
+import "./shell.css";
 
 const container = document.getElementById("root");
 if (container) createRoot(container).render(<App />);

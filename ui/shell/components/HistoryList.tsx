@@ -1,0 +1,31 @@
+// The side menu's history: the user's notes matching the search, by period.
+import { useMemo } from "react";
+import { historyEmptyText, historyGroups } from "../../notes/noteLists";
+import { useLocale, useVisibleNotes } from "../hooks";
+import { HistoryRow } from "./HistoryRow";
+
+export function HistoryList({ search }: { search: string }) {
+  const locale = useLocale();
+  const notes = useVisibleNotes();
+  // The labels follow the interface language.
+  const groups = useMemo(() => historyGroups(notes, search), [notes, search, locale]);
+  if (groups.length === 0) {
+    return (
+      <p className="ui-body shell-history-empty" data-testid="history-empty">
+        {historyEmptyText(search)}
+      </p>
+    );
+  }
+  return (
+    <div className="shell-history" data-testid="history">
+      {groups.map((group) => (
+        <section key={group.period} data-testid={`history-group-${group.period}`}>
+          <h3 className="ui-micro shell-history-label">{group.label}</h3>
+          {group.notes.map((note) => (
+            <HistoryRow key={note.id} note={note} />
+          ))}
+        </section>
+      ))}
+    </div>
+  );
+}

@@ -1,0 +1,27 @@
+// The signed-in main window: side menu, title bar and content, with the dialogs and the toast
+// over them.
+import { useEffect } from "react";
+import { useUi } from "../hooks";
+import { quickNote } from "../navigation";
+import { attachQuickNoteShortcut } from "../shortcuts";
+import { ConfirmDialog } from "./ConfirmDialog";
+import { MainContent } from "./MainContent";
+import { SettingsPlaceholder } from "./SettingsPlaceholder";
+import { SideMenu } from "./SideMenu";
+import { TitleBar } from "./TitleBar";
+import { Toast } from "./Toast";
+
+export function MainLayout() {
+  const sidebarOpen = useUi((state) => state.sidebarOpen);
+  useEffect(() => attachQuickNoteShortcut(window, () => void quickNote()), []);
+  return (
+    <div className="ui-page" data-testid="main-layout">
+      {sidebarOpen && <SideMenu />}
+      <TitleBar navigation />
+      <MainContent />
+      <SettingsPlaceholder />
+      <ConfirmDialog />
+      <Toast />
+    </div>
+  );
+}

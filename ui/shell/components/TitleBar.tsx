@@ -1,0 +1,48 @@
+// The window's own title bar: a drag region with navigation on the left, the view's title in
+// the middle and actions plus the window buttons on the right.
+import { t } from "../../strings/i18n";
+import { onTitleBarMouseDown } from "../dragRegion";
+import { useLocale, useUi } from "../hooks";
+import { goHome, quickNote } from "../navigation";
+import { uiStore } from "../uiStore";
+import { UNTRANSLATED } from "../untranslatedTexts";
+import { BackIcon, HomeIcon, MenuIcon, QuickNoteIcon } from "./icons";
+import { WindowButtons } from "./WindowButtons";
+
+/** `navigation` is false on the loading and sign-in screens: no menu, no note actions. */
+export function TitleBar({ navigation }: { navigation: boolean }) {
+  useLocale();
+  const view = useUi((state) => state.currentView);
+  const inNote = navigation && view === "note";
+  return (
+    <header className="shell-titlebar" data-testid="title-bar" onMouseDown={onTitleBarMouseDown}>
+      <div className="shell-titlebar-side">
+        {inNote && (
+          <>
+            <button type="button" className="ui-icon-btn shell-titlebar-back" title={t("note.backToHome")} data-testid="title-back" onClick={goHome}>
+              <BackIcon />
+              <span>{UNTRANSLATED.back}</span>
+            </button>
+            <button type="button" className="ui-icon-btn" aria-label={t("common.home")} title={t("common.home")} data-testid="title-home" onClick={goHome}>
+              <HomeIcon />
+            </button>
+          </>
+        )}
+        {navigation && !inNote && (
+          <button type="button" className="ui-icon-btn" aria-label={UNTRANSLATED.openMenu} title={UNTRANSLATED.openMenu} data-testid="open-menu" onClick={() => uiStore.getState().toggleSidebar()}>
+            <MenuIcon />
+          </button>
+        )}
+      </div>
+      <div className="shell-titlebar-centre">{navigation && view === "sentSuccess" && <span className="ui-subheading">{t("app.sentTitle")}</span>}</div>
+      <div className="shell-titlebar-side shell-titlebar-end">
+        {navigation && !inNote && (
+          <button type="button" className="ui-icon-btn" aria-label={t("app.quickNote")} title={t("app.quickNote")} data-testid="quick-note" onClick={() => void quickNote()}>
+            <QuickNoteIcon />
+          </button>
+        )}
+        <WindowButtons />
+      </div>
+    </header>
+  );
+}

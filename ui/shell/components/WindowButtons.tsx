@@ -1,0 +1,28 @@
+// Minimise, maximise and close; shown only inside the desktop shell.
+import { t } from "../../strings/i18n";
+import { isInsideDesktopShell } from "../bridge";
+import { useLocale } from "../hooks";
+import { UNTRANSLATED } from "../untranslatedTexts";
+import { closeWindow, minimizeMainWindow, toggleMaximizeWindow } from "../windowControls";
+import { CloseIcon, MaximizeIcon, MinimizeIcon } from "./icons";
+
+const ignoreFailure = (operation: () => Promise<void>) => () => void operation().catch(() => {});
+
+export function WindowButtons() {
+  useLocale();
+  if (!isInsideDesktopShell()) return null;
+  return (
+    <>
+      <span className="shell-titlebar-divider" />
+      <button type="button" className="shell-window-btn" aria-label={t("desktop.minimize")} title={t("desktop.minimize")} data-testid="window-minimize" onClick={ignoreFailure(minimizeMainWindow)}>
+        <MinimizeIcon />
+      </button>
+      <button type="button" className="shell-window-btn" aria-label={UNTRANSLATED.maximize} title={UNTRANSLATED.maximize} data-testid="window-maximize" onClick={ignoreFailure(toggleMaximizeWindow)}>
+        <MaximizeIcon />
+      </button>
+      <button type="button" className="shell-window-btn shell-window-close" aria-label={t("common.close")} title={t("common.close")} data-testid="window-close" onClick={ignoreFailure(closeWindow)}>
+        <CloseIcon />
+      </button>
+    </>
+  );
+}

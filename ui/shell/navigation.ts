@@ -1,0 +1,26 @@
+// Moving between home, a note and the sent page.
+import { openNoteFromService } from "../notes/openNote";
+import { notesStore } from "../notes/notesStore";
+import { INITIAL_NOTE_VIEW_MODE, uiStore } from "./uiStore";
+
+/** Refreshes the note from the service when it is one of its meetings, then shows it. */
+export async function openNote(id: string): Promise<void> {
+  const opened = await openNoteFromService(id);
+  if (opened === null) return;
+  const ui = uiStore.getState();
+  ui.setMoreMenuOpen(false);
+  ui.setNoteViewMode(INITIAL_NOTE_VIEW_MODE);
+  ui.setCurrentView("note");
+}
+
+export async function quickNote(): Promise<void> {
+  const id = notesStore.getState().createNote();
+  uiStore.getState().setCurrentView("note");
+  await openNote(id);
+}
+
+export function goHome(): void {
+  const ui = uiStore.getState();
+  ui.setMoreMenuOpen(false);
+  ui.setCurrentView("home");
+}

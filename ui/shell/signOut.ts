@@ -1,0 +1,11 @@
+// Signing out from the account menu.
+import { authStore } from "../service/authStore";
+import { t } from "../strings/i18n";
+import { showToast } from "./toast";
+import { uiStore } from "./uiStore";
+
+export function signOut(): void {
+  uiStore.getState().setSidebarOpen(false);
+  authStore.getState().logout();
+  showToast(t("login.signedOut"));
+}

@@ -1,0 +1,62 @@
+// The views and overlays of the main window: which content shows, the side menu, the settings
+// dialog, the note's more menu, the pending confirmation and the current toast.
+import { createStore } from "zustand/vanilla";
+
+export type MainView = "home" | "note" | "sentSuccess";
+export type ToastPlacement = "top" | "center";
+export type ConfirmTone = "default" | "danger";
+
+export interface ConfirmRequest {
+  title: string;
+  message: string;
+  confirmLabel?: string;
+  cancelLabel?: string;
+  tone?: ConfirmTone;
+  /** When set, the confirm button is enabled only while this box is ticked. */
+  checkboxLabel?: string;
+}
+
+export interface UiState {
+  currentView: MainView;
+  sidebarOpen: boolean;
+  settingsOpen: boolean;
+  moreMenuOpen: boolean;
+  noteViewMode: string;
+  confirmDialog: ConfirmRequest | null;
+  toastMessage: string | null;
+  toastPlacement: ToastPlacement;
+
+  /** Switching the content also closes the side menu and the more menu. */
+  setCurrentView(view: MainView): void;
+  setSidebarOpen(open: boolean): void;
+  toggleSidebar(): void;
+  setSettingsOpen(open: boolean): void;
+  setMoreMenuOpen(open: boolean): void;
+  setNoteViewMode(mode: string): void;
+}
+
+export const INITIAL_NOTE_VIEW_MODE = "my_notes";
+
+export function createUiStore() {
+  return createStore<UiState>()((set) => ({
+    currentView: "home",
+    sidebarOpen: false,
+    settingsOpen: false,
+    moreMenuOpen: false,
+    noteViewMode: INITIAL_NOTE_VIEW_MODE,
+    confirmDialog: null,
+    toastMessage: null,
+    toastPlacement: "top",
+
+    setCurrentView: (currentView) => set({ currentView, sidebarOpen: false, moreMenuOpen: false }),
+    setSidebarOpen: (sidebarOpen) => set({ sidebarOpen }),
+    toggleSidebar: () => set((state) => ({ sidebarOpen: !state.sidebarOpen })),
+    setSettingsOpen: (settingsOpen) => set({ settingsOpen }),
+    setMoreMenuOpen: (moreMenuOpen) => set({ moreMenuOpen }),
+    setNoteViewMode: (noteViewMode) => set({ noteViewMode }),
+  }));
+}
+
+export type UiStore = ReturnType<typeof createUiStore>;
+
+export const uiStore: UiStore = createUiStore();
