@@ -1,0 +1,10 @@
+#!/usr/bin/env bash
+# Reference service figures: HTTP throughput and memory, then 50 live meetings at real rate.
+# Usage: bench/service/run.sh BUILD_DIR
+set -euo pipefail
+build=${1:?build folder}
+bin="$build/bench/service"
+echo "--- meeting list and detail, 8 keep-alive clients on loopback"
+"$bin/kestova_service_bench_http" 8 5
+echo "--- 50 meetings x 2 tracks at 5 chunks/s"
+"$bin/kestova_service_bench_live" 50 30
