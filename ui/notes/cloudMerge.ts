@@ -1,6 +1,7 @@
 // A local note folded into the service's version of the same meeting: what the user wrote or
 // generated here wins over the service's outline of it.
 import { withDeviceOnlyFields } from "./deviceOnlyFields";
+import type { CloudMeeting } from "./meetingToNote";
 import type { Note } from "./noteTypes";
 import { isPlaceholderTitle } from "./titleRule";
 
@@ -18,14 +19,16 @@ function isNewNoteTitle(title: string): boolean {
   return title.trim().toLowerCase() === "new note";
 }
 
-function mergedTitle(cloud: Note, local: Note): string {
+/** A real local title replaces a stand-in the service gave the meeting (which may show as its summary's first line). */
+function mergedTitle({ note, serviceTitle }: CloudMeeting, local: Note): string {
   const localMeaningful = !isPlaceholderTitle(local.title) && !isNewNoteTitle(local.title);
-  const cloudStandIn = isPlaceholderTitle(cloud.title) || isNewNoteTitle(cloud.title);
-  return localMeaningful && cloudStandIn ? local.title : cloud.title;
+  const serviceStandIn = isPlaceholderTitle(serviceTitle) || isNewNoteTitle(serviceTitle);
+  return localMeaningful && serviceStandIn ? local.title : note.title;
 }
 
-export function mergeLocalIntoCloud(cloud: Note, local: Note, userId: string): Note {
-  const merged: Note = { ...cloud, ownerUserId: userId, title: mergedTitle(cloud, local) };
+export function mergeLocalIntoCloud(meeting: CloudMeeting, local: Note, userId: string): Note {
+  const cloud = meeting.note;
+  const merged: Note = { ...cloud, ownerUserId: userId, title: mergedTitle(meeting, local) };
   if (local.myNotes.trim()) merged.myNotes = local.myNotes;
   if (local.transcript.length > 0) merged.transcript = local.transcript;
   for (const field of GENERATED_FIELDS) {

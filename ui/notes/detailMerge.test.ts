@@ -18,7 +18,7 @@ const fromService = note({
 
 describe("a refreshed meeting laid over its local note", () => {
   it.each<[string, Partial<Note>, Partial<Note>]>([
-    ["a real local title beats the stand-in", { title: "Budget review" }, { title: "Budget review" }],
+    ["a real local title beats the service's stand-in", { title: "Budget review" }, { title: "Budget review" }],
     ["a local placeholder does not", { title: "untitled" }, { title: "Meeting" }],
     [
       "newer local Markdown wins with its content",
@@ -37,10 +37,15 @@ describe("a refreshed meeting laid over its local note", () => {
       { status: "sent", destination: { type: "my_copilot", sentAt: "2025-03-01T12:00:00.000Z" }, captureSessions: [], participants: [{ name: "Ada" }] },
     ],
   ])("%s", (_case, local, expected) => {
-    expect(mergeDetailWithLocal(fromService, note({ id: "42", ...local }))).toMatchObject(expected);
+    expect(mergeDetailWithLocal(fromService, "Meeting summary", note({ id: "42", ...local }))).toMatchObject(expected);
+  });
+
+  it("keeps a real title the service gave the meeting", () => {
+    const named = { ...fromService, title: "Q3 planning" };
+    expect(mergeDetailWithLocal(named, "Q3 planning", note({ id: "42", title: "Budget review" })).title).toBe("Q3 planning");
   });
 
   it("is the service's version when there is no local note", () => {
-    expect(mergeDetailWithLocal(fromService, undefined)).toBe(fromService);
+    expect(mergeDetailWithLocal(fromService, "Meeting summary", undefined)).toBe(fromService);
   });
 });

@@ -9,10 +9,11 @@ function localContentIsNewer(fromService: Note, local: Note): boolean {
   return localMarkdown !== "" && localMarkdown !== (fromService.templateOutputMarkdown ?? "").trim() && local.updatedAt >= fromService.updatedAt;
 }
 
-export function mergeDetailWithLocal(fromService: Note, local: Note | undefined): Note {
+/** `serviceTitle` is the title the service itself gave the meeting. */
+export function mergeDetailWithLocal(fromService: Note, serviceTitle: string, local: Note | undefined): Note {
   if (!local) return fromService;
   const merged: Note = { ...fromService };
-  if (isPlaceholderTitle(fromService.title) && !isPlaceholderTitle(local.title)) merged.title = local.title;
+  if (isPlaceholderTitle(serviceTitle) && !isPlaceholderTitle(local.title)) merged.title = local.title;
   if (localContentIsNewer(fromService, local)) {
     merged.templateOutputMarkdown = local.templateOutputMarkdown;
     if (local.enhancedNote) merged.enhancedNote = local.enhancedNote;

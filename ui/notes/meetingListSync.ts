@@ -14,7 +14,7 @@ import { isRecordingFloatWindow } from "../shell/windowKind";
 import { t } from "../strings/i18n";
 import { failureNotice } from "./failureNotice";
 import { MEETING_LIST_REFRESH_EVENT } from "./meetingListEvents";
-import { listItemToNote } from "./meetingToNote";
+import { cloudMeetingFromListItem } from "./meetingToNote";
 import { notesStore, type NotesStore } from "./notesStore";
 
 /** Meetings shown: the first page of the service's list. */
@@ -72,7 +72,7 @@ export async function syncMeetingList(options: MeetingListSyncOptions = {}): Pro
     const list = await listMeetings(1, MEETING_PAGE_SIZE);
     if (!isCurrent()) return;
     if (!Array.isArray(list.items)) throw new Error(t("home.continueLoadFailed"));
-    store.getState().reconcileWithCloudMeetings(list.items.map(listItemToNote), userId, keepId());
+    store.getState().reconcileWithCloudMeetings(list.items.map(cloudMeetingFromListItem), userId, keepId());
     meetingListStatus.setState({ loading: false, notice: null });
   } catch (error) {
     if (!isCurrent()) return;

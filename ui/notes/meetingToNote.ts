@@ -52,6 +52,16 @@ export function listItemToNote(item: MeetingSummary): Note {
   return summary ? { ...note, enhancedNote: emptyEnhancedNote(summary) } : note;
 }
 
+/** A listed meeting as a note, with the title the service itself gave it. */
+export interface CloudMeeting {
+  note: Note;
+  serviceTitle: string;
+}
+
+export function cloudMeetingFromListItem(item: MeetingSummary): CloudMeeting {
+  return { note: listItemToNote(item), serviceTitle: item.title ?? "" };
+}
+
 function transcriptLine(item: MeetingTranscriptItem, index: number): TranscriptSegment {
   const startMs = typeof item.start_ms === "number" ? item.start_ms : (item.segment_index ?? index) * 1000;
   return {

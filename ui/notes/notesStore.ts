@@ -10,6 +10,7 @@ import { newCaptureSession, settledSession, withSessions, type SessionEnd } from
 import { withEnhancementSource } from "./enhancementSource";
 import { loadSettings } from "./loadSettings";
 import { isLocalDraft, meetingIdOf } from "./meetingIdentity";
+import type { CloudMeeting } from "./meetingToNote";
 import { newNoteId } from "./noteIds";
 import { newestFirst } from "./noteOrder";
 import { mergeSettings, SETTINGS_SCHEMA_VERSION, type NoteSettings } from "./noteSettings";
@@ -64,7 +65,7 @@ export interface NotesState {
   getActiveNote(): Note | null;
   getRecentNotes(): Note[];
   openNoteFromCalendar(event: CalendarEvent): string;
-  reconcileWithCloudMeetings(cloud: Note[], userId: string, keepId: string | null): void;
+  reconcileWithCloudMeetings(cloud: CloudMeeting[], userId: string, keepId: string | null): void;
   retainNotesForOwner(userId: string, keepId: string | null): void;
   /** Sends the note's queued title and text now; null when the note has no service meeting. */
   flushNoteUpdate(id: string): Promise<MeetingUpdateResult | null>;

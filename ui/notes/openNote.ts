@@ -31,8 +31,9 @@ export async function openNoteFromService(id: string, store: NotesStore = notesS
   let openedId = local ? id : null;
   if (meetingId && isLikelyJwt(meetingServiceAccessToken())) {
     try {
-      const fromService = meetingDetailToNote(await fetchMeetingDetail(meetingId, true));
-      store.getState().upsertNote(mergeDetailWithLocal(fromService, liveNote(store, fromService.id)));
+      const detail = await fetchMeetingDetail(meetingId, true);
+      const fromService = meetingDetailToNote(detail);
+      store.getState().upsertNote(mergeDetailWithLocal(fromService, detail.title ?? "", liveNote(store, fromService.id)));
       openedId = fromService.id;
     } catch (error) {
       if (isAuthExpired(error)) return null;

@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { listItemToNote } from "./meetingToNote";
+import { cloudMeetingFromListItem, type CloudMeeting } from "./meetingToNote";
 import { line, note } from "./notes.fixture";
 import type { EnhancedNote, Note } from "./noteTypes";
 import { reconcileWithCloudMeetings, retainNotesForOwner } from "./reconcile";
@@ -7,8 +7,8 @@ import { reconcileWithCloudMeetings, retainNotesForOwner } from "./reconcile";
 const U = "7";
 const content: EnhancedNote = { summary: "Local", keyPoints: ["a"], decisions: [], risks: [], openQuestions: [], actionItems: [] };
 
-function cloud(id: string, fields: { title?: string; short_summary?: string } = {}): Note {
-  return listItemToNote({ id, title: "Weekly sync", started_at: "2025-03-01T09:00:00.000Z", ended_at: "2025-03-01T10:00:00.000Z", ...fields });
+function cloud(id: string, fields: { title?: string; short_summary?: string } = {}): CloudMeeting {
+  return cloudMeetingFromListItem({ id, title: "Weekly sync", started_at: "2025-03-01T09:00:00.000Z", ended_at: "2025-03-01T10:00:00.000Z", ...fields });
 }
 
 const ids = (notes: Note[]) => notes.map((n) => n.id);
@@ -40,13 +40,15 @@ describe("reconciling local notes with the service's meetings", () => {
   });
 
   it.each([
-    ["a real local title replaces the service's 'Meeting summary'", "Budget review", "Meeting summary", "Budget review"],
-    ["a local 'New note' does not", "New note", "Meeting summary", "Meeting"],
-    ["a real service title stays", "Budget review", "Q3 planning", "Q3 planning"],
-    ["a local placeholder does not replace anything", "untitled", "", "Meeting"],
-  ])("%s", (_case, localTitle, serviceTitle, expected) => {
+    ["a real local title replaces the service's 'Meeting summary'", "Budget review", "Meeting summary", "", "Budget review"],
+    ["and also when the summary's first line stands in for it", "Budget review", "Meeting summary", "We agreed.", "Budget review"],
+    ["a local 'New note' does not", "New note", "Meeting summary", "", "Meeting"],
+    ["a real service title stays", "Budget review", "Q3 planning", "", "Q3 planning"],
+    ["a local placeholder does not replace anything", "untitled", "", "We agreed.", "We agreed."],
+  ])("%s", (_case, localTitle, serviceTitle, summary, expected) => {
     const draft = note({ id: "note_1_aaaaa", title: localTitle, tandrelMeetingId: "42" });
-    const result = reconcileWithCloudMeetings({ notes: [draft], activeNoteId: null }, [cloud("42", { title: serviceTitle })], U, null);
+    const listed = cloud("42", { title: serviceTitle, short_summary: summary });
+    const result = reconcileWithCloudMeetings({ notes: [draft], activeNoteId: null }, [listed], U, null);
     expect(result.notes[0].title).toBe(expected);
   });
 
@@ -60,7 +62,8 @@ describe("reconciling local notes with the service's meetings", () => {
       enhancementSource: { myNotes: "", transcriptText: "x" },
       captureSessions: [],
     });
-    const fromService = { ...cloud("42", { short_summary: "Service summary" }), templateOutputs: { stand_up: { markdown: "## Stand-up" } } };
+    const listed = cloud("42", { short_summary: "Service summary" });
+    const fromService = { ...listed, note: { ...listed.note, templateOutputs: { stand_up: { markdown: "## Stand-up" } } } };
     const [merged] = reconcileWithCloudMeetings({ notes: [local], activeNoteId: null }, [fromService], U, null).notes;
     expect(merged).toMatchObject({
       status: "enhanced",

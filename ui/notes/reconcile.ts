@@ -3,6 +3,7 @@
 // leave the list; notes that exist only here stay.
 import { mergeLocalIntoCloud } from "./cloudMerge";
 import { isAllDigits } from "./meetingIdentity";
+import type { CloudMeeting } from "./meetingToNote";
 import type { Note } from "./noteTypes";
 
 export interface NoteList {
@@ -36,8 +37,8 @@ function activeAfter(notes: Note[], activeId: string | null): string | null {
   return activeId !== null && notes.some((note) => note.id === activeId) ? activeId : null;
 }
 
-export function reconcileWithCloudMeetings(list: NoteList, cloud: Note[], userId: string, keepId: string | null): NoteList {
-  const cloudIds = new Set(cloud.map((note) => note.id));
+export function reconcileWithCloudMeetings(list: NoteList, cloud: CloudMeeting[], userId: string, keepId: string | null): NoteList {
+  const cloudIds = new Set(cloud.map((meeting) => meeting.note.id));
   const groups = new Map<string, Note[]>();
   const groupOf = new Map<string, string>();
   for (const note of list.notes) {
@@ -49,12 +50,13 @@ export function reconcileWithCloudMeetings(list: NoteList, cloud: Note[], userId
   const keptMeeting = keepId === null ? undefined : groupOf.get(keepId);
 
   const merged = cloud
-    .filter((entry) => entry.id !== keptMeeting)
-    .map((entry) => {
+    .filter((meeting) => meeting.note.id !== keptMeeting)
+    .map((meeting) => {
+      const id = meeting.note.id;
       const counterpart =
-        heaviest((groups.get(entry.id) ?? []).filter((note) => note.id !== keepId)) ??
-        list.notes.find((note) => note.id === entry.id && note.status !== "deleted");
-      return counterpart ? mergeLocalIntoCloud(entry, counterpart, userId) : { ...entry, ownerUserId: userId };
+        heaviest((groups.get(id) ?? []).filter((note) => note.id !== keepId)) ??
+        list.notes.find((note) => note.id === id && note.status !== "deleted");
+      return counterpart ? mergeLocalIntoCloud(meeting, counterpart, userId) : { ...meeting.note, ownerUserId: userId };
     });
 
   const kept = list.notes.filter((note) => {
