@@ -1,0 +1,66 @@
+// Shared steps of the app-shell suites: a signed-in state from the reference service's test
+// login, seeded local drafts, language choice and screenshots, for any page of the interface.
+import { mkdir } from "node:fs/promises";
+import { join, resolve } from "node:path";
+
+export const artifactsDir = resolve(import.meta.dirname, "..", "artifacts");
+
+const SESSION_KEY = "kestova-mirelux-auth-v1";
+const SETTINGS_KEY = "kestova-penvale-settings-v1";
+const DRAFTS_KEY_PREFIX = "kestova-penvale-local-drafts-v1:";
+
+/** A stored session made from the reference service's test login, as the sign-in flow would keep it. */
+export async function testSession(serviceBaseUrl, username) {
+  const response = await fetch(`${serviceBaseUrl}/api/public/auth/test-login`, {
+    method: "POST",
+    headers: { "content-type": "application/json", accept: "application/json" },
+    body: JSON.stringify({ username }),
+  });
+  const { data } = await response.json();
+  const displayName = data.displayName || data.username;
+  return {
+    token: data.token,
+    loggedInAt: Date.now(),
+    user: {
+      id: String(data.userId),
+      email: data.email || `${data.username}@users.kestova-penvale.invalid`,
+      displayName,
+      provider: "test",
+      avatarInitial: displayName.charAt(0).toUpperCase(),
+    },
+  };
+}
+
+/** A local draft of `userId` last updated `daysAgo` calendar days before today (at noon). */
+export function draft(userId, title, daysAgo, index) {
+  const updated = new Date();
+  updated.setHours(12, 0, 0, 0);
+  updated.setDate(updated.getDate() - daysAgo);
+  const at = updated.toISOString();
+  return { id: `note_${updated.getTime()}_seed${index}`, title, createdAt: at, updatedAt: at, status: "draft", myNotes: "", transcript: [], appliedTemplateId: "general", ownerUserId: userId };
+}
+
+/** Writes the session, drafts and interface language into local storage and reloads the page. */
+export async function loadSignedIn(page, { session, drafts = [], locale = "en" }) {
+  await page.evaluate(
+    (keys, session, drafts, locale) => {
+      localStorage.clear();
+      localStorage.setItem(keys.session, JSON.stringify(session));
+      localStorage.setItem(keys.settings, JSON.stringify({ settings: { uiLocale: locale }, settingsSchemaVersion: 8 }));
+      if (drafts.length) localStorage.setItem(keys.drafts + session.user.id, JSON.stringify(drafts));
+    },
+    { session: SESSION_KEY, settings: SETTINGS_KEY, drafts: DRAFTS_KEY_PREFIX },
+    session,
+    drafts,
+    locale,
+  );
+  await page.reload();
+  await page.waitForSelector("[data-testid=main-layout]", { timeout: 30000 });
+}
+
+export async function screenshot(page, name) {
+  await mkdir(artifactsDir, { recursive: true });
+  await page.screenshot({ path: join(artifactsDir, `${name}.png`) });
+}
+
+export const texts = (page, selector) => page.$$eval(selector, (nodes) => nodes.map((node) => node.textContent.trim()));
