@@ -161,11 +161,11 @@ describe("syncing the meeting list", () => {
   });
 
   it.each([
-    ["a service failure", "Database is busy", "Failed to load meetings"],
-    ["a technical failure", "Upstream operation timed out", "Your connection seems unstable. Check it and try again."],
-  ])("after %s keeps the local-only notes and shows a toast", async (_case, message, shown) => {
-    const session = await signIn(`retain-user-${shown.length}`);
-    const meetingId = await seedMeeting(session.user.email.split("@")[0], { title: "Listed" });
+    ["a service failure", "retain-user", "Database is busy", "Failed to load meetings"],
+    ["a technical failure", "retain-technical-user", "Upstream operation timed out", "Your connection seems unstable. Check it and try again."],
+  ])("after %s keeps the local-only notes and shows a toast", async (_case, username, message, shown) => {
+    await signIn(username);
+    const meetingId = await seedMeeting(username, { title: "Listed" });
     startSync();
     await vi.waitFor(() => expect(ids()).toEqual([meetingId]), WAIT);
     store.getState().createNote({ title: "Typed" });

@@ -130,6 +130,11 @@ describe("notes store operations", () => {
     });
     expect(created).not.toBe("note_1_aaaaa");
     expect(store.getState().getActiveNote()).toMatchObject({ title: "Standup", meetingDate: "2025-03-04T09:00:00.000Z", participants: [{ name: "Ada" }] });
+
+    const spaced = { title: "Design review ", start: "2025-03-05T09:00:00.000Z" };
+    const first = store.getState().openNoteFromCalendar(spaced);
+    expect(store.getState().openNoteFromCalendar(spaced)).toBe(first);
+    expect(store.getState().notes).toHaveLength(3);
   });
 });
 

@@ -160,7 +160,7 @@ export function createNotesStore(options: NotesStoreOptions = {}) {
         const owner = signedInUserId();
         const note: Note = {
           id: newNoteId(),
-          title: noteOptions.title?.trim() || DEFAULT_NOTE_TITLE,
+          title: noteOptions.title?.trim() ? noteOptions.title : DEFAULT_NOTE_TITLE,
           createdAt: now,
           updatedAt: now,
           ...(noteOptions.meetingDate !== undefined ? { meetingDate: noteOptions.meetingDate } : {}),
