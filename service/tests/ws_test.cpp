@@ -306,6 +306,24 @@ TEST_F(LiveSocket, InsightEventsComeFromFinalResults) {
   EXPECT_EQ(detail["events"].size(), events.size());
 }
 
+TEST_F(LiveSocket, TopicChangesFollowMeetingAudioTime) {
+  start_service({{"tracks", {{"mic", {{{"text", "Opening"}}, {{"text", "Soon"}}, {{"text", "Later"}}}}}}});
+  auto ws = connect(token_);
+  const std::string id = start(*ws);
+  const std::vector<std::int64_t> minutes_apart = {0, 60000, 200000};  // 0 s, 1 min, 3 min 20 s
+  std::vector<std::string> topics;
+  for (std::size_t i = 0; i < minutes_apart.size(); ++i) {
+    auto chunk = audio_chunk(id, "mic", std::int64_t(i), kVoice);
+    chunk["timestamp_ms"] = minutes_apart[i];
+    ws->send(chunk);
+  }
+  for (const auto& f : ws->drain(600ms))
+    if (f["type"] == "meeting.events")
+      for (const auto& e : f["events"])
+        if (e["event_type"] == "topic_change") topics.push_back(e["payload"]["description"]);
+  EXPECT_EQ(topics, (std::vector<std::string>{"Opening", "Later"}));
+}
+
 TEST_F(LiveSocket, WithoutAScriptNothingIsRecognised) {
   svc_ = std::make_unique<Service>();
   token_ = test_login(svc_->port(), "uma");
