@@ -34,7 +34,10 @@ function sameLine(a: TranscriptSegment, b: TranscriptSegment): boolean {
 }
 
 function unchangedOrNew(before: TranscriptSegment[], after: TranscriptSegment[]): TranscriptSegment[] {
-  if (before.length === after.length && before.every((line, i) => sameLine(line, after[i]))) return before;
+  // Untouched lines are the very same objects, so only rewritten ones are compared field by field.
+  if (before.length === after.length && before.every((line, i) => line === after[i] || sameLine(line, after[i]))) {
+    return before;
+  }
   return after;
 }
 
