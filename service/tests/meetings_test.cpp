@@ -145,6 +145,16 @@ TEST_F(Meetings, BadInputGetsA4xxAndTheServiceKeepsRunning) {
   EXPECT_EQ(get(svc.port(), path("/meetings"), token).status, 200u) << "still serving";
 }
 
+TEST_F(Meetings, LargeBodiesAnnouncedWithExpectContinueAreAccepted) {
+  const std::string id = seed(svc, "kim");
+  const std::string note(2 * 1024 * 1024, 'n');
+  unsigned interim = 0;
+  const auto r = post_after_continue(svc.port(), path("/meetings/update"), json{{"meeting_id", id}, {"note", note}}.dump(), token, interim);
+  EXPECT_EQ(interim, 100u);
+  ASSERT_EQ(r.status, 200u);
+  EXPECT_EQ(r.body_json()["user_note"].get<std::string>().size(), note.size());
+}
+
 TEST(Persistence, DataSurvivesARestartOnTheSameFolder) {
   TempDir dir;
   const auto data = dir.path() / "data";

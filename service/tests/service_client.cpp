@@ -178,6 +178,31 @@ HttpResult post(std::uint16_t port, const std::string& target, const json& body,
   return http(port, "POST", target, body.dump(), headers);
 }
 
+HttpResult post_after_continue(std::uint16_t port, const std::string& target, const std::string& body, const std::string& token,
+                               unsigned& interim_status) {
+  net::io_context ioc;
+  beast::tcp_stream stream(ioc);
+  stream.connect(tcp::endpoint(net::ip::make_address("127.0.0.1"), port));
+  stream.expires_after(std::chrono::seconds(30));
+  bhttp::request<bhttp::string_body> req(bhttp::verb::post, target, 11);
+  req.set(bhttp::field::host, "127.0.0.1");
+  req.set(bhttp::field::authorization, "Bearer " + token);
+  req.set(bhttp::field::content_type, "application/json");
+  req.set(bhttp::field::expect, "100-continue");
+  req.body() = body;
+  req.prepare_payload();
+  bhttp::request_serializer<bhttp::string_body> serializer(req);
+  bhttp::write_header(stream, serializer);
+  beast::flat_buffer buffer;
+  bhttp::response<bhttp::empty_body> interim;
+  bhttp::read(stream, buffer, interim);
+  interim_status = interim.result_int();
+  bhttp::write(stream, serializer);
+  bhttp::response<bhttp::string_body> res;
+  bhttp::read(stream, buffer, res);
+  return {res.result_int(), res.body(), {}};
+}
+
 std::string test_login(std::uint16_t port, const std::string& username) {
   const auto r = post(port, "/api/public/auth/test-login", {{"username", username}});
   if (r.status != 200) throw std::runtime_error("test-login failed: " + r.body);

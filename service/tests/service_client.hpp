@@ -78,6 +78,11 @@ HttpResult http(std::uint16_t port, const std::string& method, const std::string
 HttpResult get(std::uint16_t port, const std::string& target, const std::string& token = "");
 HttpResult post(std::uint16_t port, const std::string& target, const json& body, const std::string& token = "");
 
+// A POST that announces "Expect: 100-continue" and sends its body only after the
+// interim answer, as libcurl does for large bodies. interim_status gets that answer's status.
+HttpResult post_after_continue(std::uint16_t port, const std::string& target, const std::string& body, const std::string& token,
+                               unsigned& interim_status);
+
 // Signs in with the test sign-in and returns the token.
 std::string test_login(std::uint16_t port, const std::string& username);
 // A token minted by the test hooks with chosen issue and expiry times.
