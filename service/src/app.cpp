@@ -3,13 +3,28 @@
 #include "scripted_recogniser.hpp"
 #include "signing_key.hpp"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <stdexcept>
+
 namespace kestova {
 std::string prepare_data_dir(const Options& o) {
   if (!std::filesystem::exists(o.data_dir)) {
     std::filesystem::create_directories(o.data_dir);
     std::filesystem::permissions(o.data_dir, std::filesystem::perms::owner_all, std::filesystem::perm_options::replace);
   }
-  return (o.data_dir / "service.sqlite3").string();
+  // The database holds password hashes and transcripts: owner only. SQLite gives its
+  // journal files the same mode as the database file.
+  const auto db = o.data_dir / "service.sqlite3";
+  const int fd = ::open(db.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  if (fd < 0) throw std::runtime_error("cannot open " + db.string() + ": " + std::strerror(errno));
+  ::fchmod(fd, 0600);
+  ::close(fd);
+  return db.string();
 }
 
 App::App(Options opts)

@@ -35,7 +35,8 @@ TEST(ServiceStart, PrintsListeningLineAndAnswersTestLoginWithJwtEnvelope) {
   struct stat st{};
   ASSERT_EQ(::stat((svc.data_dir() / "jwt-secret").c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0600u);
-  EXPECT_TRUE(std::filesystem::exists(svc.data_dir() / "service.sqlite3"));
+  ASSERT_EQ(::stat((svc.data_dir() / "service.sqlite3").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u) << "the database holds password hashes";
 }
 
 TEST(Accounts, CreateUserReadsPasswordFromStdinAndStoresOnlyAHash) {
