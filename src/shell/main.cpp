@@ -1,6 +1,9 @@
 // Kestova Penvale: start-up of the desktop program.
 #include <QApplication>
+#include <cstdio>
+#include <cstdlib>
 #include <iostream>
+#include <memory>
 
 #include "lib/identity.h"
 #include "lib/setup.h"
@@ -13,7 +16,7 @@ QString qstr(std::string_view s) { return QString::fromUtf8(s.data(), static_cas
 int main(int argc, char** argv) {
   using namespace kestova;
   shell::prepare_web_engine();
-  QApplication application(argc, argv);
+  auto application = std::make_unique<QApplication>(argc, argv);
   QApplication::setApplicationName(qstr(identity::kProductName));
   QApplication::setApplicationVersion(qstr(identity::kVersion));
   QApplication::setOrganizationName(qstr(identity::kAuthor));
@@ -25,5 +28,11 @@ int main(int argc, char** argv) {
     std::cerr << "fatal: set-up failed: " << ready.error() << '\n';
     return 1;
   }
-  return QApplication::exec();
+  const int code = QApplication::exec();
+  // Quitting awaits none of the work that still runs (task commands, native captures): the
+  // shell and the web engine clean up, then the process ends and that work with it.
+  program.shell.shut_down();
+  application.reset();
+  std::fflush(nullptr);
+  std::_Exit(code);
 }

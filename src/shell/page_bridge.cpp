@@ -50,14 +50,11 @@ void PageBridge::invoke(int id, const QString& command, const QString& args_json
   const quint64 generation = document_generation_;
   QPointer<PageBridge> self(this);
   dispatcher_.invoke(caller(), command.toStdString(), parse_json(args_json),
-                     [self, id, generation](CommandOutcome outcome) {
+                     [self, id, generation, shell = &shell_](CommandOutcome outcome) {
                        // Inline commands answer on this thread; task commands from a worker.
-                       QMetaObject::invokeMethod(
-                           qApp,
-                           [self, id, generation, outcome = std::move(outcome)] {
-                             if (self && self->document_generation_ == generation) self->answer(id, outcome);
-                           },
-                           Qt::AutoConnection);
+                       shell->run_on_main_thread([self, id, generation, outcome = std::move(outcome)] {
+                         if (self && self->document_generation_ == generation) self->answer(id, outcome);
+                       });
                      });
 }
 

@@ -39,9 +39,29 @@ bool on_main_thread() { return QThread::currentThread() == qApp->thread(); }
 
 QtShell::QtShell() : profile_(make_persistent_profile()) {}
 
-QtShell::~QtShell() {
+QtShell::~QtShell() { shut_down(); }
+
+void QtShell::shut_down() {
+  {
+    std::lock_guard lock(quitting_mutex_);
+    quitting_ = true;
+  }
   tray_.reset();
   for (auto& [label, window] : windows_) delete window;
+  windows_.clear();
+  bridges_.clear();
+  profile_.reset();
+}
+
+void QtShell::run_on_main_thread(std::function<void()> task) {
+  std::unique_lock lock(quitting_mutex_);
+  if (quitting_) return;
+  if (on_main_thread()) {
+    lock.unlock();
+    task();
+    return;
+  }
+  QMetaObject::invokeMethod(qApp, std::move(task), Qt::QueuedConnection);
 }
 
 void QtShell::create_windows(Dispatcher& dispatcher) {
@@ -166,12 +186,7 @@ void QtShell::on_close_requested(std::string_view label, std::function<void()> h
 void QtShell::emit_event(std::string_view name, const Json& payload) {
   QString event = qstr(name);
   QString json = QString::fromStdString(payload.dump(-1, ' ', false, Json::error_handler_t::replace));
-  if (on_main_thread()) {
-    deliver_event(event, json);
-    return;
-  }
-  QMetaObject::invokeMethod(qApp, [this, event = std::move(event), json = std::move(json)] { deliver_event(event, json); },
-                            Qt::QueuedConnection);
+  run_on_main_thread([this, event = std::move(event), json = std::move(json)] { deliver_event(event, json); });
 }
 
 void QtShell::deliver_event(const QString& name, const QString& payload_json) {
@@ -218,7 +233,13 @@ ShellStatus QtShell::reveal_item_in_folder(std::string_view path) {
   return {};
 }
 
-void QtShell::exit(int code) { QCoreApplication::exit(code); }
+void QtShell::exit(int code) {
+  {
+    std::lock_guard lock(quitting_mutex_);
+    quitting_ = true;
+  }
+  QCoreApplication::exit(code);
+}
 
 CommandOutcome QtShell::run_window_operation(AppWindow& w, std::string_view op, const Json& args) {
   const std::string label(w.definition().label);

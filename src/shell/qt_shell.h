@@ -5,6 +5,7 @@
 #include <QString>
 #include <map>
 #include <memory>
+#include <mutex>
 
 #include "lib/command.h"
 #include "lib/shell.h"
@@ -54,6 +55,12 @@ class QtShell final : public Shell {
   CommandOutcome run_window_operation(AppWindow& window, std::string_view operation, const Json& args);
   // Delivers an event to every page that listens. Main thread.
   void deliver_event(const QString& name, const QString& payload_json);
+  // Runs `task` on the main thread: at once when called there, else queued. Any thread. Once
+  // the program is quitting nothing runs any more, so pages get no further answers or events.
+  void run_on_main_thread(std::function<void()> task);
+  // Releases the windows with their pages, the tray and the web profile. Main thread, once the
+  // event loop has ended.
+  void shut_down();
 
  private:
   ShellStatus with_window(std::string_view label, const std::function<void(AppWindow&)>& action);
@@ -63,6 +70,8 @@ class QtShell final : public Shell {
   std::vector<PageBridge*> bridges_;
   std::unique_ptr<QSystemTrayIcon> tray_;
   TrayConfig tray_config_;
+  std::mutex quitting_mutex_;
+  bool quitting_ = false;
 };
 
 }  // namespace kestova::shell
