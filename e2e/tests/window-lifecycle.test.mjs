@@ -205,16 +205,16 @@ describe("quitting from the interface", () => {
       await page.evaluate(() => localStorage.setItem("kestova-e2e-quit", "kept"));
       const url = `http://127.0.0.1:${server.address().port}/slow`;
       await page.evaluate((u) => {
-        window.kestovaShell.invoke("kestova_api_request", { request: { url: u, method: "GET", timeoutSecs: 300 } });
+        window.kestovaShell.invoke("kestova_api_request", { request: { url: u, method: "GET", timeoutSecs: 299 } });
       }, url);
       await waitFor(() => requests === 1, { what: "the request to reach the service" });
       // The invocation never answers: the process ends under it.
       page.evaluate(() => window.kestovaShell.invoke("quit_app_completely")).catch(() => {});
-      const ended = await waitFor(() => first.child.exitCode !== null && first.exit, {
-        what: "the program to end before the request times out",
+      await waitFor(() => first.child.exitCode !== null || first.child.signalCode !== null, {
+        what: "the program to end well before the request times out",
         timeoutMs: 60000,
       });
-      assert.deepEqual(await ended, { code: 0, signal: null });
+      assert.deepEqual(await first.exit, { code: 0, signal: null });
     } finally {
       await first.stop();
     }
