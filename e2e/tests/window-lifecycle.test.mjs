@@ -28,6 +28,15 @@ function invoke(page, command, args) {
   );
 }
 
+// The exit of a program that has been asked to quit.
+async function exitOf(program) {
+  await waitFor(() => program.child.exitCode !== null || program.child.signalCode !== null, {
+    what: "the program to end",
+    timeoutMs: 60000,
+  });
+  return program.exit;
+}
+
 // The main window is hidden and the float is shown; returns the float.
 async function waitForBackground(pid) {
   return waitFor(
@@ -99,7 +108,11 @@ describe("window lifecycle", () => {
     const shown = floatWindow(program.pid);
     const before = inputFocus();
     assert.notEqual(before, shown.id);
+    await float.evaluate(() => {
+      window.__pressed = new Promise((r) => addEventListener("mousedown", () => r(true), { once: true }));
+    });
     clickAt(shown.x + shown.width / 2, shown.y + shown.height / 2);
+    assert.equal(await float.evaluate(() => window.__pressed), true, "the click reached the float");
     assert.equal(inputFocus(), before);
   });
 
@@ -171,7 +184,7 @@ describe("window lifecycle", () => {
 
   it('ends the program with exit code 0 from the tray menu\'s "Quit completely"', async () => {
     await chooseFromTrayMenu(1);
-    assert.deepEqual(await program.exit, { code: 0, signal: null });
+    assert.deepEqual(await exitOf(program), { code: 0, signal: null });
   });
 });
 
@@ -210,11 +223,8 @@ describe("quitting from the interface", () => {
       await waitFor(() => requests === 1, { what: "the request to reach the service" });
       // The invocation never answers: the process ends under it.
       page.evaluate(() => window.kestovaShell.invoke("quit_app_completely")).catch(() => {});
-      await waitFor(() => first.child.exitCode !== null || first.child.signalCode !== null, {
-        what: "the program to end well before the request times out",
-        timeoutMs: 60000,
-      });
-      assert.deepEqual(await first.exit, { code: 0, signal: null });
+      // Well before the request's time-out of 299 s.
+      assert.deepEqual(await exitOf(first), { code: 0, signal: null });
     } finally {
       await first.stop();
     }
