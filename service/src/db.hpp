@@ -47,7 +47,6 @@ class Stmt final {
   void run() { while (step()) {} }
 
   [[nodiscard]] std::int64_t integer(int col) const { return sqlite3_column_int64(stmt_, col); }
-  [[nodiscard]] double real(int col) const { return sqlite3_column_double(stmt_, col); }
   [[nodiscard]] std::string text(int col) const;
   [[nodiscard]] std::optional<std::string> optional_text(int col) const;
   [[nodiscard]] bool is_null(int col) const { return sqlite3_column_type(stmt_, col) == SQLITE_NULL; }

@@ -31,6 +31,7 @@ struct LiveMeeting {
   std::int64_t id = 0;
   std::int64_t user_id = 0;
   bool save_audio = false;
+  std::string language;  // the recogniser session's
   std::weak_ptr<LiveSocket> owner;
   std::unique_ptr<RecogniserSession> recogniser;
   InsightTracker insights;

@@ -186,7 +186,7 @@ class WsSession final : public LiveSocket, public std::enable_shared_from_this<W
       throw MessageError{"invalid_message", "save_audio must be a boolean"};
     m.save_audio = msg.value("save_audio", false);
     const auto id = app_.store.run([&](Db& db) { return create_meeting(db, m); });
-    open_meeting(id, m.save_audio, {});
+    open_meeting(id, m.save_audio, m.language, {});
     announce_started(id, false, m.tracks);
   }
 
@@ -205,23 +205,29 @@ class WsSession final : public LiveSocket, public std::enable_shared_from_this<W
       reopen_meeting(db, id, language, tracks);
       return final_counts(db, id);
     });
-    open_meeting(id, meeting->save_audio, finals);
+    open_meeting(id, meeting->save_audio, language, finals);
     announce_started(id, true, tracks);
   }
 
-  void open_meeting(std::int64_t id, bool save_audio, const std::map<std::string, std::size_t>& finals) {
+  // Binds the meeting to this socket. A recogniser session is opened for a meeting new to
+  // this process, and again when a resume changes the language.
+  void open_meeting(std::int64_t id, bool save_audio, const std::string& language,
+                    const std::map<std::string, std::size_t>& finals) {
     auto live = app_.live.get_or_create(id, [&] {
       auto m = std::make_shared<LiveMeeting>();
       m->id = id;
       m->user_id = claims_->user_id;
       m->save_audio = save_audio;
       m->finals = finals;
-      m->recogniser = app_.recogniser->open(RecogniserStart{id, "", finals});
       return m;
     });
     {
       std::lock_guard lock(live->mutex);
       live->owner = weak_from_this();
+      if (!live->recogniser || live->language != language) {
+        live->recogniser = app_.recogniser->open(RecogniserStart{id, language, live->finals});
+        live->language = language;
+      }
     }
     std::lock_guard lock(open_mutex_);
     open_[id] = std::move(live);

@@ -217,6 +217,29 @@ TEST_F(LiveSocket, ResumeOnANewSocketContinuesSeqAndTheScript) {
   EXPECT_EQ(s["seqs"].back(), 12);
 }
 
+TEST_F(LiveSocket, ResumeInAnotherLanguageRestartsRecognitionOfTheOpenUtterance) {
+  auto first = connect(token_);
+  const std::string id = start(*first);
+  first->send(audio_chunk(id, "mic", 0, kVoice));
+  EXPECT_EQ((*first->next_of_type("transcript.partial"))["text"], "Good");
+
+  auto same = connect(token_);
+  same->send(resume_message(id));
+  ASSERT_TRUE(same->next_of_type("meeting.started"));
+  same->send(audio_chunk(id, "mic", 1, kVoice));
+  EXPECT_EQ((*same->next_of_type("transcript.partial"))["text"], "Good morning") << "same language: recognition goes on";
+
+  auto other = connect(token_);
+  auto resume = resume_message(id);
+  resume["language"] = "zh";
+  other->send(resume);
+  ASSERT_TRUE(other->next_of_type("meeting.started"));
+  other->send(audio_chunk(id, "mic", 2, kVoice));
+  EXPECT_EQ((*other->next_of_type("transcript.partial"))["text"], "Good") << "a new language starts the utterance afresh";
+  const auto detail = post(svc_->port(), "/api/v1/meeting-companion/meetings/detail", {{"meeting_id", id}}, token_).body_json();
+  EXPECT_EQ(detail["language"], "zh");
+}
+
 TEST_F(LiveSocket, ResumeOfUnknownOrForeignMeetingAnswersError) {
   const std::string other = test_login(svc_->port(), "wes");
   auto theirs = connect(other);
