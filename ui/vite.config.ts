@@ -1,9 +1,9 @@
 import { defineConfig } from "vitest/config";
 import react from "@vitejs/plugin-react";
-import { cspPlugin } from "./csp";
+import { cspPlugin } from "./csp.ts";
 
 export default defineConfig({
-  root: __dirname,
+  root: import.meta.dirname,
   base: "/",
   plugins: [react(), cspPlugin()],
   build: {
