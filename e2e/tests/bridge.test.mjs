@@ -30,6 +30,23 @@ describe("command bridge", () => {
     assert.match(error, /not found/);
   });
 
+  it("refuses window operations with malformed arguments and keeps running", async () => {
+    const errors = await main.evaluate(async () => {
+      const w = window.kestovaShell.window;
+      return [
+        await w.setBackgroundColor(["a", 0, 0, 0]).catch((e) => e),
+        await w.setBackgroundColor([0, 0, 0, 999]).catch((e) => e),
+        await w.setPosition("left", 3).catch((e) => e),
+      ];
+    });
+    assert.deepEqual(errors, [
+      "rgba must be four whole numbers from 0 to 255",
+      "rgba must be four whole numbers from 0 to 255",
+      "x and y must be numbers",
+    ]);
+    assert.equal(await main.evaluate(() => window.kestovaShell.invoke("query_speech_recognition_status")), "unsupported");
+  });
+
   it("delivers an event to every window that listens, and only to those", async () => {
     const float = await program.ready("recording-float");
     const subscribe = () =>

@@ -8,6 +8,7 @@
 #include <QWebEngineView>
 
 #include "shell/taskbar_state.h"
+#include "shell/qt_text.h"
 
 namespace kestova::shell {
 namespace {
@@ -26,8 +27,8 @@ Qt::WindowFlags flags_for(const WindowDefinition& d) {
 
 AppWindow::AppWindow(const WindowDefinition& definition, QWebEngineProfile* profile)
     : QWidget(nullptr, flags_for(definition)), definition_(definition), view_(new QWebEngineView(this)) {
-  setObjectName(QString::fromUtf8(definition.label.data(), static_cast<qsizetype>(definition.label.size())));
-  setWindowTitle(QString::fromUtf8(definition.title.data(), static_cast<qsizetype>(definition.title.size())));
+  setObjectName(qstr(definition.label));
+  setWindowTitle(qstr(definition.title));
   view_->setPage(new QWebEnginePage(profile, view_));
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);

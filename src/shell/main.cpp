@@ -8,13 +8,11 @@
 #include "lib/identity.h"
 #include "lib/setup.h"
 #include "shell/desktop_program.h"
-
-namespace {
-QString qstr(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
-}  // namespace
+#include "shell/qt_text.h"
 
 int main(int argc, char** argv) {
   using namespace kestova;
+  using shell::qstr;
   shell::prepare_web_engine();
   auto application = std::make_unique<QApplication>(argc, argv);
   QApplication::setApplicationName(qstr(identity::kProductName));

@@ -9,6 +9,7 @@
 #include "lib/permission_manifest.h"
 #include "shell/app_window.h"
 #include "shell/qt_shell.h"
+#include "shell/qt_text.h"
 
 namespace kestova::shell {
 namespace {
@@ -18,8 +19,6 @@ Json parse_json(const QString& text) {
   Json value = Json::parse(text.toStdString(), nullptr, false);
   return value.is_discarded() ? Json::object() : value;
 }
-
-QString to_qstring(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
 
 }  // namespace
 
@@ -40,9 +39,9 @@ Caller PageBridge::caller() const {
 
 void PageBridge::answer(int id, const CommandOutcome& outcome) {
   if (outcome) {
-    emit resolved(id, to_qstring(outcome->dump(-1, ' ', false, Json::error_handler_t::replace)));
+    emit resolved(id, qstr(outcome->dump(-1, ' ', false, Json::error_handler_t::replace)));
   } else {
-    emit rejected(id, to_qstring(outcome.error()));
+    emit rejected(id, qstr(outcome.error()));
   }
 }
 

@@ -1,5 +1,6 @@
 #include "shell/qt_shell.h"
 
+#include <algorithm>
 #include <QApplication>
 #include <QDesktopServices>
 #include <QFileInfo>
@@ -15,11 +16,13 @@
 #include <QWebEngineScriptCollection>
 #include <QWindow>
 
+#include "lib/identity.h"
 #include "lib/permission_manifest.h"
 #include "shell/app_window.h"
 #include "shell/bridge_script.h"
 #include "shell/page_bridge.h"
 #include "shell/web_profile.h"
+#include "shell/qt_text.h"
 
 namespace kestova::shell {
 namespace {
@@ -27,10 +30,8 @@ namespace {
 constexpr const char* kWindowNotFound = "window not found";
 const char* kTrayIconResource = ":/kestova/app-icon.png";
 
-QString qstr(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
-
 void load_page(AppWindow& window) {
-  window.view()->setUrl(QUrl(QStringLiteral("kestova-app://localhost") + qstr(window.definition().page)));
+  window.view()->setUrl(QUrl(qstr(identity::kAppOrigin) + qstr(window.definition().page)));
 }
 
 bool on_main_thread() { return QThread::currentThread() == qApp->thread(); }
@@ -41,11 +42,13 @@ QtShell::QtShell() : profile_(make_persistent_profile()) {}
 
 QtShell::~QtShell() { shut_down(); }
 
+void QtShell::mark_quitting() {
+  std::lock_guard lock(quitting_mutex_);
+  quitting_ = true;
+}
+
 void QtShell::shut_down() {
-  {
-    std::lock_guard lock(quitting_mutex_);
-    quitting_ = true;
-  }
+  mark_quitting();
   tray_.reset();
   for (auto& [label, window] : windows_) delete window;
   windows_.clear();
@@ -234,10 +237,7 @@ ShellStatus QtShell::reveal_item_in_folder(std::string_view path) {
 }
 
 void QtShell::exit(int code) {
-  {
-    std::lock_guard lock(quitting_mutex_);
-    quitting_ = true;
-  }
+  mark_quitting();
   QCoreApplication::exit(code);
 }
 
@@ -267,11 +267,16 @@ CommandOutcome QtShell::run_window_operation(AppWindow& w, std::string_view op, 
     return Json();
   }
   if (op == "window.set_position") {
-    return done(set_window_position(label, args.value("x", 0.0), args.value("y", 0.0)));
+    const Json x = args.value("x", Json()), y = args.value("y", Json());
+    if (!x.is_number() || !y.is_number()) return std::unexpected(std::string("x and y must be numbers"));
+    return done(set_window_position(label, x.get<double>(), y.get<double>()));
   }
   if (op == "window.set_background_color") {
-    const Json rgba = args.value("rgba", Json::array());
-    if (!rgba.is_array() || rgba.size() != 4) return std::unexpected(std::string("rgba must be four numbers"));
+    const Json rgba = args.value("rgba", Json());
+    const auto channel = [](const Json& c) { return c.is_number_integer() && c.get<int>() >= 0 && c.get<int>() <= 255; };
+    if (!rgba.is_array() || rgba.size() != 4 || !std::ranges::all_of(rgba, channel)) {
+      return std::unexpected(std::string("rgba must be four whole numbers from 0 to 255"));
+    }
     w.set_background_color(QColor(rgba[0].get<int>(), rgba[1].get<int>(), rgba[2].get<int>(), rgba[3].get<int>()));
     return Json();
   }

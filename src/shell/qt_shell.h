@@ -63,6 +63,7 @@ class QtShell final : public Shell {
   void shut_down();
 
  private:
+  void mark_quitting();
   ShellStatus with_window(std::string_view label, const std::function<void(AppWindow&)>& action);
 
   std::unique_ptr<QWebEngineProfile> profile_;
