@@ -40,6 +40,31 @@ export function draft(userId, title, daysAgo, index) {
   return { id: `note_${updated.getTime()}_seed${index}`, title, createdAt: at, updatedAt: at, status: "draft", myNotes: "", transcript: [], appliedTemplateId: "general", ownerUserId: userId };
 }
 
+/** Makes `draft` a note with generated content, as generation leaves it. */
+export function withGeneratedContent(note, summary) {
+  return { ...note, status: "enhanced", enhancedNote: { summary, keyPoints: [], decisions: [], risks: [], openQuestions: [], actionItems: [] } };
+}
+
+/**
+ * A finished meeting of `username` on the reference service (started with test hooks) whose
+ * notes were generated, so that the meeting list carries its content.
+ */
+export async function seedGeneratedMeeting(serviceBaseUrl, session, username, title) {
+  const seeded = await fetch(`${serviceBaseUrl}/dev/meetings`, {
+    method: "POST",
+    headers: { "content-type": "application/json" },
+    body: JSON.stringify({ username, title, transcript: [{ track: "mic", text: "Let us agree on the budget.", start_ms: 0, end_ms: 2000 }] }),
+  });
+  const { meeting_id: meetingId } = await seeded.json();
+  const generated = await fetch(`${serviceBaseUrl}/api/v1/meeting-companion/meetings/template/generate`, {
+    method: "POST",
+    headers: { "content-type": "application/json", authorization: `Bearer ${session.token}` },
+    body: JSON.stringify({ meeting_id: meetingId, template_id: "general", template_source: "builtin", note: "", language: "en" }),
+  });
+  if (!generated.ok) throw new Error(`generating the notes of meeting ${meetingId} failed: ${generated.status}`);
+  return meetingId;
+}
+
 /** Writes the session, drafts and interface language into local storage and reloads the page. */
 export async function loadSignedIn(page, { session, drafts = [], locale = "en" }) {
   await page.evaluate(

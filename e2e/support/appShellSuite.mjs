@@ -3,7 +3,10 @@
 import assert from "node:assert/strict";
 import { after, before, describe, it } from "node:test";
 import { startReferenceService } from "../../ui/test-support/referenceService.mjs";
-import { draft, loadSignedIn, screenshot, testSession, texts } from "./appShellScenes.mjs";
+import { draft, loadSignedIn, screenshot, seedGeneratedMeeting, testSession, texts, withGeneratedContent } from "./appShellScenes.mjs";
+
+const KESTOVA_GREEN = "rgb(15, 118, 110)";
+const WHITE = "rgb(255, 255, 255)";
 
 const ids = (page, selector) => page.$$eval(selector, (nodes) => nodes.map((node) => node.dataset.noteId));
 
@@ -35,6 +38,15 @@ async function askToDelete(page, title) {
   return page.waitForSelector("[data-testid=confirm-dialog]");
 }
 
+const continueRow = (page, title) => page.waitForSelector(`xpath///div[@data-testid="continue-row"][.//span[text()="${title}"]]`);
+
+async function shareFromHome(page, row) {
+  await (await row.$("[data-testid=continue-more]")).click();
+  await page.click("[data-testid=continue-share]");
+}
+
+const filledColours = (element) => element.evaluate((node) => [getComputedStyle(node).backgroundColor, getComputedStyle(node).color]);
+
 export function appShellSuite(mode, start) {
   describe(`app shell (${mode})`, () => {
     let service;
@@ -48,7 +60,7 @@ export function appShellSuite(mode, start) {
     ];
 
     before(async () => {
-      service = await startReferenceService();
+      service = await startReferenceService({ testHooks: true });
       app = await start(service.baseUrl);
       main = app.main;
       session = await testSession(service.baseUrl, `shell-${mode}`);
@@ -164,8 +176,61 @@ export function appShellSuite(mode, start) {
       await closeSideMenu(main);
     });
 
+    /**
+     * Loads the home screen with a note whose notes were generated: a meeting on the service when
+     * the program's proxy reaches it, else a local draft (browser mode has no service configured).
+     */
+    async function loadWithGeneratedNote(title, locale = "en") {
+      const drafts = seeded();
+      if (app.insideShell) await seedGeneratedMeeting(service.baseUrl, session, `shell-${mode}`, title);
+      else drafts.push(withGeneratedContent(draft(session.user.id, title, 0, 4), "We agreed on the budget."));
+      await loadSignedIn(main, { session, drafts, locale });
+      return continueRow(main, title);
+    }
+
+    it("shares a generated note from the home list after confirmation and shows the sent page", async () => {
+      const row = await loadWithGeneratedNote("Board update");
+      await recordToasts(main);
+      await shareFromHome(main, await continueRow(main, "Kickoff"));
+      await main.waitForFunction(() => window.shownToasts.includes("Generate meeting notes before sharing to Kestova"));
+      assert.equal(await main.$("[data-testid=confirm-dialog]"), null, "no confirmation for a note without generated notes");
+      await main.waitForSelector("[data-testid=toast]", { hidden: true });
+
+      await shareFromHome(main, row);
+      const dialog = await main.waitForSelector("[data-testid=confirm-dialog]");
+      assert.equal(await dialog.$eval("h2", (node) => node.textContent), "Send to Kestova?");
+      assert.equal(await dialog.$eval("p", (node) => node.textContent), "This meeting note will be sent to Kestova so your agents can use it.");
+      const send = await dialog.$("[data-testid=confirm-accept]");
+      assert.equal(await send.evaluate((node) => node.textContent), "Send");
+      assert.deepEqual(await filledColours(send), [KESTOVA_GREEN, WHITE]);
+      assert.ok(await main.$("[data-testid=note-screen]"), "the note is opened before it is sent");
+      await screenshot(main, `app-shell-${mode}-en-send-confirm`);
+
+      await send.click();
+      const sentPage = await main.waitForSelector("[data-testid=sent-page]");
+      assert.deepEqual(await texts(main, "[data-testid=sent-page] h2, [data-testid=sent-page] p, [data-testid=sent-page] button"), [
+        "Sent to Kestova",
+        "Your agents can now use this meeting note.",
+        "Done",
+        "Back to note",
+      ]);
+      assert.equal(await main.$eval("[data-testid=title-bar] .shell-titlebar-centre", (node) => node.textContent), "Sent");
+      assert.deepEqual(await filledColours(await sentPage.$("[data-testid=sent-done]")), [KESTOVA_GREEN, WHITE]);
+      assert.match(await sentPage.$eval("h2", (node) => getComputedStyle(node).fontFamily), /^Lora/);
+      await screenshot(main, `app-shell-${mode}-en-sent`);
+
+      await main.click("[data-testid=sent-back-to-note]");
+      await main.waitForSelector("[data-testid=note-screen]");
+      await main.click("[data-testid=title-home]");
+      await main.waitForSelector("[data-testid=home-screen]");
+      await openSideMenu(main);
+      const sentRow = await main.waitForSelector(`xpath///div[@data-testid="history-row"][.//span[text()="Board update"]]`);
+      assert.ok(await sentRow.$(".shell-dot-sent"), "the history marks the note as sent");
+      await closeSideMenu(main);
+    });
+
     it("shows the screens in Chinese with the document language zh-CN", async () => {
-      await loadSignedIn(main, { session, drafts: seeded(), locale: "zh" });
+      const shareable = await loadWithGeneratedNote("Roadmap", "zh");
       assert.equal(await main.evaluate(() => document.documentElement.lang), "zh-CN");
       assert.equal(await main.$eval("[data-testid=coming-up] h2", (node) => node.textContent), "即将开始");
       await screenshot(main, `app-shell-${mode}-zh-home`);
@@ -176,6 +241,16 @@ export function appShellSuite(mode, start) {
       await screenshot(main, `app-shell-${mode}-zh-confirm`);
       await main.keyboard.press("Escape");
       await main.waitForSelector("[data-testid=confirm-dialog]", { hidden: true });
+      await closeSideMenu(main);
+
+      await shareFromHome(main, shareable);
+      const dialog = await main.waitForSelector("[data-testid=confirm-dialog]");
+      assert.deepEqual(await texts(main, "[data-testid=confirm-dialog] h2, [data-testid=confirm-accept]"), ["发送到 Kestova？", "发送"]);
+      await screenshot(main, `app-shell-${mode}-zh-send-confirm`);
+      await (await dialog.$("[data-testid=confirm-accept]")).click();
+      await main.waitForSelector("[data-testid=sent-page]");
+      assert.equal(await main.$eval("[data-testid=sent-page] h2", (node) => node.textContent), "已发送到 Kestova");
+      await screenshot(main, `app-shell-${mode}-zh-sent`);
     });
 
     it("shows neither title bar nor side menu in the recording float", async () => {

@@ -10,7 +10,8 @@ import { getStoredSession, persistSession, type StoredSession } from "../service
 import { setToastSink } from "../service/toastSink";
 import { startReferenceService, type ReferenceService } from "../test-support/referenceService";
 import { serviceBackedShell } from "../test-support/serviceBackedShell";
-import { forceAnswer, requestCounts } from "../test-support/serviceTestHooks";
+import { forceAnswer, requestCounts, seedMeeting } from "../test-support/serviceTestHooks";
+import { signInForTest } from "../test-support/testSignIn";
 import { deleteNoteWithService } from "./deleteNote";
 import { failureNotice } from "./failureNotice";
 import { MEETING_LIST_REFRESH_EVENT } from "./meetingListEvents";
@@ -55,29 +56,6 @@ afterEach(async () => {
   await new Promise((resolve) => setTimeout(resolve, 0));
 });
 
-async function signIn(username: string): Promise<StoredSession> {
-  const session = persistSession(mapCEndLoginToSession(await testLogin(username), "kestova"));
-  authStore.getState().publishSession(session);
-  return session;
-}
-
-interface SeededLine {
-  track?: "mic" | "system";
-  text: string;
-  start_ms?: number;
-  end_ms?: number;
-}
-
-async function seedMeeting(username: string, fields: { title?: string; note?: string; transcript?: SeededLine[]; completed?: boolean }): Promise<string> {
-  const response = await fetch(`${service.baseUrl}/dev/meetings`, {
-    method: "POST",
-    headers: { "Content-Type": "application/json" },
-    body: JSON.stringify({ username, ...fields }),
-  });
-  if (!response.ok) throw new Error(`seeding failed: ${await response.text()}`);
-  return ((await response.json()) as { meeting_id: string }).meeting_id;
-}
-
 function startSync(captureNoteId: string | null = null): void {
   stopSync = startMeetingListSync({ store, restoreDrafts: true, captureNoteId: () => captureNoteId });
 }
@@ -93,7 +71,7 @@ describe("syncing the meeting list", () => {
     const user = "sync-user";
     const { user: account } = mapCEndLoginToSession(await testLogin(user), "kestova");
     const seeded: string[] = [];
-    for (let i = 1; i <= 21; i += 1) seeded.push(await seedMeeting(user, { title: `Meeting ${i}` }));
+    for (let i = 1; i <= 21; i += 1) seeded.push(await seedMeeting(service, user, { title: `Meeting ${i}` }));
     const boundTo = seeded[20];
     localStorage.setItem(
       localDraftsKey(account.id),
@@ -106,7 +84,7 @@ describe("syncing the meeting list", () => {
 
     startSync();
     expect(store.getState().notes.map((n) => n.id)).toEqual(["987654"]);
-    await signIn(user);
+    await signInForTest(user);
     await vi.waitFor(() => expect(ids()).toHaveLength(21), WAIT);
     await settled();
 
@@ -122,7 +100,7 @@ describe("syncing the meeting list", () => {
 
   it("turns a Google sign-in without a service token into one, then loads that account's meetings", async () => {
     const { user: account } = mapCEndLoginToSession(await testLogin("g_4711"), "kestova");
-    const meetingId = await seedMeeting("g_4711", { title: "Exchanged" });
+    const meetingId = await seedMeeting(service, "g_4711", { title: "Exchanged" });
     const google: StoredSession = {
       token: "opaque-google-token",
       loggedInAt: 1,
@@ -164,8 +142,8 @@ describe("syncing the meeting list", () => {
     ["a service failure", "retain-user", "Database is busy", "Failed to load meetings"],
     ["a technical failure", "retain-technical-user", "Upstream operation timed out", "Your connection seems unstable. Check it and try again."],
   ])("after %s keeps the local-only notes and shows a toast", async (_case, username, message, shown) => {
-    await signIn(username);
-    const meetingId = await seedMeeting(username, { title: "Listed" });
+    await signInForTest(username);
+    const meetingId = await seedMeeting(service, username, { title: "Listed" });
     startSync();
     await vi.waitFor(() => expect(ids()).toEqual([meetingId]), WAIT);
     store.getState().createNote({ title: "Typed" });
@@ -177,7 +155,7 @@ describe("syncing the meeting list", () => {
   });
 
   it("ends quietly when the sign-in has expired", async () => {
-    await signIn("expired-sync-user");
+    await signInForTest("expired-sync-user");
     await forceAnswer(service, { path: MEETINGS, method: "GET", status: 401, message: "Unauthorized", count: 1 });
     startSync();
     await vi.waitFor(() => expect(authStore.getState().session).toBeNull(), WAIT);
@@ -189,8 +167,8 @@ describe("syncing the meeting list", () => {
 
 describe("opening a note", () => {
   it("loads the meeting with its transcript, notes and generated content", async () => {
-    const session = await signIn("open-user");
-    const meetingId = await seedMeeting("open-user", {
+    const session = await signInForTest("open-user");
+    const meetingId = await seedMeeting(service, "open-user", {
       title: "Meeting summary",
       note: "  agenda first  ",
       transcript: [
@@ -219,8 +197,8 @@ describe("opening a note", () => {
   });
 
   it("opens a meeting that is not in the list yet, and refuses one that cannot be loaded", async () => {
-    await signIn("open-unknown-user");
-    const meetingId = await seedMeeting("open-unknown-user", { title: "Not listed yet" });
+    await signInForTest("open-unknown-user");
+    const meetingId = await seedMeeting(service, "open-unknown-user", { title: "Not listed yet" });
     await expect(openNoteFromService(meetingId, store)).resolves.toBe(meetingId);
     expect(store.getState().getActiveNote()?.title).toBe("Not listed yet");
 
@@ -230,8 +208,8 @@ describe("opening a note", () => {
   });
 
   it("still opens a known note when the refresh fails", async () => {
-    await signIn("open-stale-user");
-    const meetingId = await seedMeeting("open-stale-user", { title: "Stale" });
+    await signInForTest("open-stale-user");
+    const meetingId = await seedMeeting(service, "open-stale-user", { title: "Stale" });
     store.setState({ notes: [note({ id: meetingId, title: "Kept", myNotes: "local" })] });
     await forceAnswer(service, { path: `${MEETINGS}/detail`, status: 500, message: "Database is busy", count: 1 });
     await expect(openNoteFromService(meetingId, store)).resolves.toBe(meetingId);
@@ -242,8 +220,8 @@ describe("opening a note", () => {
 
 describe("editing a service note", () => {
   it("sends a burst of title and notes edits once, and a flush answers with the service's values", async () => {
-    await signIn("edit-user");
-    const meetingId = await seedMeeting("edit-user", { title: "Before" });
+    await signInForTest("edit-user");
+    const meetingId = await seedMeeting(service, "edit-user", { title: "Before" });
     await openNoteFromService(meetingId, store);
 
     for (const typed of ["B", "Bu", "Budget"]) store.getState().updateNote(meetingId, { title: typed });
@@ -264,8 +242,8 @@ describe("editing a service note", () => {
 
 describe("deleting a note", () => {
   it("deletes the meeting on the service and every local note of it, then asks for a refresh", async () => {
-    await signIn("delete-user");
-    const meetingId = await seedMeeting("delete-user", { title: "Doomed" });
+    await signInForTest("delete-user");
+    const meetingId = await seedMeeting(service, "delete-user", { title: "Doomed" });
     store.setState({ notes: [note({ id: meetingId }), note({ id: "note_1_bound", tandrelMeetingId: meetingId, transcript: [line("hello there")] })] });
     store.getState().openNote(meetingId);
     const refreshes = vi.fn();
@@ -281,8 +259,8 @@ describe("deleting a note", () => {
   });
 
   it("still deletes the note locally when its meeting is already gone on the service", async () => {
-    await signIn("gone-user");
-    const meetingId = await seedMeeting("gone-user", { title: "Already gone" });
+    await signInForTest("gone-user");
+    const meetingId = await seedMeeting(service, "gone-user", { title: "Already gone" });
     await deleteMeeting(meetingId);
     store.setState({ notes: [note({ id: meetingId })] });
     await expect(deleteNoteWithService(meetingId, store)).resolves.toBeUndefined();
@@ -290,8 +268,8 @@ describe("deleting a note", () => {
   });
 
   it("keeps the note when the service refuses, with the caller's text for it", async () => {
-    await signIn("refused-user");
-    const meetingId = await seedMeeting("refused-user", { title: "Kept" });
+    await signInForTest("refused-user");
+    const meetingId = await seedMeeting(service, "refused-user", { title: "Kept" });
     store.setState({ notes: [note({ id: meetingId })] });
     await forceAnswer(service, { path: `${MEETINGS}/delete`, status: 500, message: "Database is busy", count: 1 });
     const error = await deleteNoteWithService(meetingId, store).catch((e: unknown) => e);

@@ -2,12 +2,11 @@
 import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it, vi } from "vitest";
 import { startReferenceService, type ReferenceService } from "../test-support/referenceService";
 import { forceAnswer, mintToken } from "../test-support/serviceTestHooks";
+import { signInForTest } from "../test-support/testSignIn";
 import { authStore } from "./authStore";
 import { deleteMeeting, listMeetings, sendMeeting, updateMeeting } from "./meetingsClient";
 import { AuthExpiredError } from "./sessionExpiry";
-import { testLogin } from "./signInClient";
-import { mapCEndLoginToSession } from "./signInSession";
-import { getStoredSession, persistSession, type StoredSession } from "./storedSession";
+import { getStoredSession, persistSession } from "./storedSession";
 import { setToastSink } from "./toastSink";
 
 let service: ReferenceService;
@@ -33,12 +32,6 @@ afterEach(async () => {
   await new Promise((resolve) => setTimeout(resolve, 0));
 });
 
-async function signIn(username: string): Promise<StoredSession> {
-  const session = persistSession(mapCEndLoginToSession(await testLogin(username), "kestova"));
-  authStore.getState().publishSession(session);
-  return session;
-}
-
 function signOutsDuring(): () => number {
   let count = 0;
   const unsubscribe = authStore.subscribe((state, previous) => {
@@ -52,14 +45,14 @@ function signOutsDuring(): () => number {
 
 describe("meetings over the web view's fetch", () => {
   it("signs in by test login and lists the user's meetings", async () => {
-    await signIn("browser-user");
+    await signInForTest("browser-user");
     const list = await listMeetings(1, 20);
     expect(list.items).toEqual([]);
     expect(list.page_size).toBe(20);
   });
 
   it("takes up a renewed token without changing anything else in the session", async () => {
-    const session = await signIn("renewal-user");
+    const session = await signInForTest("renewal-user");
     const nearlyExpired = await mintToken(service, "renewal-user", { issuedAgo: 3600, expiresIn: 30 });
     const before = persistSession({ ...session, token: nearlyExpired });
     await listMeetings(1, 20);
@@ -71,7 +64,7 @@ describe("meetings over the web view's fetch", () => {
   });
 
   it("signs out once and shows one notice when ten calls fail at once with 401", async () => {
-    await signIn("burst-user");
+    await signInForTest("burst-user");
     await forceAnswer(service, { path: "/api/v1/meeting-companion/meetings", status: 401, message: "Unauthorized" });
     const signOuts = signOutsDuring();
     const results = await Promise.allSettled(Array.from({ length: 10 }, () => listMeetings(1, 20)));
@@ -85,7 +78,7 @@ describe("meetings over the web view's fetch", () => {
   });
 
   it("treats a token the service calls expired as an expired sign-in", async () => {
-    await signIn("expired-user");
+    await signInForTest("expired-user");
     const expired = await mintToken(service, "expired-user", { issuedAgo: 7200, expiresIn: -60 });
     persistSession({ ...getStoredSession()!, token: expired });
     await expect(listMeetings(1, 20)).rejects.toThrow(new AuthExpiredError("jwt expired"));
@@ -96,7 +89,7 @@ describe("meetings over the web view's fetch", () => {
     ["a 500 saying JWT Expired signs out", "Upstream said: JWT Expired", AuthExpiredError, null],
     ["a 500 with another message keeps the session", "Database is busy", Error, "kept"],
   ])("%s", async (_case, message, errorClass, outcome) => {
-    await signIn("server-error-user");
+    await signInForTest("server-error-user");
     await forceAnswer(service, { path: "/api/v1/meeting-companion/meetings", status: 500, message, count: 1 });
     const error = await listMeetings(1, 20).catch((e: unknown) => e);
     expect(error).toBeInstanceOf(errorClass);
@@ -105,7 +98,7 @@ describe("meetings over the web view's fetch", () => {
   });
 
   it("reports the service's words for a meeting that does not exist", async () => {
-    await signIn("missing-meeting-user");
+    await signInForTest("missing-meeting-user");
     await expect(deleteMeeting("987654")).rejects.toThrow("Meeting not found");
   });
 

@@ -3,14 +3,15 @@ import { openNoteFromService } from "../notes/openNote";
 import { notesStore } from "../notes/notesStore";
 import { INITIAL_NOTE_VIEW_MODE, uiStore } from "./uiStore";
 
-/** Refreshes the note from the service when it is one of its meetings, then shows it. */
-export async function openNote(id: string): Promise<void> {
+/** Refreshes the note from the service when it is one of its meetings, then shows it; the shown note's id, or null. */
+export async function openNote(id: string): Promise<string | null> {
   const opened = await openNoteFromService(id);
-  if (opened === null) return;
+  if (opened === null) return null;
   const ui = uiStore.getState();
   ui.setMoreMenuOpen(false);
   ui.setNoteViewMode(INITIAL_NOTE_VIEW_MODE);
   ui.setCurrentView("note");
+  return opened;
 }
 
 export async function quickNote(): Promise<void> {

@@ -1,5 +1,5 @@
 // The views and overlays of the main window: which content shows, the side menu, the settings
-// dialog, the note's more menu, the pending confirmation and the current toast.
+// dialog, the note's more menu, the pending confirmation, the current toast and a running send.
 import { createStore } from "zustand/vanilla";
 
 export type MainView = "home" | "note" | "sentSuccess";
@@ -25,6 +25,8 @@ export interface UiState {
   confirmDialog: ConfirmRequest | null;
   toastMessage: string | null;
   toastPlacement: ToastPlacement;
+  /** The note being sent to Kestova, while its send runs. */
+  sendingNoteId: string | null;
 
   /** Switching the content also closes the side menu and the more menu. */
   setCurrentView(view: MainView): void;
@@ -47,6 +49,7 @@ export function createUiStore() {
     confirmDialog: null,
     toastMessage: null,
     toastPlacement: "top",
+    sendingNoteId: null,
 
     setCurrentView: (currentView) => set({ currentView, sidebarOpen: false, moreMenuOpen: false }),
     setSidebarOpen: (sidebarOpen) => set({ sidebarOpen }),

@@ -56,3 +56,24 @@ export async function requestCounts(service: ReferenceService): Promise<Record<s
   const stats = await dev<{ requests: Record<string, number> }>(service, "GET", "/dev/stats");
   return stats.requests;
 }
+
+export interface SeededLine {
+  track?: "mic" | "system";
+  text: string;
+  start_ms?: number;
+  end_ms?: number;
+}
+
+export interface SeededMeeting {
+  title?: string;
+  note?: string;
+  transcript?: SeededLine[];
+  /** Whether the meeting has ended; it has unless told otherwise. */
+  completed?: boolean;
+}
+
+/** A meeting of an existing user, made directly in the service's store; its id. */
+export async function seedMeeting(service: ReferenceService, username: string, fields: SeededMeeting = {}): Promise<string> {
+  const { meeting_id } = await dev<{ meeting_id: string }>(service, "POST", "/dev/meetings", { username, ...fields });
+  return meeting_id;
+}

@@ -7,8 +7,6 @@ import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it, vi, t
 import type { KestovaShell } from "../shell/bridge";
 import { authStore } from "../service/authStore";
 import { fetchMeetingDetail } from "../service/meetingsClient";
-import { testLogin } from "../service/signInClient";
-import { mapCEndLoginToSession } from "../service/signInSession";
 import { persistSession } from "../service/storedSession";
 import { setToastSink } from "../service/toastSink";
 import { t } from "../strings/i18n";
@@ -16,6 +14,7 @@ import { createPcmFeed, readMonoWav, voicedBlock, type PcmFeed } from "../test-s
 import { startReferenceService, type ReferenceService } from "../test-support/referenceService";
 import { serviceBackedShell } from "../test-support/serviceBackedShell";
 import { mintToken } from "../test-support/serviceTestHooks";
+import { signInForTest } from "../test-support/testSignIn";
 import { useNodeWebSocket } from "../test-support/nodeWebSocket";
 import { audioChunkMessage, meetingResumeMessage } from "./clientMessages";
 import { int16ToBase64, toInt16 } from "./pcmEncoding";
@@ -74,8 +73,7 @@ beforeEach(async () => {
   setToastSink((message) => toasts.push(message));
   await fetch(`${service.baseUrl}/dev/faults`, { method: "DELETE" });
   await fetch(`${service.baseUrl}/dev/stats`, { method: "DELETE" });
-  const session = persistSession(mapCEndLoginToSession(await testLogin("engine-user"), "kestova"));
-  authStore.getState().publishSession(session);
+  await signInForTest("engine-user");
   feed = createPcmFeed();
   settings = { captureMicrophone: true, captureSystemAudio: false };
   afterStopSent = vi.fn<() => void>();

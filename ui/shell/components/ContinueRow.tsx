@@ -1,4 +1,4 @@
-// One note to continue: title, first participant and time; a menu with deletion.
+// One note to continue: title, first participant and time; a menu with sharing and deletion.
 import { useState } from "react";
 import type { Note } from "../../notes/noteTypes";
 import { t } from "../../strings/i18n";
@@ -6,6 +6,7 @@ import { noteRowTime } from "../dates";
 import { confirmAndDeleteNote, HOME_DELETE_TEXTS } from "../deleteNoteFlow";
 import { useLocale } from "../hooks";
 import { openNote } from "../navigation";
+import { shareToKestova } from "../sendToKestova";
 import { UNTRANSLATED } from "../untranslatedTexts";
 import { MoreIcon } from "./icons";
 
@@ -27,6 +28,9 @@ export function ContinueRow({ note }: { note: Note }) {
         </button>
         {menuOpen && (
           <div className="shell-row-menu ui-card-bordered" role="menu">
+            <button type="button" role="menuitem" className="shell-menu-item" data-testid="continue-share" onClick={() => { setMenuOpen(false); void shareToKestova(note); }}>
+              {t("kestova.title")}
+            </button>
             <button type="button" role="menuitem" className="shell-menu-item" data-testid="continue-delete" onClick={() => { setMenuOpen(false); void confirmAndDeleteNote(note, HOME_DELETE_TEXTS); }}>
               {t("moreMenu.moveToTrash")}
             </button>

@@ -1,11 +1,15 @@
-// Where the note screen goes: for now it shows which note is open.
+// Where the note screen goes: for now it shows which note is open, and a spinner while that
+// note is being sent.
 import type { Note } from "../../notes/noteTypes";
+import { useUi } from "../hooks";
 
 export function NoteScreenPlaceholder({ note }: { note: Note }) {
+  const sending = useUi((state) => state.sendingNoteId === note.id);
   return (
-    <main className="ui-page-main" data-testid="note-screen" data-note-id={note.id}>
+    <main className="ui-page-main" data-testid="note-screen" data-note-id={note.id} aria-busy={sending}>
       <div className="ui-content">
         <h1 className="ui-input-title shell-note-title">{note.title}</h1>
+        {sending && <span className="shell-spinner" role="status" data-testid="note-sending" />}
       </div>
     </main>
   );

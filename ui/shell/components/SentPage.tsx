@@ -22,10 +22,10 @@ export function SentPage() {
       <h2 className="ui-section-heading">{t("note.sentSuccessTitle")}</h2>
       <p className="ui-body">{t("note.sentSuccessDefault")}</p>
       <div className="shell-sent-actions">
-        <button type="button" className="shell-primary-btn" onClick={goHome}>
+        <button type="button" className="shell-primary-btn" data-testid="sent-done" onClick={goHome}>
           {UNTRANSLATED.done}
         </button>
-        <button type="button" className="shell-secondary-btn" onClick={backToNote}>
+        <button type="button" className="shell-secondary-btn" data-testid="sent-back-to-note" onClick={backToNote}>
           {t("note.viewNote")}
         </button>
       </div>
