@@ -6,7 +6,6 @@ import { note } from "../notes/notes.fixture";
 import type { EnhancedNote, Note } from "../notes/noteTypes";
 import { openNoteFromService } from "../notes/openNote";
 import { authStore } from "../service/authStore";
-import { sendMeeting } from "../service/meetingsClient";
 import { generateTemplateOutput } from "../service/outputsClient";
 import { setToastSink } from "../service/toastSink";
 import { startReferenceService, type ReferenceService } from "../test-support/referenceService";
@@ -61,7 +60,7 @@ beforeEach(async () => {
   ui.subscribe((state, previous) => {
     if (state.sendingNoteId !== previous.sendingNoteId) sendingSeen.push(state.sendingNoteId);
   });
-  deps = { ui, notes, confirm: userAtTheDialog(), toast: (message) => toasts.push(message), send: sendMeeting };
+  deps = { ui, notes, confirm: userAtTheDialog(), toast: (message) => toasts.push(message) };
   setToastSink((message) => toasts.push(message));
 });
 

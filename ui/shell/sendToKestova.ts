@@ -24,10 +24,9 @@ export interface SendDependencies {
   notes: NotesStore;
   confirm: (request: ConfirmRequest) => Promise<boolean>;
   toast: (message: string) => void;
-  send: (meetingId: string) => Promise<unknown>;
 }
 
-const defaults: SendDependencies = { ui: uiStore, notes: notesStore, confirm: requestConfirm, toast: showToast, send: sendMeeting };
+const defaults: SendDependencies = { ui: uiStore, notes: notesStore, confirm: requestConfirm, toast: showToast };
 
 function sendFailureNotice(error: unknown): string {
   if (errorText(error).toLowerCase().includes("finish the meeting before sending")) return t("kestova.finishBeforeSend");
@@ -59,7 +58,7 @@ export async function sendToKestova(noteId: string, deps: SendDependencies = def
     if (meetingServiceBase()) {
       const meetingId = meetingIdOf(note);
       if (!meetingId) throw new Error(MEETING_ID_MISSING);
-      await deps.send(meetingId);
+      await sendMeeting(meetingId);
     }
   } catch (error) {
     if (!isAuthExpired(error)) deps.toast(sendFailureNotice(error));
