@@ -31,14 +31,17 @@ async function recordToasts(page) {
   });
 }
 
+/** The row of a list ("history-row", "continue-row") that shows `title`. */
+const rowTitled = (page, list, title) => page.waitForSelector(`xpath///div[@data-testid="${list}"][.//span[text()="${title}"]]`);
+const continueRow = (page, title) => rowTitled(page, "continue-row", title);
+
 async function askToDelete(page, title) {
-  const row = await page.waitForSelector(`xpath///div[@data-testid="history-row"][.//span[text()="${title}"]]`);
+  const row = await rowTitled(page, "history-row", title);
   await row.hover();
   await (await row.$("[data-testid=history-delete]")).click();
   return page.waitForSelector("[data-testid=confirm-dialog]");
 }
 
-const continueRow = (page, title) => page.waitForSelector(`xpath///div[@data-testid="continue-row"][.//span[text()="${title}"]]`);
 
 async function shareFromHome(page, row) {
   await (await row.$("[data-testid=continue-more]")).click();
@@ -224,7 +227,7 @@ export function appShellSuite(mode, start) {
       await main.click("[data-testid=title-home]");
       await main.waitForSelector("[data-testid=home-screen]");
       await openSideMenu(main);
-      const sentRow = await main.waitForSelector(`xpath///div[@data-testid="history-row"][.//span[text()="Board update"]]`);
+      const sentRow = await rowTitled(main, "history-row", "Board update");
       assert.ok(await sentRow.$(".shell-dot-sent"), "the history marks the note as sent");
       await closeSideMenu(main);
     });

@@ -127,7 +127,7 @@ std::vector<TranscriptRow> transcript(Db& db, std::int64_t meeting_id) {
       "WHERE meeting_id = ? ORDER BY start_ms, id");
   s.bind(1, meeting_id);
   while (s.step())
-    out.push_back(TranscriptRow{s.text(0), s.text(1), s.text(2), s.text(3), s.integer(4), s.integer(5), s.integer(6)});
+    out.push_back(TranscriptRow{{s.text(0), s.text(1), s.text(2), s.text(3), s.integer(4), s.integer(5)}, s.integer(6)});
   return out;
 }
 

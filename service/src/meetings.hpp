@@ -43,13 +43,8 @@ struct MeetingPage {
   std::int64_t total = 0;
 };
 
-struct TranscriptRow {
-  std::string segment_id;
-  std::string track;
-  std::string speaker;
-  std::string text;
-  std::int64_t start_ms = 0;
-  std::int64_t end_ms = 0;
+// A stored transcript line: the final segment and when it was stored.
+struct TranscriptRow : FinalSegment {
   std::int64_t created_at = 0;
 };
 
