@@ -2,7 +2,7 @@
 PRESET ?= release
 JOBS ?= 2
 
-.PHONY: setup build run test bench fuzz clean
+.PHONY: setup build run test bench fuzz format clean
 
 setup:
 	@bash scripts/setup.sh
@@ -22,6 +22,9 @@ bench: build
 
 fuzz: setup
 	@bash fuzz/run.sh
+
+format: setup
+	@bash scripts/style.sh fix
 
 clean:
 	rm -rf build build-debug

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Runs every test suite against the release build: core and service tests (CTest), the
-# interface's unit tests (Vitest), and the end-to-end suites against the real program under a
-# private X server. Every suite runs even when an earlier one failed.
+# Runs every test suite against the release build: the formatting and lint check, core and
+# service tests (CTest), the interface's unit tests (Vitest), and the end-to-end suites against
+# the real program under a private X server. Every suite runs even when an earlier one failed.
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build="$root/build"
@@ -18,6 +18,7 @@ run_suite() {
   if "$@"; then echo "=== $name: ok"; else echo "=== $name: FAILED"; failed+=("$name"); fi
 }
 
+run_suite "formatting and lint" bash "$root/scripts/style.sh" check
 run_suite "core and service (ctest)" ctest --test-dir "$build" --output-on-failure -j 2
 run_suite "interface (vitest)" bash -c "cd '$root/ui' && npx vitest run --reporter=tap-flat"
 run_suite "end to end (real program)" "$root/scripts/with-display.sh" \
