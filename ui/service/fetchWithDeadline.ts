@@ -10,7 +10,9 @@ export async function fetchWithDeadline(url: string, init: RequestInit, deadline
     return await fetch(url, { ...init, signal: controller.signal });
   } catch (error) {
     if (controller.signal.aborted) {
-      throw new Error(`Kestova API timed out (300s). Check ${API_BASE_SETTING} and that the service is reachable.`);
+      throw new Error(`Kestova API timed out (300s). Check ${API_BASE_SETTING} and that the service is reachable.`, {
+        cause: error,
+      });
     }
     throw error;
   } finally {

@@ -7,8 +7,10 @@ import { useLocale, useUi } from "../hooks";
 import type { ConfirmRequest } from "../uiStore";
 
 function Dialog({ request }: { request: ConfirmRequest }) {
-  const [ticked, setTicked] = useState(false);
-  useEffect(() => setTicked(false), [request]);
+  // A new request starts unticked: the tick belongs to the request it was given for.
+  const [tick, setTick] = useState<{ request: ConfirmRequest; ticked: boolean } | null>(null);
+  const ticked = tick?.request === request && tick.ticked;
+  const setTicked = (value: boolean) => setTick({ request, ticked: value });
   useEffect(() => {
     const onKeyDown = (event: KeyboardEvent) => {
       if (event.key === "Escape") answerConfirm(false);

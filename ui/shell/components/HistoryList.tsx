@@ -7,7 +7,9 @@ import { HistoryRow } from "./HistoryRow";
 export function HistoryList({ search }: { search: string }) {
   const locale = useLocale();
   const notes = useVisibleNotes();
-  // The labels follow the interface language.
+  // The labels come from the string table of the interface language, so a language change
+  // regroups even though `locale` is not read here.
+  // eslint-disable-next-line react-hooks/exhaustive-deps
   const groups = useMemo(() => historyGroups(notes, search), [notes, search, locale]);
   if (groups.length === 0) {
     return (
