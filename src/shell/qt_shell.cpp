@@ -280,6 +280,11 @@ CommandOutcome QtShell::run_window_operation(AppWindow& w, std::string_view op, 
     w.set_background_color(QColor(rgba[0].get<int>(), rgba[1].get<int>(), rgba[2].get<int>(), rgba[3].get<int>()));
     return Json();
   }
+  if (op == "opener.open_url") {
+    const Json url = args.value("url", Json());
+    if (!url.is_string()) return std::unexpected(std::string("url must be a text"));
+    return done(open_url(url.get<std::string>()));
+  }
   if (op == "window.is_maximized") return Json(w.isMaximized());
   if (op == "window.is_visible") return Json(w.isVisible());
   return std::unexpected("Unsupported window operation " + std::string(op));

@@ -51,7 +51,7 @@ class QtShell final : public Shell {
   ShellStatus reveal_item_in_folder(std::string_view path) override;
   void exit(int code) override;
 
-  // Window operations a page asks for on its own window ("window.minimize", …).
+  // Operations a page asks for: on its own window ("window.minimize", …) and the opener ("opener.open_url").
   CommandOutcome run_window_operation(AppWindow& window, std::string_view operation, const Json& args);
   // Delivers an event to every page that listens. Main thread.
   void deliver_event(const QString& name, const QString& payload_json);

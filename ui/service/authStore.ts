@@ -1,6 +1,7 @@
 // The observable sign-in state of this window. Sign-in flows persist a session and publish
 // it here; sign-out and an expired sign-in clear both the storage and the store.
 import { createStore } from "zustand/vanilla";
+import { loginWithKestova } from "./kestovaSignIn";
 import { clearStoredSession, getStoredSession, type StoredSession } from "./storedSession";
 
 export interface AuthState {
@@ -12,6 +13,8 @@ export interface AuthState {
   logout(): void;
   /** Makes a session (already stored) the current one. */
   publishSession(session: StoredSession | null): void;
+  /** Signs in with a Kestova user name and password, stores the session and publishes it. */
+  loginKestova(username: string, password: string): Promise<StoredSession>;
 }
 
 export const authStore = createStore<AuthState>()((set) => ({
@@ -23,4 +26,9 @@ export const authStore = createStore<AuthState>()((set) => ({
     set({ session: null });
   },
   publishSession: (session) => set({ session }),
+  loginKestova: async (username, password) => {
+    const session = await loginWithKestova(username, password);
+    set({ session });
+    return session;
+  },
 }));

@@ -1,7 +1,7 @@
 import { useEffect } from "react";
 import { LoadingScreen } from "./components/LoadingScreen";
 import { MainLayout } from "./components/MainLayout";
-import { SignInPlaceholder } from "./components/SignInPlaceholder";
+import { SignInScreen } from "./components/SignInScreen";
 import { useAuth, useNotes } from "./hooks";
 import { startShell } from "./startShell";
 import { isRecordingFloatWindow } from "./windowKind";
@@ -15,7 +15,7 @@ export function App() {
   if (isRecordingFloatWindow()) return <div className="recording-float-root" data-testid="recording-float-root" />;
   return (
     <div className="app-root" data-testid="app-root">
-      {!authLoaded || !notesLoaded ? <LoadingScreen /> : signedIn ? <MainLayout /> : <SignInPlaceholder />}
+      {!authLoaded || !notesLoaded ? <LoadingScreen /> : signedIn ? <MainLayout /> : <SignInScreen />}
     </div>
   );
 }

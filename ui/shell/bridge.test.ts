@@ -1,5 +1,5 @@
 import { afterEach, describe, expect, it, vi } from "vitest";
-import { emitEvent, invoke, isInsideDesktopShell, listen, NOT_INSIDE_DESKTOP_SHELL, shellConfig } from "./bridge";
+import { emitEvent, invoke, isInsideDesktopShell, listen, NOT_INSIDE_DESKTOP_SHELL, openExternalUrl, shellConfig } from "./bridge";
 import type { KestovaShell } from "./bridge";
 
 afterEach(() => {
@@ -14,6 +14,13 @@ describe("outside the desktop shell", () => {
     const unlisten = await listen("audio-level", () => {});
     expect(() => unlisten()).not.toThrow();
     expect(shellConfig()).toEqual({});
+  });
+
+  it("opens external addresses in a new browser tab without handing it this page", async () => {
+    const open = vi.spyOn(window, "open").mockReturnValue(null);
+    await openExternalUrl("https://example.com/terms-of-service");
+    expect(open).toHaveBeenCalledWith("https://example.com/terms-of-service", "_blank", "noopener,noreferrer");
+    open.mockRestore();
   });
 });
 
@@ -34,5 +41,18 @@ describe("inside the desktop shell", () => {
     expect(shell.invoke).toHaveBeenCalledWith("list_audio_devices", { a: 1 });
     await expect(invoke("bad")).rejects.toBe("Main window not found.");
     expect(shellConfig().apiBase).toBe("http://127.0.0.1:1");
+  });
+
+  it("opens external addresses through the shell's opener and passes its refusal on", async () => {
+    const open = vi.spyOn(window, "open");
+    const openUrl = vi.fn(async (url: string) => {
+      if (url.startsWith("file:")) throw `URL not allowed: ${url}`;
+    });
+    window.kestovaShell = { opener: { openUrl }, config: {} } as unknown as KestovaShell;
+    await openExternalUrl("https://example.com/privacy-policy");
+    expect(openUrl).toHaveBeenCalledWith("https://example.com/privacy-policy");
+    await expect(openExternalUrl("file:///etc/passwd")).rejects.toBe("URL not allowed: file:///etc/passwd");
+    expect(open).not.toHaveBeenCalled();
+    open.mockRestore();
   });
 });

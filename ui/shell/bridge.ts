@@ -27,11 +27,17 @@ export interface ShellConfig {
   wsUrl?: string;
 }
 
+export interface ShellOpener {
+  /** Opens an address in the system browser; the core refuses addresses outside its allow-list. */
+  openUrl(url: string): Promise<void>;
+}
+
 export interface KestovaShell {
   invoke(command: string, args?: Record<string, unknown>): Promise<unknown>;
   listen(event: string, handler: (payload: unknown) => void): Promise<Unlisten>;
   emit(event: string, payload: unknown): Promise<void>;
   window: ShellWindowOperations;
+  opener: ShellOpener;
   config: ShellConfig;
 }
 
@@ -75,6 +81,13 @@ export function emitEvent(event: string, payload: unknown): Promise<void> {
 /** Operations on the window this page lives in. */
 export function currentWindow(): ShellWindowOperations | undefined {
   return shell()?.window;
+}
+
+/** Opens an address in the system browser: the shell's opener, else (in a plain browser) a new tab. */
+export async function openExternalUrl(url: string): Promise<void> {
+  const s = shell();
+  if (s) return s.opener.openUrl(url);
+  window.open(url, "_blank", "noopener,noreferrer");
 }
 
 /** Service addresses handed over by the shell before any script ran (empty outside it). */

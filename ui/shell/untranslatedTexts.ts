@@ -9,5 +9,4 @@ export const UNTRANSLATED = {
   done: "Done",
   me: "Me",
   searchHint: "Ctrl+K",
-  signInComingSoon: "Signing in from this window is not available in this version yet.",
 } as const;

@@ -7,6 +7,8 @@ export interface ReferenceService {
 export interface ReferenceServiceOptions {
   /** Enables the /dev routes (forced failures, minted tokens, statistics). */
   testHooks?: boolean;
+  /** Password accounts made before the service starts. */
+  accounts?: Array<{ username: string; password: string }>;
   extraArgs?: string[];
 }
 

@@ -2,7 +2,7 @@
 // and stops it again. The binary comes from KESTOVA_LOCAL_SERVICE_BIN, else from the build trees.
 // Plain JavaScript so that both the interface tests and the end-to-end suites can load it;
 // the types are in referenceService.d.mts.
-import { spawn } from "node:child_process";
+import { spawn, spawnSync } from "node:child_process";
 import { once } from "node:events";
 import { existsSync, mkdtempSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
@@ -24,8 +24,20 @@ export function referenceServiceBinary() {
   return found;
 }
 
+/** Adds a password account to the service's data folder, as `make run` does for its local account. */
+function createAccount(dataDir, { username, password }) {
+  const made = spawnSync(referenceServiceBinary(), ["--data", dataDir, "--create-user", username], { input: `${password}\n`, encoding: "utf8" });
+  if (made.status !== 0) throw new Error(`creating the account ${username} failed (${made.status}): ${made.stderr}`);
+}
+
 export async function startReferenceService(options = {}) {
   const dataDir = mkdtempSync(path.join(tmpdir(), "kestova-service-"));
+  try {
+    for (const account of options.accounts ?? []) createAccount(dataDir, account);
+  } catch (error) {
+    rmSync(dataDir, { recursive: true, force: true });
+    throw error;
+  }
   const args = ["--port", "0", "--data", dataDir];
   if (options.testHooks) args.push("--test-hooks");
   args.push(...(options.extraArgs ?? []));

@@ -89,6 +89,9 @@
       setBackgroundColor: function (rgba) { return windowOp("window.set_background_color", { rgba: rgba }); },
       isMaximized: function () { return windowOp("window.is_maximized"); },
       isVisible: function () { return windowOp("window.is_visible"); }
+    }),
+    opener: Object.freeze({
+      openUrl: function (url) { return windowOp("opener.open_url", { url: String(url) }); }
     })
   });
 })();
