@@ -36,7 +36,7 @@ beforeEach(() => {
 });
 
 afterEach(() => {
-  reconnector.cancel();
+  reconnector.cancelReconnect();
   vi.useRealTimers();
 });
 
@@ -51,7 +51,7 @@ async function expectAttemptAfter(delay: number): Promise<void> {
 
 describe("the reconnect schedule", () => {
   it("retries after 1, 2, 4, 8, 16, 30, 30 and 30 s while attempts fail, then gives up with an error", async () => {
-    reconnector.schedule();
+    reconnector.scheduleReconnect();
     for (const delay of [1000, 2000, 4000, 8000, 16000, 30000, 30000, 30000]) await expectAttemptAfter(delay);
     await vi.advanceTimersByTimeAsync(60000);
 
@@ -64,7 +64,7 @@ describe("the reconnect schedule", () => {
   });
 
   it("starts the next outage at 1 s again once a resumed meeting reset the count", async () => {
-    reconnector.schedule();
+    reconnector.scheduleReconnect();
     await expectAttemptAfter(1000);
     await expectAttemptAfter(2000);
     outcome = async () => {
@@ -76,14 +76,14 @@ describe("the reconnect schedule", () => {
     expect(reconnector.isPending()).toBe(false);
 
     outcome = lost;
-    reconnector.schedule();
-    expect(reconnector.attempts()).toBe(1);
+    reconnector.scheduleReconnect();
+    expect(reconnector.reconnectAttempt()).toBe(1);
     await expectAttemptAfter(1000);
   });
 
   it("keeps one planned attempt however often it is asked", async () => {
-    reconnector.schedule();
-    reconnector.schedule();
+    reconnector.scheduleReconnect();
+    reconnector.scheduleReconnect();
     expect(statuses).toHaveLength(1);
     await vi.advanceTimersByTimeAsync(1000);
     expect(attempts).toEqual(["42"]);
@@ -94,7 +94,7 @@ describe("the reconnect schedule", () => {
     ["an open under way", { busy: "open-in-flight" }, "open-in-flight"],
     ["a socket open or connecting", { busy: "socket-already-active" }, "socket-already-active"],
   ])("skips an attempt with %s and plans no further one", async (_case, change, reason) => {
-    reconnector.schedule();
+    reconnector.scheduleReconnect();
     Object.assign(scene, change);
     await vi.advanceTimersByTimeAsync(60000);
     expect(attempts).toEqual([]);
@@ -104,7 +104,7 @@ describe("the reconnect schedule", () => {
 
   it("plans nothing while the run is not on", async () => {
     scene.running = false;
-    reconnector.schedule();
+    reconnector.scheduleReconnect();
     expect(reconnector.isPending()).toBe(false);
     await vi.advanceTimersByTimeAsync(60000);
     expect(attempts).toEqual([]);
@@ -113,9 +113,9 @@ describe("the reconnect schedule", () => {
 
   it.each([
     ["the run ended", () => (scene.running = false)],
-    ["the plan was cancelled", () => reconnector.cancel()],
+    ["the plan was cancelled", () => reconnector.cancelReconnect()],
   ])("tries nothing when %s before the timer fired", async (_case, change) => {
-    reconnector.schedule();
+    reconnector.scheduleReconnect();
     change();
     await vi.advanceTimersByTimeAsync(60000);
     expect(attempts).toEqual([]);
@@ -130,7 +130,7 @@ describe("the reconnect schedule", () => {
       change();
       return lost();
     };
-    reconnector.schedule();
+    reconnector.scheduleReconnect();
     await vi.advanceTimersByTimeAsync(1000);
     expect(attempts).toHaveLength(1);
     expect(reconnector.isPending()).toBe(false);

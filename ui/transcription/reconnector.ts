@@ -20,14 +20,14 @@ export interface ReconnectorHooks {
 
 export interface Reconnector {
   /** Plans the next attempt, or reports that all were used. */
-  schedule(): void;
+  scheduleReconnect(): void;
   /** Drops a planned attempt. */
-  cancel(): void;
+  cancelReconnect(): void;
   /** Drops a planned attempt and counts again from the first. */
   reset(): void;
   isPending(): boolean;
   /** Attempts counted since the last reset. */
-  attempts(): number;
+  reconnectAttempt(): number;
 }
 
 /** Delay before attempt k (1-based): 1 s, 2 s, 4 s, 8 s, 16 s, then 30 s. */
@@ -39,12 +39,12 @@ export function createReconnector(hooks: ReconnectorHooks): Reconnector {
   let attempt = 0;
   let timer: ReturnType<typeof setTimeout> | null = null;
 
-  function cancel(): void {
+  function cancelReconnect(): void {
     if (timer !== null) clearTimeout(timer);
     timer = null;
   }
 
-  function schedule(): void {
+  function scheduleReconnect(): void {
     if (!hooks.isRunning() || timer !== null) return;
     if (attempt >= MAX_RECONNECT_ATTEMPTS) {
       hooks.trace("reconnect-exhausted", { attempt, resumeMeetingId: hooks.meetingToResume() });
@@ -76,18 +76,18 @@ export function createReconnector(hooks: ReconnectorHooks): Reconnector {
       hooks.trace("reconnect-succeeded", { attempt, meetingId: confirmed });
     } catch (error) {
       hooks.trace("reconnect-failed", { attempt: tried, error: errorText(error) });
-      if (hooks.isRunning() && hooks.meetingToResume()) schedule();
+      if (hooks.isRunning() && hooks.meetingToResume()) scheduleReconnect();
     }
   }
 
   return {
-    schedule,
-    cancel,
+    scheduleReconnect,
+    cancelReconnect,
     reset() {
-      cancel();
+      cancelReconnect();
       attempt = 0;
     },
     isPending: () => timer !== null,
-    attempts: () => attempt,
+    reconnectAttempt: () => attempt,
   };
 }

@@ -161,7 +161,7 @@ export class TranscriptEngine {
   pause(): void {
     const meeting = this.meetingId ?? this.resumeMeetingId;
     this.running = false;
-    this.reconnector.cancel();
+    this.reconnector.cancelReconnect();
     this.reset(false, meeting);
   }
 
@@ -177,7 +177,7 @@ export class TranscriptEngine {
     const stopNote = this.pendingStopNote;
     this.pendingStopNote = null;
     this.running = false;
-    this.reconnector.cancel();
+    this.reconnector.cancelReconnect();
     if (meeting && (this.socket.isOpen() || (await this.resumeForStop(meeting)))) {
       const stopping = (this.meetingStopping = new Waiter());
       this.send(meetingStopMessage(meeting, stopNote));
@@ -313,7 +313,7 @@ export class TranscriptEngine {
     }
     const offline = typeof navigator !== "undefined" && navigator.onLine === false;
     this.reportStatus(t(offline ? "transcriptEngine.kestovaDisconnectedNetwork" : "transcriptEngine.kestovaDisconnected"));
-    this.reconnector.schedule();
+    this.reconnector.scheduleReconnect();
   }
 
   /** Closes the live socket on purpose and resumes the meeting on a new one. */
@@ -323,19 +323,19 @@ export class TranscriptEngine {
     writeCaptureTrace("client-reconnect-requested", {
       reason,
       resumeMeetingId: this.resumeMeetingId,
-      reconnectAttempt: this.reconnector.attempts(),
+      reconnectAttempt: this.reconnector.reconnectAttempt(),
       wsReadyState: this.socket.readyState(),
     });
     this.reportStatus(t("transcriptEngine.kestovaAsrRecovering"));
     if (this.reconnector.isPending()) return;
     if (!this.socket.isActive()) {
-      this.reconnector.schedule();
+      this.reconnector.scheduleReconnect();
       return;
     }
     try {
       this.socket.close(CLIENT_RECONNECT_CLOSE_CODE, reason.slice(0, 120));
     } catch {
-      this.reconnector.schedule();
+      this.reconnector.scheduleReconnect();
     }
   }
 
@@ -363,7 +363,7 @@ export class TranscriptEngine {
       running: this.running,
       meetingId: this.getMeetingId(),
       wsReadyState: this.socket.readyState(),
-      reconnectAttempt: this.reconnector.attempts(),
+      reconnectAttempt: this.reconnector.reconnectAttempt(),
       stats: this.traceStats,
       lastServerEventType: this.messages.lastEventType(),
       lastServerEventAtMs: this.messages.lastEventAtMs(),
