@@ -1,102 +1,161 @@
 // The audio path of a run: PCM blocks of both tracks are brought to 16 kHz, buffered until a
-// meeting is confirmed (the newest 60 s per track), and sent as numbered 200 ms chunks.
+// meeting is confirmed (the newest 60 s per track), and sent as numbered 200 ms chunks, with a
+// silent chunk for a track that sent nothing for a minute.
 import { audioChunkMessage, CHUNK_SAMPLES } from "./clientMessages";
+import { KEEPALIVE_MS, MAX_BUFFERED_SAMPLES } from "./engineConstants";
 import { int16ToBase64, resampleTo16k, toInt16 } from "./pcmEncoding";
-import type { PcmSourceName, TranscriptEngine } from "./transcriptEngine";
-import { TRACK_NAMES, type TrackName } from "./transcriptTypes";
+import { SampleQueue } from "./sampleQueue";
+import { perTrack, TRACK_NAMES, type PerTrack, type Trace, type TraceStats, type TrackName } from "./transcriptTypes";
 import { sleep } from "./waiter";
 
-export const MAX_BUFFERED_SAMPLES = 960000;
-export const KEEPALIVE_MS = 60000;
+export type PcmSourceName = "microphone" | "system";
+export type PcmListener = (samples: Float32Array, sampleRate: number, source: PcmSourceName) => void;
+
+/** Where audio comes from: the audio source router, or a test feeding blocks by hand. */
+export interface PcmSource {
+  onPcmData(listener: PcmListener): () => void;
+  isSystemCaptureActive(): boolean;
+}
+
+export interface AudioUplinkHooks {
+  pcm: PcmSource;
+  isRunning(): boolean;
+  /** The run leaves the microphone out. */
+  isSystemOnly(): boolean;
+  /** The meeting confirmed on the current socket; no chunk is cut without one. */
+  meetingId(): string | null;
+  /** The tracks of the run, for the keepalive. */
+  currentTracks(): TrackName[];
+  send(message: unknown): boolean;
+  isSocketOpen(): boolean;
+  /** The run's counters. */
+  stats(): TraceStats;
+  trace: Trace;
+}
+
+export interface AudioUplink {
+  /** Listens to PCM from now on; the cleanup stops listening. */
+  listen(): () => void;
+  /** A meeting was confirmed: sends the backlog and starts the keepalive; the cleanup stops the keepalive. */
+  startStreaming(): () => void;
+  /** Both tracks start afresh: chunk numbers from 0, nothing buffered. */
+  clear(): void;
+  /** One track starts afresh. */
+  resetTrack(track: TrackName): void;
+  /** Number of the next chunk of the track. */
+  seq(track: TrackName): number;
+}
+
+interface TrackState {
+  /** 16 kHz audio not yet sent. */
+  pcmBuffer: SampleQueue;
+  seq: number;
+  lastSentAtMs: number;
+}
+
 const FLUSH_BATCH = 8;
 const FLUSH_PAUSE_MS = 5;
+
+function newTrackState(): TrackState {
+  return { pcmBuffer: new SampleQueue(), seq: 0, lastSentAtMs: 0 };
+}
 
 function trackOf(source: PcmSourceName): TrackName {
   return source === "microphone" ? "mic" : "system";
 }
 
-function sendChunk(engine: TranscriptEngine, track: TrackName, samples: Float32Array, now: number): void {
-  const state = engine.tracks[track];
-  const seq = state.seq;
-  const sent = engine.send(audioChunkMessage(engine.meetingId!, track, seq, int16ToBase64(toInt16(samples))));
-  state.seq += 1;
-  state.lastSentAtMs = now;
-  engine.lastAudioSentAtMs = now;
-  if (sent) {
-    const stats = engine.traceStats;
-    stats.chunkSent[track] += 1;
-    stats.lastChunkSentAtMs = now;
-    if (seq % 25 === 0) engine.trace("audio-chunk-sent", { track, seq, chunkSent: stats.chunkSent[track] });
+export function createAudioUplink(hooks: AudioUplinkHooks): AudioUplink {
+  let tracks: PerTrack<TrackState> = perTrack(newTrackState);
+  let lastAudioSentAtMs = 0;
+
+  function sendChunk(meetingId: string, track: TrackName, samples: Float32Array, now: number): void {
+    const state = tracks[track];
+    const seq = state.seq;
+    const sent = hooks.send(audioChunkMessage(meetingId, track, seq, int16ToBase64(toInt16(samples))));
+    state.seq += 1;
+    state.lastSentAtMs = now;
+    lastAudioSentAtMs = now;
+    if (sent) {
+      const stats = hooks.stats();
+      stats.chunkSent[track] += 1;
+      stats.lastChunkSentAtMs = now;
+      if (seq % 25 === 0) hooks.trace("audio-chunk-sent", { track, seq, chunkSent: stats.chunkSent[track] });
+    }
   }
-}
 
-/** Cuts and sends one chunk when a whole one is buffered and a meeting is confirmed. */
-export function sendChunkIfReady(engine: TranscriptEngine, track: TrackName): void {
-  const buffer = engine.tracks[track].pcmBuffer;
-  if (buffer.length < CHUNK_SAMPLES || !engine.meetingId) return;
-  sendChunk(engine, track, buffer.take(CHUNK_SAMPLES), Date.now());
-}
+  /** Cuts and sends one chunk when a whole one is buffered and a meeting is confirmed. */
+  function sendChunkIfReady(track: TrackName): void {
+    const buffer = tracks[track].pcmBuffer;
+    const meetingId = hooks.meetingId();
+    if (buffer.length < CHUNK_SAMPLES || !meetingId) return;
+    sendChunk(meetingId, track, buffer.take(CHUNK_SAMPLES), Date.now());
+  }
 
-function onPcm(engine: TranscriptEngine, samples: Float32Array, sampleRate: number, source: PcmSourceName): void {
-  if (!engine.running) return;
-  const track = trackOf(source);
-  if (track === "mic" && engine.systemOnly) return;
-  if (track === "system" && !engine.environment.pcm.isSystemCaptureActive()) return;
-  engine.traceStats.pcmIn[track] += 1;
-  engine.traceStats.lastPcmAtMs = Date.now();
-  const buffer = engine.tracks[track].pcmBuffer;
-  buffer.push(resampleTo16k(samples, sampleRate));
-  if (!engine.meetingId) buffer.keepNewest(MAX_BUFFERED_SAMPLES);
-  sendChunkIfReady(engine, track);
-}
+  function onPcm(samples: Float32Array, sampleRate: number, source: PcmSourceName): void {
+    if (!hooks.isRunning()) return;
+    const track = trackOf(source);
+    if (track === "mic" && hooks.isSystemOnly()) return;
+    if (track === "system" && !hooks.pcm.isSystemCaptureActive()) return;
+    const stats = hooks.stats();
+    stats.pcmIn[track] += 1;
+    stats.lastPcmAtMs = Date.now();
+    const buffer = tracks[track].pcmBuffer;
+    buffer.push(resampleTo16k(samples, sampleRate));
+    if (!hooks.meetingId()) buffer.keepNewest(MAX_BUFFERED_SAMPLES);
+    sendChunkIfReady(track);
+  }
 
-/** Listens to PCM from now on, replacing an earlier subscription. */
-export function subscribePcm(engine: TranscriptEngine): void {
-  engine.pcmUnsubscribe?.();
-  engine.pcmUnsubscribe = engine.environment.pcm.onPcmData((samples, rate, source) => onPcm(engine, samples, rate, source));
-}
-
-/** Sends what was buffered while connecting, a few chunks at a time. */
-export async function flushBacklog(engine: TranscriptEngine): Promise<void> {
-  let sinceBreak = 0;
-  for (const track of TRACK_NAMES) {
-    while (engine.tracks[track].pcmBuffer.length >= CHUNK_SAMPLES && engine.meetingId) {
-      sendChunkIfReady(engine, track);
-      sinceBreak += 1;
-      if (sinceBreak === FLUSH_BATCH) {
-        sinceBreak = 0;
-        await sleep(FLUSH_PAUSE_MS);
-        if (!engine.isSocketOpen()) return;
+  /** Sends what was buffered while connecting, a few chunks at a time. */
+  async function flushBacklog(): Promise<void> {
+    let sinceBreak = 0;
+    for (const track of TRACK_NAMES) {
+      while (tracks[track].pcmBuffer.length >= CHUNK_SAMPLES && hooks.meetingId()) {
+        sendChunkIfReady(track);
+        sinceBreak += 1;
+        if (sinceBreak === FLUSH_BATCH) {
+          sinceBreak = 0;
+          await sleep(FLUSH_PAUSE_MS);
+          if (!hooks.isSocketOpen()) return;
+        }
       }
     }
   }
-}
 
-/** Sends a silent chunk on each track of the run that has sent nothing for a minute. */
-function sendKeepalives(engine: TranscriptEngine): void {
-  if (!engine.running || !engine.meetingId || !engine.isSocketOpen()) return;
-  const now = Date.now();
-  let sentAny = false;
-  for (const track of engine.currentTracks()) {
-    const state = engine.tracks[track];
-    const last = state.lastSentAtMs || engine.lastAudioSentAtMs || 0;
-    if (last !== 0 && now - last < KEEPALIVE_MS) continue;
-    const seq = state.seq;
-    engine.send(audioChunkMessage(engine.meetingId, track, seq, int16ToBase64(new Int16Array(CHUNK_SAMPLES))));
-    state.seq += 1;
-    state.lastSentAtMs = now;
-    engine.trace("track-keepalive", { track, seq });
-    sentAny = true;
+  /** Sends a silent chunk on each track of the run that has sent nothing for a minute. */
+  function sendKeepalives(): void {
+    const meetingId = hooks.meetingId();
+    if (!hooks.isRunning() || !meetingId || !hooks.isSocketOpen()) return;
+    const now = Date.now();
+    let sentAny = false;
+    for (const track of hooks.currentTracks()) {
+      const state = tracks[track];
+      const last = state.lastSentAtMs || lastAudioSentAtMs || 0;
+      if (last !== 0 && now - last < KEEPALIVE_MS) continue;
+      const seq = state.seq;
+      hooks.send(audioChunkMessage(meetingId, track, seq, int16ToBase64(new Int16Array(CHUNK_SAMPLES))));
+      state.seq += 1;
+      state.lastSentAtMs = now;
+      hooks.trace("track-keepalive", { track, seq });
+      sentAny = true;
+    }
+    if (sentAny) lastAudioSentAtMs = now;
   }
-  if (sentAny) engine.lastAudioSentAtMs = now;
-}
 
-export function startKeepalive(engine: TranscriptEngine): void {
-  stopKeepalive(engine);
-  engine.keepaliveTimer = setInterval(() => sendKeepalives(engine), KEEPALIVE_MS);
-}
-
-export function stopKeepalive(engine: TranscriptEngine): void {
-  if (engine.keepaliveTimer !== null) clearInterval(engine.keepaliveTimer);
-  engine.keepaliveTimer = null;
+  return {
+    listen: () => hooks.pcm.onPcmData(onPcm),
+    startStreaming() {
+      lastAudioSentAtMs = Date.now();
+      const keepalive = setInterval(sendKeepalives, KEEPALIVE_MS);
+      void flushBacklog();
+      return () => clearInterval(keepalive);
+    },
+    clear() {
+      tracks = perTrack(newTrackState);
+      lastAudioSentAtMs = 0;
+    },
+    resetTrack(track) {
+      tracks[track] = newTrackState();
+    },
+    seq: (track) => tracks[track].seq,
+  };
 }

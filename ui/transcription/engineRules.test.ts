@@ -14,7 +14,7 @@ import {
 } from "./clientMessages";
 import { deriveLiveTranscriptUrl, liveTranscriptUrl } from "./liveTranscriptUrl";
 import { int16ToBase64, resampleTo16k, toInt16 } from "./pcmEncoding";
-import { reconnectDelayMs } from "./reconnection";
+import { reconnectDelayMs } from "./reconnector";
 import { toWireLanguage } from "./wireLanguage";
 
 const JWT = "eyJhbGciOiJIUzI1NiJ9.eyJzdWIiOiIxIn0.c2lnbmF0dXJl";

@@ -1,14 +1,14 @@
 import { describe, expect, it, vi } from "vitest";
 import { filterTranscriptResult, type TranscriptResult } from "./resultFilter";
-import { newTraceStats, newTrackState, type TrackName } from "./transcriptTypes";
+import { newLiveLine, newTraceStats, type TrackName } from "./transcriptTypes";
 
 const NOW = Date.UTC(2025, 0, 1, 9, 0, 0);
 
-function setup(track: TrackName = "mic", language = "en-US") {
-  const state = newTrackState();
+function setup(track: TrackName = "mic", language = "en-US", seq = 0) {
+  const state = newLiveLine();
   const stats = newTraceStats();
   const trace = vi.fn();
-  const feed = (result: TranscriptResult) => filterTranscriptResult(result, { track, state, stats, language, nowMs: NOW, trace });
+  const feed = (result: TranscriptResult) => filterTranscriptResult(result, { track, state, seq, stats, language, nowMs: NOW, trace });
   return { state, stats, trace, feed };
 }
 
@@ -61,8 +61,7 @@ describe("turning transcript results into segments", () => {
   });
 
   it("a final with neither start_ms nor a live line starts at the track's sent audio time", () => {
-    const { state, feed } = setup();
-    state.seq = 15;
+    const { state, feed } = setup("mic", "en-US", 15);
     const segment = feed({ isFinal: true, text: "we are done here", segment_id: "srv_7", start_ms: null, end_ms: -1 });
     expect(segment).toMatchObject({ id: "srv_7", startTime: 3, isFinal: true });
     expect(segment).not.toHaveProperty("endTime");

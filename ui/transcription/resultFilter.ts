@@ -8,8 +8,8 @@ import {
   TRACK_SOURCE,
   type TraceStats,
   type Trace,
+  type LiveLine,
   type TrackName,
-  type TrackState,
 } from "./transcriptTypes";
 
 export interface TranscriptResult {
@@ -23,7 +23,9 @@ export interface TranscriptResult {
 
 export interface ResultContext {
   track: TrackName;
-  state: TrackState;
+  state: LiveLine;
+  /** Number of the track's next audio chunk. */
+  seq: number;
   stats: TraceStats;
   /** The transcription-language setting of the run. */
   language: string;
@@ -39,6 +41,14 @@ function nonBlank(value: unknown): string | undefined {
   return typeof value === "string" && value.trim() !== "" ? value : undefined;
 }
 
+/** Ends the track's unfinished line, if any, as an empty final (the transcript removes it), and forgets its id. */
+export function withdrawLiveLine(track: TrackName, line: LiveLine, recordedAt: string): TranscriptSegment | null {
+  if (line.liveSegmentId === null) return null;
+  const id = line.liveSegmentId;
+  line.liveSegmentId = null;
+  return { id, startTime: line.elapsedSeconds, recordedAt, source: TRACK_SOURCE[track], speaker: DEFAULT_SPEAKER[track], text: "", isFinal: true };
+}
+
 export function filterTranscriptResult(result: TranscriptResult, ctx: ResultContext): TranscriptSegment | null {
   const text = typeof result.text === "string" ? result.text.trim() : "";
   if (text === "") return null;
@@ -47,14 +57,9 @@ export function filterTranscriptResult(result: TranscriptResult, ctx: ResultCont
   const recordedAt = new Date(nowMs).toISOString();
   const noise = isFiller(text) || isHallucination(text, ctx.language, source);
 
-  if (result.isFinal && noise) {
-    if (state.liveSegmentId === null) return null;
-    const id = state.liveSegmentId;
-    state.liveSegmentId = null;
-    return { id, startTime: state.elapsedSeconds, recordedAt, source, speaker: DEFAULT_SPEAKER[track], text: "", isFinal: true };
-  }
+  if (result.isFinal && noise) return withdrawLiveLine(track, state, recordedAt);
 
-  const startTime = seconds(result.start_ms) ?? state.seq * 0.2;
+  const startTime = seconds(result.start_ms) ?? ctx.seq * 0.2;
   const end = seconds(result.end_ms);
   const endTime = end === undefined ? {} : { endTime: end };
   const speaker = nonBlank(result.speaker) ?? DEFAULT_SPEAKER[track];

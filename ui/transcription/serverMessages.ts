@@ -1,15 +1,22 @@
-// What the engine does with each message of the live transcript service.
-import { endExpiredSession, isExpiryText } from "../service/sessionExpiry";
-import { t } from "../strings/i18n";
-import { forgetLastMeetingId } from "./lastMeetingId";
-import { requestClientReconnect } from "./reconnection";
-import { filterTranscriptResult } from "./resultFilter";
-import type { TranscriptEngine } from "./transcriptEngine";
-import type { AgentAnswerMessage, MeetingCompletedMessage, MeetingIntelligenceEvent } from "./transcriptTypes";
+// The messages of the live transcript service, read from a text frame into a tagged union. A
+// frame that is not a JSON object with a text `type`, an unknown type, and a "meeting.started"
+// without a meeting id read as nothing.
+import type { TranscriptResult } from "./resultFilter";
+import type { AgentAnswerMessage, MeetingCompletedMessage, MeetingIntelligenceEvent, TrackName } from "./transcriptTypes";
 
-type Message = Record<string, unknown> & { type: string };
+export type ServerMessage =
+  | { type: "meeting.started"; meetingId: string; resumed: boolean; tracks: unknown }
+  | { type: "error"; code: string; message: string }
+  | { type: "transcript.partial" | "transcript.final"; meetingId: string; track: TrackName; result: TranscriptResult }
+  | { type: "meeting.events"; meetingId: string; events: MeetingIntelligenceEvent[] }
+  | { type: "agent.thinking"; meetingId: string; question: string }
+  | { type: "agent.answer"; answer: AgentAnswerMessage }
+  | { type: "meeting.stopping"; meetingId: string }
+  | { type: "meeting.completed"; meetingId: string; completed: MeetingCompletedMessage };
 
-function parse(data: unknown): Message | null {
+type Fields = Record<string, unknown> & { type: string };
+
+function fieldsOf(data: unknown): Fields | null {
   if (typeof data !== "string") return null;
   let value: unknown;
   try {
@@ -18,114 +25,49 @@ function parse(data: unknown): Message | null {
     return null;
   }
   if (typeof value !== "object" || value === null || Array.isArray(value)) return null;
-  return typeof (value as { type?: unknown }).type === "string" ? (value as Message) : null;
+  return typeof (value as { type?: unknown }).type === "string" ? (value as Fields) : null;
 }
 
 function text(value: unknown): string {
   return typeof value === "string" ? value : "";
 }
 
+/** A meeting id, as a number or a trimmed text. */
 function id(value: unknown): string {
   if (typeof value === "number" && Number.isFinite(value)) return String(value);
   return text(value).trim();
 }
 
-function record(engine: TranscriptEngine, type: string): void {
-  engine.lastServerEventAtMs = Date.now();
-  engine.lastServerEventType = type;
-}
-
-function onError(engine: TranscriptEngine, message: Message): void {
-  const code = text(message.code);
-  const detail = text(message.message);
-  engine.trace("server-error", { code, message: detail });
-  const shown = detail || code;
-  if (isExpiryText(shown)) {
-    endExpiredSession();
-    return;
-  }
-  engine.pendingAgentQuestion = null;
-  if (code === "asr_reconnect_failed") {
-    requestClientReconnect(engine, code);
-    return;
-  }
-  engine.activeCallbacks?.onError?.(shown, code);
-}
-
-function onTranscript(engine: TranscriptEngine, message: Message, isFinal: boolean): void {
-  const meetingId = id(message.meeting_id);
-  if (engine.meetingId && meetingId !== engine.meetingId) {
-    engine.trace("transcript-ignored-stale-meeting", { meetingId, activeMeetingId: engine.meetingId });
-    return;
-  }
-  record(engine, message.type);
-  const track = message.track === "mic" ? "mic" : "system";
-  const segment = filterTranscriptResult(
-    { isFinal, text: message.text, speaker: message.speaker, start_ms: message.start_ms, end_ms: message.end_ms, segment_id: message.segment_id },
-    {
-      track,
-      state: engine.tracks[track],
-      stats: engine.traceStats,
-      language: engine.sessionLanguage,
-      nowMs: Date.now(),
-      trace: (event, data) => engine.trace(event, data),
-    },
-  );
-  if (segment) engine.activeCallbacks?.onSegment(segment);
-}
-
-export function dispatchServerMessage(engine: TranscriptEngine, data: unknown): void {
-  const message = parse(data);
-  if (!message) return;
-  switch (message.type) {
-    case "meeting.started": {
-      const meetingId = id(message.meeting_id);
-      if (meetingId === "") return;
-      record(engine, message.type);
-      engine.confirmMeeting(meetingId, message.resumed === true, message.tracks);
-      return;
-    }
+export function parseServerMessage(data: unknown): ServerMessage | null {
+  const fields = fieldsOf(data);
+  if (!fields) return null;
+  const meetingId = id(fields.meeting_id);
+  switch (fields.type) {
+    case "meeting.started":
+      return meetingId === "" ? null : { type: fields.type, meetingId, resumed: fields.resumed === true, tracks: fields.tracks };
     case "error":
-      record(engine, message.type);
-      onError(engine, message);
-      return;
+      return { type: fields.type, code: text(fields.code), message: text(fields.message) };
     case "transcript.partial":
-      onTranscript(engine, message, false);
-      return;
-    case "transcript.final":
-      onTranscript(engine, message, true);
-      return;
+    case "transcript.final": {
+      const { text, speaker, start_ms, end_ms, segment_id } = fields;
+      return {
+        type: fields.type,
+        meetingId,
+        track: fields.track === "mic" ? "mic" : "system",
+        result: { isFinal: fields.type === "transcript.final", text, speaker, start_ms, end_ms, segment_id },
+      };
+    }
     case "meeting.events":
-      record(engine, message.type);
-      engine.activeCallbacks?.onMeetingEvents?.(id(message.meeting_id), Array.isArray(message.events) ? (message.events as MeetingIntelligenceEvent[]) : []);
-      return;
-    case "agent.thinking": {
-      record(engine, message.type);
-      const question = text(message.question);
-      engine.activeCallbacks?.onAgentThinking?.(id(message.meeting_id), question);
-      engine.reportStatus(t("meetingCompanion.agentThinking", { question }));
-      return;
-    }
+      return { type: fields.type, meetingId, events: Array.isArray(fields.events) ? (fields.events as MeetingIntelligenceEvent[]) : [] };
+    case "agent.thinking":
+      return { type: fields.type, meetingId, question: text(fields.question) };
     case "agent.answer":
-      record(engine, message.type);
-      engine.pendingAgentQuestion = null;
-      engine.activeCallbacks?.onAgentAnswer?.(message as AgentAnswerMessage);
-      engine.reportStatus(t("meetingCompanion.agentAnswerReady"));
-      return;
+      return { type: fields.type, answer: fields as AgentAnswerMessage };
     case "meeting.stopping":
-      record(engine, message.type);
-      engine.activeCallbacks?.onMeetingStopping?.(id(message.meeting_id));
-      engine.reportStatus(t("meetingCompanion.meetingStopping"));
-      engine.meetingStoppingPromise?.resolve();
-      return;
-    case "meeting.completed": {
-      record(engine, message.type);
-      const meetingId = id(message.meeting_id);
-      engine.trace("meeting-completed", { meetingId });
-      forgetLastMeetingId();
-      engine.activeCallbacks?.onMeetingCompleted?.(message as MeetingCompletedMessage);
-      engine.reportStatus(t("meetingCompanion.meetingCompleted"));
-      return;
-    }
+      return { type: fields.type, meetingId };
+    case "meeting.completed":
+      return { type: fields.type, meetingId, completed: fields as MeetingCompletedMessage };
+    default:
+      return null;
   }
 }

@@ -1,9 +1,20 @@
 // Every 15 s of a run the engine writes a "heartbeat" trace line of its counters, and a
 // "possible-stall" line when audio went out but no transcript has come back for a while.
-import type { TranscriptEngine } from "./transcriptEngine";
-import type { TraceData } from "./transcriptTypes";
+import { HEARTBEAT_MS } from "./engineConstants";
+import type { Trace, TraceData, TraceStats } from "./transcriptTypes";
 
-export const HEARTBEAT_MS = 15000;
+/** What a heartbeat reports, read afresh at every beat. */
+export interface HeartbeatState {
+  running: boolean;
+  /** The confirmed meeting, else the one to resume. */
+  meetingId: string | null;
+  wsReadyState: number | null;
+  reconnectAttempt: number;
+  stats: TraceStats;
+  lastServerEventType: string;
+  lastServerEventAtMs: number | null;
+}
+
 const STALL_MS = 20000;
 const STALL_HINT = "已发送音频但长期无转写响应，重点看后端ASR或ws链路";
 
@@ -11,19 +22,18 @@ function ago(now: number, at: number | null): number | null {
   return at === null ? null : now - at;
 }
 
-export function heartbeatLines(engine: TranscriptEngine, now: number): [string, TraceData][] {
-  const stats = engine.traceStats;
-  const wsReadyState = engine.wsReadyState();
+export function heartbeatLines(state: HeartbeatState, now: number): [string, TraceData][] {
+  const { stats, wsReadyState } = state;
   const lastSentAgoMs = ago(now, stats.lastChunkSentAtMs);
   const lastTranscriptAgoMs = ago(now, stats.lastTranscriptAtMs);
   const lines: [string, TraceData][] = [
     [
       "heartbeat",
       {
-        running: engine.running,
-        meetingId: engine.getMeetingId(),
+        running: state.running,
+        meetingId: state.meetingId,
         wsReadyState,
-        reconnectAttempt: engine.reconnectAttempt,
+        reconnectAttempt: state.reconnectAttempt,
         pcmIn: stats.pcmIn,
         chunkSent: stats.chunkSent,
         transcriptPartial: stats.transcriptPartial,
@@ -32,8 +42,8 @@ export function heartbeatLines(engine: TranscriptEngine, now: number): [string, 
         lastPcmAgoMs: ago(now, stats.lastPcmAtMs),
         lastSentAgoMs,
         lastTranscriptAgoMs,
-        lastServerEventType: engine.lastServerEventType,
-        lastServerEventAgoMs: ago(now, engine.lastServerEventAtMs),
+        lastServerEventType: state.lastServerEventType,
+        lastServerEventAgoMs: ago(now, state.lastServerEventAtMs),
       },
     ],
   ];
@@ -43,14 +53,10 @@ export function heartbeatLines(engine: TranscriptEngine, now: number): [string, 
   return lines;
 }
 
-export function startHeartbeat(engine: TranscriptEngine): void {
-  stopHeartbeat(engine);
-  engine.traceTimer = setInterval(() => {
-    for (const [event, data] of heartbeatLines(engine, Date.now())) engine.trace(event, data);
+/** Writes the heartbeat lines every 15 s; the cleanup stops it. */
+export function startHeartbeat(read: () => HeartbeatState, trace: Trace): () => void {
+  const timer = setInterval(() => {
+    for (const [event, data] of heartbeatLines(read(), Date.now())) trace(event, data);
   }, HEARTBEAT_MS);
-}
-
-export function stopHeartbeat(engine: TranscriptEngine): void {
-  if (engine.traceTimer !== null) clearInterval(engine.traceTimer);
-  engine.traceTimer = null;
+  return () => clearInterval(timer);
 }

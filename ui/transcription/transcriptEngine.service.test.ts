@@ -20,7 +20,6 @@ import { audioChunkMessage, meetingResumeMessage } from "./clientMessages";
 import { int16ToBase64, toInt16 } from "./pcmEncoding";
 import { LAST_MEETING_ID_KEY } from "./lastMeetingId";
 import { liveTranscriptUrl } from "./liveTranscriptUrl";
-import { openLiveSocket } from "./socketOpening";
 import { TranscriptEngine, type CaptureSettings } from "./transcriptEngine";
 import type { LiveTranscriptCallbacks } from "./transcriptTypes";
 import type { TranscriptSegment } from "./transcriptSegment";
@@ -168,7 +167,7 @@ describe("a live meeting on the reference service", () => {
     await fetch(`${service.baseUrl}/dev/ws/faults`, { method: "POST", body: JSON.stringify({ started_delay_ms: 300 }) });
     const r = recorder();
     const started = engine.start(r, "English");
-    await vi.waitFor(() => expect(engine.wsOpenInFlight || engine.ws !== null).toBe(true), WAIT);
+    await vi.waitFor(() => expect(r.statuses).toContain(t("transcriptEngine.kestovaBuffering")), WAIT);
     speak(3);
     await expect(started).resolves.toBe(true);
     const meetingId = engine.getMeetingId()!;
@@ -319,17 +318,7 @@ describe("a live meeting on the reference service", () => {
     expect(toasts).toEqual([t("login.sessionExpired")]);
   });
 
-  it("closes a socket that opens after a newer open began, as superseded", async () => {
-    const older = openLiveSocket(engine);
-    const newer = openLiveSocket(engine);
-    await expect(older).rejects.toThrow("Kestova Tandrel connection superseded.");
-    const socket = await newer;
-    expect(engine.ws).toBe(socket);
-    expect(engine.wsOpenInFlight).toBe(false);
-    expect(traced("ws-open")).toHaveLength(1);
-  });
-
-  it("resumes the same meeting after the socket drops and sends the audio of the gap in order", async () => {
+  it("resumes the same meeting after the socket drops, withdraws the unfinished line and sends the audio of the gap in order", async () => {
     const r = recorder();
     await engine.start(r, "English");
     const meetingId = engine.getMeetingId()!;
@@ -339,6 +328,7 @@ describe("a live meeting on the reference service", () => {
     speak(6);
     await vi.waitFor(() => expect(r.statuses).toContain(`Reconnected to Kestova Tandrel (meeting ${meetingId})`), WAIT);
     expect(engine.getMeetingId()).toBe(meetingId);
+    expect(r.segments).toContainEqual(expect.objectContaining({ text: "", isFinal: true, source: "microphone" }));
     await vi.waitFor(async () => expect((await audioStats(meetingId)).tracks.mic).toMatchObject({ seqs: [0, 1, 2, 3, 4, 5, 6, 7], missing: [], duplicates: [] }), WAIT);
     expect(r.started).toEqual([meetingId]);
   });
@@ -353,6 +343,25 @@ describe("a live meeting on the reference service", () => {
     expect(r.errors).toEqual([]);
     expect(traced("client-reconnect-requested")[0]).toContain('"reason":"asr_reconnect_failed"');
     expect((await devStats())["ws meeting.resume"]).toBe(1);
+  });
+
+  it("a question needs some text once the meeting is confirmed", async () => {
+    await engine.start(recorder(), "English");
+    expect(engine.askQuestion("   ")).toBe(false);
+    expect(engine.askQuestion("What was decided?")).toBe(true);
+  });
+
+  it("writes a heartbeat of the run's state every 15 s", async () => {
+    vi.useFakeTimers({ toFake: ["setInterval", "clearInterval"] });
+    await engine.start(recorder(), "English");
+    const meetingId = engine.getMeetingId()!;
+    await vi.advanceTimersByTimeAsync(15000);
+    expect(traced("heartbeat")).toHaveLength(1);
+    expect(traced("heartbeat")[0]).toContain(`heartbeat {"running":true,"meetingId":"${meetingId}","wsReadyState":1,"reconnectAttempt":0,`);
+    expect(traced("heartbeat")[0]).toContain('"lastServerEventType":"meeting.started"');
+    engine.pause();
+    await vi.advanceTimersByTimeAsync(15000);
+    expect(traced("heartbeat")).toHaveLength(1);
   });
 
   it("never writes the access token into a trace line", async () => {

@@ -1,4 +1,4 @@
-// The engine's behaviour where no service answers: configuration, start failures, timers.
+// The engine's behaviour where no service answers: configuration, start failures, trace lines.
 import { createServer } from "node:net";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import type { KestovaShell } from "../shell/bridge";
@@ -6,15 +6,15 @@ import { t } from "../strings/i18n";
 import { createPcmFeed, type PcmFeed } from "../test-support/pcmFeed";
 import { useNodeWebSocket } from "../test-support/nodeWebSocket";
 import { writeCaptureTrace } from "./captureTrace";
-import { scheduleReconnect } from "./reconnection";
-import { heartbeatLines, startHeartbeat } from "./traceHeartbeat";
-import { TranscriptEngine, transcriptEngine, type CaptureSettings } from "./transcriptEngine";
+import { TranscriptEngine, transcriptEngine, type CaptureSettings, type PcmListener } from "./transcriptEngine";
 import type { LiveTranscriptCallbacks } from "./transcriptTypes";
 
 let feed: PcmFeed;
 let settings: CaptureSettings;
 let engine: TranscriptEngine;
 let traceLines: string[];
+/** PCM listeners of the engine that are still subscribed. */
+let listening: number;
 
 function recorder() {
   const r = {
@@ -52,7 +52,19 @@ beforeEach(() => {
   traceLines = [];
   feed = createPcmFeed();
   settings = { captureMicrophone: true, captureSystemAudio: false };
-  engine = new TranscriptEngine({ pcm: feed.source, captureSettings: () => settings });
+  listening = 0;
+  const pcm = {
+    ...feed.source,
+    onPcmData: (listener: PcmListener) => {
+      const unsubscribe = feed.source.onPcmData(listener);
+      listening += 1;
+      return () => {
+        listening -= 1;
+        unsubscribe();
+      };
+    },
+  };
+  engine = new TranscriptEngine({ pcm, captureSettings: () => settings });
 });
 
 afterEach(() => {
@@ -74,14 +86,18 @@ describe("the engine of a window", () => {
 });
 
 describe("a start that cannot begin", () => {
-  it("reports that the microphone is not ready when neither track is wanted", async () => {
+  it("reports that the microphone is not ready when neither track is wanted, and leaves no heartbeat behind", async () => {
+    vi.useFakeTimers();
+    insideShell();
     settings.captureMicrophone = false;
     const r = recorder();
     await expect(engine.start(r.callbacks, "English")).resolves.toBe(false);
     expect(r.errors).toEqual([[t("transcriptEngine.micStreamNotReady"), undefined]]);
     expect(engine.isRunning()).toBe(false);
-    expect(engine.activeCallbacks).toBeNull();
-    expect(engine.traceTimer).toBeNull();
+    expect(listening).toBe(0);
+    traceLines = [];
+    await vi.advanceTimersByTimeAsync(30000);
+    expect(traceLines).toEqual([]);
   });
 
   it("fails without a service address and lets go of the audio", async () => {
@@ -90,7 +106,7 @@ describe("a start that cannot begin", () => {
     await expect(engine.start(r.callbacks, "English")).resolves.toBe(false);
     expect(r.statuses).toEqual([t("transcriptEngine.kestovaBuffering")]);
     expect(r.errors).toEqual([["Kestova Tandrel WebSocket URL is not configured.", undefined]]);
-    expect(engine.pcmUnsubscribe).toBeNull();
+    expect(listening).toBe(0);
     expect(engine.isRunning()).toBe(false);
   });
 
@@ -100,7 +116,6 @@ describe("a start that cannot begin", () => {
     const r = recorder();
     await expect(engine.start(r.callbacks, "English")).resolves.toBe(false);
     expect(r.errors).toEqual([["Failed to connect to Kestova Tandrel.", undefined]]);
-    expect(engine.wsOpenInFlight).toBe(false);
   });
 });
 
@@ -112,70 +127,12 @@ describe("operations without a running meeting", () => {
     expect(engine.isRunning()).toBe(false);
   });
 
-  it("a question needs a confirmed meeting and some text", () => {
+  it("a question needs a confirmed meeting", () => {
     expect(engine.askQuestion("What was decided?")).toBe(false);
-    engine.meetingId = "42";
-    expect(engine.askQuestion("   ")).toBe(false);
-  });
-});
-
-describe("reconnecting", () => {
-  it("withdraws unfinished lines, retries after 1, 2, 4, 8, 16, 30, 30 and 30 s, then gives up with an error", async () => {
-    vi.useFakeTimers();
-    vi.stubEnv("VITE_KESTOVA_API_BASE", "");
-    const r = recorder();
-    engine.running = true;
-    engine.activeCallbacks = r.callbacks;
-    engine.resumeMeetingId = "42";
-    engine.tracks.mic.liveSegmentId = "seg_live";
-    engine.tracks.mic.elapsedSeconds = 12;
-
-    scheduleReconnect(engine);
-    for (const delay of [1000, 2000, 4000, 8000, 16000, 30000, 30000]) {
-      await vi.advanceTimersByTimeAsync(delay - 1);
-      expect(engine.reconnectTimer).not.toBeNull();
-      await vi.advanceTimersByTimeAsync(1);
-    }
-    await vi.advanceTimersByTimeAsync(30000);
-
-    expect(r.statuses).toEqual([1, 2, 3, 4, 5, 6, 7, 8].map((attempt) => `Reconnecting to Kestova Tandrel (attempt ${attempt})…`));
-    expect(r.errors).toEqual([["Could not restore transcription after 8 attempts. Pause and resume to try again.", "reconnect_exhausted"]]);
-    expect(r.segments).toEqual([expect.objectContaining({ id: "seg_live", text: "", isFinal: true, startTime: 12, source: "microphone" })]);
-    expect(engine.reconnectTimer).toBeNull();
   });
 });
 
 describe("diagnostics", () => {
-  it("writes a heartbeat every 15 s of a run, and a possible stall when sending and results both went quiet", async () => {
-    vi.useFakeTimers({ now: 100000 });
-    insideShell();
-    engine.running = true;
-    engine.resumeMeetingId = "42";
-    engine.traceStats.lastChunkSentAtMs = 100000;
-    engine.traceStats.lastTranscriptAtMs = 90000;
-    startHeartbeat(engine);
-
-    await vi.advanceTimersByTimeAsync(15000);
-    expect(traceLines).toHaveLength(1);
-    expect(traceLines[0]).toMatch(/^\[CaptureTrace]\[[^\]]+] heartbeat \{"running":true,"meetingId":"42","wsReadyState":null,/);
-    expect(JSON.parse(traceLines[0].slice(traceLines[0].indexOf("{")))).toMatchObject({
-      lastSentAgoMs: 15000,
-      lastTranscriptAgoMs: 25000,
-      lastPcmAgoMs: null,
-      lastServerEventType: "none",
-      pcmIn: { mic: 0, system: 0 },
-    });
-
-    await vi.advanceTimersByTimeAsync(15000);
-    expect(traceLines).toHaveLength(3);
-    expect(traceLines[2]).toContain('possible-stall {"wsReadyState":null,"hint":"已发送音频但长期无转写响应，重点看后端ASR或ws链路"}');
-  });
-
-  it("counts no stall before anything was sent or received", () => {
-    engine.traceStats.lastChunkSentAtMs = 0;
-    expect(heartbeatLines(engine, 60000).map(([event]) => event)).toEqual(["heartbeat"]);
-  });
-
   it("sends trace lines only inside the desktop shell and ignores a failing log", async () => {
     writeCaptureTrace("ws-close");
     window.kestovaShell = { invoke: vi.fn(() => Promise.reject(new Error("log unavailable"))), config: {} } as unknown as KestovaShell;

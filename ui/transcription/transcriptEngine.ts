@@ -1,10 +1,13 @@
 // The one client of the live transcript service in this window: opens or resumes a meeting on
 // a WebSocket, streams both audio tracks, turns results into transcript segments and ends the
-// meeting. Driven by the transcription controller, which runs one operation at a time.
+// meeting. Driven by the transcription controller, which runs one operation at a time. The
+// socket, the reconnector, the audio uplink, the transcript lines and the heartbeat are parts
+// of their own; the engine holds the meeting and wires the parts together.
 import { errorText } from "../service/errorText";
 import { t } from "../strings/i18n";
-import { flushBacklog, startKeepalive, stopKeepalive, subscribePcm } from "./audioUplink";
+import { createAudioUplink, type AudioUplink, type PcmSource } from "./audioUplink";
 import { writeCaptureTrace } from "./captureTrace";
+import { Cleanups } from "./cleanups";
 import {
   agentQuestionMessage,
   captureTracks,
@@ -13,33 +16,21 @@ import {
   meetingStopMessage,
   type CaptureChoice,
 } from "./clientMessages";
+import { CLIENT_RECONNECT_CLOSE_CODE, STARTED_TIMEOUT_MS, STARTED_TIMEOUT_TEXT, STOPPING_WAIT_MS } from "./engineConstants";
 import { rememberLastMeetingId } from "./lastMeetingId";
-import { cancelReconnect } from "./reconnection";
-import { openLiveSocket, retireSocket } from "./socketOpening";
+import { createLiveSocket, type LiveSocket } from "./liveSocket";
+import { liveTranscriptUrl } from "./liveTranscriptUrl";
+import { createReconnector, type Reconnector } from "./reconnector";
+import { createServerMessageDispatch, type ServerMessageDispatch } from "./serverMessageDispatch";
+import { parseServerMessage } from "./serverMessages";
 import { stopStaleMeeting } from "./staleMeetingStop";
-import { startHeartbeat, stopHeartbeat } from "./traceHeartbeat";
-import {
-  newTraceStats,
-  newTrackState,
-  perTrack,
-  type LiveTranscriptCallbacks,
-  type PerTrack,
-  type TraceData,
-  type TraceStats,
-  type TrackName,
-  type TrackState,
-} from "./transcriptTypes";
+import { startHeartbeat, type HeartbeatState } from "./traceHeartbeat";
+import { createTranscriptLines, type TranscriptLines } from "./transcriptLines";
+import { newTraceStats, type LiveTranscriptCallbacks, type TraceStats } from "./transcriptTypes";
 import { sleep, Waiter, withTimeout } from "./waiter";
 import { toWireLanguage } from "./wireLanguage";
 
-export type PcmSourceName = "microphone" | "system";
-export type PcmListener = (samples: Float32Array, sampleRate: number, source: PcmSourceName) => void;
-
-/** Where audio comes from: the audio source router, or a test feeding blocks by hand. */
-export interface PcmSource {
-  onPcmData(listener: PcmListener): () => void;
-  isSystemCaptureActive(): boolean;
-}
+export type { PcmListener, PcmSource, PcmSourceName } from "./audioUplink";
 
 export interface CaptureSettings {
   captureMicrophone: boolean;
@@ -58,39 +49,78 @@ export interface StartOptions {
   systemOnly?: boolean;
 }
 
-export const STARTED_TIMEOUT_MS = 15000;
-const STOPPING_WAIT_MS = 1000;
-export const STARTED_TIMEOUT_TEXT = "Kestova Tandrel meeting.started timeout.";
-
-type Timer = ReturnType<typeof setTimeout>;
-
 export class TranscriptEngine {
-  running = false;
-  systemOnly = false;
-  ws: WebSocket | null = null;
-  wsGeneration = 0;
-  wsOpenInFlight = false;
-  wsOpenSeq = 0;
-  meetingId: string | null = null;
-  resumeMeetingId: string | null = null;
-  sessionLanguage = "en-US";
-  reconnectAttempt = 0;
-  reconnectTimer: Timer | null = null;
-  meetingReady: Waiter | null = null;
-  meetingStoppingPromise: Waiter | null = null;
-  keepaliveTimer: Timer | null = null;
-  lastAudioSentAtMs = 0;
-  tracks: PerTrack<TrackState> = perTrack(newTrackState);
-  pcmUnsubscribe: (() => void) | null = null;
-  traceTimer: Timer | null = null;
-  traceStats: TraceStats = newTraceStats();
-  lastServerEventAtMs: number | null = null;
-  lastServerEventType = "none";
-  activeCallbacks: LiveTranscriptCallbacks | null = null;
-  pendingAgentQuestion: string | null = null;
-  pendingStopNote: string | null = null;
+  private running = false;
+  private systemOnly = false;
+  /** The meeting confirmed on the current socket. */
+  private meetingId: string | null = null;
+  /** The meeting to resume on the next socket. */
+  private resumeMeetingId: string | null = null;
+  private sessionLanguage = "en-US";
+  private meetingReady: Waiter | null = null;
+  private meetingStopping: Waiter | null = null;
+  private traceStats: TraceStats = newTraceStats();
+  private callbacks: LiveTranscriptCallbacks | null = null;
+  private pendingStopNote: string | null = null;
 
-  constructor(readonly environment: TranscriptEngineEnvironment) {}
+  private readonly socket: LiveSocket;
+  private readonly reconnector: Reconnector;
+  private readonly uplink: AudioUplink;
+  private readonly lines: TranscriptLines;
+  private readonly messages: ServerMessageDispatch;
+  /** The heartbeat, the PCM subscription and the keepalive of the run. */
+  private readonly cleanups = new Cleanups();
+
+  constructor(private readonly environment: TranscriptEngineEnvironment) {
+    this.socket = createLiveSocket({
+      url: liveTranscriptUrl,
+      onMessage: (data) => {
+        const message = parseServerMessage(data);
+        if (message) this.messages.dispatch(message);
+      },
+      onClose: () => this.onSocketLost(),
+      trace: writeCaptureTrace,
+    });
+    this.reconnector = createReconnector({
+      isRunning: () => this.running,
+      meetingToResume: () => this.resumeMeetingId,
+      busyReason: () => {
+        if (this.socket.isOpening()) return "open-in-flight";
+        return this.socket.isActive() ? "socket-already-active" : null;
+      },
+      reconnect: (meetingId) => this.reconnect(meetingId),
+      onStatus: (text) => this.reportStatus(text),
+      onError: (text, code) => this.callbacks?.onError?.(text, code),
+      trace: writeCaptureTrace,
+    });
+    this.uplink = createAudioUplink({
+      pcm: environment.pcm,
+      isRunning: () => this.running,
+      isSystemOnly: () => this.systemOnly,
+      meetingId: () => this.meetingId,
+      currentTracks: () => captureTracks(this.captureChoice()),
+      send: (message) => this.send(message),
+      isSocketOpen: () => this.socket.isOpen(),
+      stats: () => this.traceStats,
+      trace: writeCaptureTrace,
+    });
+    this.lines = createTranscriptLines({
+      onSegment: (segment) => this.callbacks?.onSegment(segment),
+      stats: () => this.traceStats,
+      language: () => this.sessionLanguage,
+      seq: (track) => this.uplink.seq(track),
+      trace: writeCaptureTrace,
+    });
+    this.messages = createServerMessageDispatch({
+      callbacks: () => this.callbacks,
+      meetingId: () => this.meetingId,
+      confirmMeeting: (meetingId, resumed, tracks) => this.confirmMeeting(meetingId, resumed, tracks),
+      acceptTranscript: (track, result) => this.lines.accept(track, result),
+      requestClientReconnect: (reason) => this.requestClientReconnect(reason),
+      stoppingArrived: () => this.meetingStopping?.resolve(),
+      trace: writeCaptureTrace,
+    });
+  }
 
   /** True once the service has confirmed the meeting. */
   async start(callbacks: LiveTranscriptCallbacks, language = "en-US", options: StartOptions = {}): Promise<boolean> {
@@ -99,30 +129,25 @@ export class TranscriptEngine {
     this.reset(false, resumeId);
     this.running = true;
     this.systemOnly = options.systemOnly ?? false;
-    this.activeCallbacks = callbacks;
-    this.tracks = perTrack(newTrackState);
+    this.callbacks = callbacks;
     this.traceStats = newTraceStats();
-    startHeartbeat(this);
-    this.trace("start-capture", { language, resumeMeetingId: this.resumeMeetingId, systemOnly: this.systemOnly });
+    this.cleanups.replace("heartbeat", startHeartbeat(() => this.heartbeatState(), writeCaptureTrace));
+    writeCaptureTrace("start-capture", { language, resumeMeetingId: this.resumeMeetingId, systemOnly: this.systemOnly });
 
     const choice = this.captureChoice();
     if (!choice.microphone && !choice.system) {
       callbacks.onError?.(t("transcriptEngine.micStreamNotReady"));
-      stopHeartbeat(this);
+      this.cleanups.run("heartbeat");
       this.running = false;
-      this.activeCallbacks = null;
+      this.callbacks = null;
       return false;
     }
 
     this.sessionLanguage = language;
-    subscribePcm(this);
+    this.cleanups.replace("pcm", this.uplink.listen());
     this.reportStatus(t("transcriptEngine.kestovaBuffering"));
-    const ready = this.armMeetingReady();
     try {
-      await openLiveSocket(this);
-      if (this.resumeMeetingId) this.sendResume(this.resumeMeetingId);
-      else this.sendStart(choice);
-      await withTimeout(ready, STARTED_TIMEOUT_MS, STARTED_TIMEOUT_TEXT);
+      await this.openMeeting(() => (resumeId ? this.sendResume(resumeId) : this.sendStart(choice)));
       return true;
     } catch (error) {
       callbacks.onError?.(errorText(error) || t("transcriptEngine.kestovaConnectFailed"));
@@ -136,7 +161,7 @@ export class TranscriptEngine {
   pause(): void {
     const meeting = this.meetingId ?? this.resumeMeetingId;
     this.running = false;
-    cancelReconnect(this);
+    this.reconnector.cancelReconnect();
     this.reset(false, meeting);
   }
 
@@ -152,11 +177,11 @@ export class TranscriptEngine {
     const stopNote = this.pendingStopNote;
     this.pendingStopNote = null;
     this.running = false;
-    cancelReconnect(this);
-    if (meeting && (this.isSocketOpen() || (await this.resumeForStop(meeting)))) {
-      const stopping = (this.meetingStoppingPromise = new Waiter());
+    this.reconnector.cancelReconnect();
+    if (meeting && (this.socket.isOpen() || (await this.resumeForStop(meeting)))) {
+      const stopping = (this.meetingStopping = new Waiter());
       this.send(meetingStopMessage(meeting, stopNote));
-      this.trace("meeting-stop-sent", { meetingId: meeting });
+      writeCaptureTrace("meeting-stop-sent", { meetingId: meeting });
       await Promise.race([stopping.promise, sleep(STOPPING_WAIT_MS)]);
       this.environment.afterStopSent?.();
     }
@@ -177,14 +202,14 @@ export class TranscriptEngine {
 
   /** System audio joined a running capture: its track starts afresh. */
   notifySystemAudioAttached(callbacks?: LiveTranscriptCallbacks): void {
-    this.tracks.system = newTrackState();
+    this.uplink.resetTrack("system");
+    this.lines.resetTrack("system");
     callbacks?.onStatus?.(t("transcriptEngine.systemAudioAttached", { windowSeconds: 0.2, stepSeconds: 0.2 }));
   }
 
   askQuestion(question: string, options?: unknown): boolean {
     const text = question.trim();
     if (text === "" || !this.meetingId) return false;
-    this.pendingAgentQuestion = text;
     this.send(agentQuestionMessage(this.meetingId, text, options, Date.now()));
     return true;
   }
@@ -194,7 +219,7 @@ export class TranscriptEngine {
   }
 
   isTransportConnected(): boolean {
-    return this.running && this.meetingId !== null && this.isSocketOpen();
+    return this.running && this.meetingId !== null && this.socket.isOpen();
   }
 
   isRunning(): boolean {
@@ -203,21 +228,29 @@ export class TranscriptEngine {
 
   /** Sends a message when the socket is open; otherwise it is dropped. */
   send(message: unknown): boolean {
-    if (!this.isSocketOpen()) return false;
-    this.ws!.send(JSON.stringify(message));
-    return true;
+    return this.socket.send(message);
   }
 
-  wsReadyState(): number | null {
-    return this.ws ? this.ws.readyState : null;
-  }
-
-  isSocketOpen(): boolean {
-    return this.ws !== null && this.ws.readyState === WebSocket.OPEN;
+  /** Clears the run; a full reset also forgets the callbacks and the run's track exclusion. */
+  reset(full: boolean, resumeId: string | null = null): void {
+    this.reconnector.reset();
+    this.cleanups.runAll();
+    this.meetingId = null;
+    this.resumeMeetingId = resumeId?.trim() || null;
+    this.meetingReady = null;
+    this.meetingStopping = null;
+    this.pendingStopNote = null;
+    this.socket.retire();
+    this.uplink.clear();
+    this.lines.clear();
+    if (full) {
+      this.callbacks = null;
+      this.systemOnly = false;
+    }
   }
 
   /** Which tracks this run wants, from the settings, the run's exclusion and running capture. */
-  captureChoice(): CaptureChoice {
+  private captureChoice(): CaptureChoice {
     const settings = this.environment.captureSettings();
     return {
       microphone: !this.systemOnly && settings.captureMicrophone,
@@ -225,92 +258,120 @@ export class TranscriptEngine {
     };
   }
 
-  currentTracks(): TrackName[] {
-    return captureTracks(this.captureChoice());
+  /** Opens a new socket, sends the opening command and waits for "meeting.started". */
+  private async openMeeting(sendCommand: () => void): Promise<void> {
+    const ready = (this.meetingReady = new Waiter()).promise;
+    await this.socket.open();
+    sendCommand();
+    await withTimeout(ready, STARTED_TIMEOUT_MS, STARTED_TIMEOUT_TEXT);
   }
 
-  armMeetingReady(): Promise<void> {
-    this.meetingReady = new Waiter();
-    return this.meetingReady.promise;
-  }
-
-  sendResume(meetingId: string): void {
-    const tracks = this.currentTracks();
+  private sendResume(meetingId: string): void {
+    const tracks = captureTracks(this.captureChoice());
     this.send(meetingResumeMessage(meetingId, toWireLanguage(this.sessionLanguage), tracks));
-    this.trace("meeting-command-sent", { type: "meeting.resume", meetingId, tracks });
+    writeCaptureTrace("meeting-command-sent", { type: "meeting.resume", meetingId, tracks });
   }
 
   private sendStart(choice: CaptureChoice): void {
     const message = meetingStartMessage(toWireLanguage(this.sessionLanguage), choice);
     this.send(message);
-    this.trace("meeting-command-sent", { type: "meeting.start", tracks: message.audio.tracks });
+    writeCaptureTrace("meeting-command-sent", { type: "meeting.start", tracks: message.audio.tracks });
   }
 
   /** Reopens a paused or lost meeting so that it can be stopped; false when that fails. */
   private async resumeForStop(meeting: string): Promise<boolean> {
-    const ready = this.armMeetingReady();
     try {
-      await openLiveSocket(this);
-      this.sendResume(meeting);
-      await withTimeout(ready, STARTED_TIMEOUT_MS, STARTED_TIMEOUT_TEXT);
+      await this.openMeeting(() => this.sendResume(meeting));
       return true;
     } catch {
       return false;
     }
   }
 
+  /** One reconnect attempt: unfinished lines are withdrawn, then the meeting is resumed. */
+  private async reconnect(meetingId: string): Promise<string | null> {
+    this.lines.withdrawAll();
+    await this.openMeeting(() => this.sendResume(meetingId));
+    return this.meetingId;
+  }
+
+  /** The meeting is no longer confirmed on a socket: it becomes the one to resume. */
+  private releaseMeeting(): void {
+    if (!this.meetingId) return;
+    this.resumeMeetingId = this.meetingId;
+    this.meetingId = null;
+  }
+
+  /** The current socket closed: a running meeting is resumed on a new one. */
+  private onSocketLost(): void {
+    if (!this.running) return;
+    this.releaseMeeting();
+    this.meetingReady?.reject(new Error("Kestova Tandrel connection closed."));
+    if (!this.resumeMeetingId) {
+      writeCaptureTrace("ws-close-no-resume");
+      return;
+    }
+    const offline = typeof navigator !== "undefined" && navigator.onLine === false;
+    this.reportStatus(t(offline ? "transcriptEngine.kestovaDisconnectedNetwork" : "transcriptEngine.kestovaDisconnected"));
+    this.reconnector.scheduleReconnect();
+  }
+
+  /** Closes the live socket on purpose and resumes the meeting on a new one. */
+  private requestClientReconnect(reason: string): void {
+    if (!this.running) return;
+    this.releaseMeeting();
+    writeCaptureTrace("client-reconnect-requested", {
+      reason,
+      resumeMeetingId: this.resumeMeetingId,
+      reconnectAttempt: this.reconnector.reconnectAttempt(),
+      wsReadyState: this.socket.readyState(),
+    });
+    this.reportStatus(t("transcriptEngine.kestovaAsrRecovering"));
+    if (this.reconnector.isPending()) return;
+    if (!this.socket.isActive()) {
+      this.reconnector.scheduleReconnect();
+      return;
+    }
+    try {
+      this.socket.close(CLIENT_RECONNECT_CLOSE_CODE, reason.slice(0, 120));
+    } catch {
+      this.reconnector.scheduleReconnect();
+    }
+  }
+
   /** "meeting.started": the meeting is open on this socket. */
-  confirmMeeting(meetingId: string, resumedBySocket: boolean, tracks: unknown): void {
-    this.trace("meeting-started", { meetingId, resumed: resumedBySocket });
+  private confirmMeeting(meetingId: string, resumedBySocket: boolean, tracks: unknown): void {
+    writeCaptureTrace("meeting-started", { meetingId, resumed: resumedBySocket });
     rememberLastMeetingId(meetingId);
     const resumed = resumedBySocket || this.resumeMeetingId !== null;
     this.meetingId = meetingId;
     this.resumeMeetingId = meetingId;
-    this.reconnectAttempt = 0;
-    cancelReconnect(this);
-    this.lastAudioSentAtMs = Date.now();
-    startKeepalive(this);
-    void flushBacklog(this);
+    this.reconnector.reset();
+    this.cleanups.replace("keepalive", this.uplink.startStreaming());
     this.meetingReady?.resolve();
     if (resumed) {
       this.reportStatus(t("transcriptEngine.kestovaReconnected", { meetingId }));
     } else {
-      this.activeCallbacks?.onMeetingStarted?.(meetingId, tracks);
+      this.callbacks?.onMeetingStarted?.(meetingId, tracks);
       this.reportStatus(t("transcriptEngine.kestovaConnected", { meetingId }));
     }
     this.reportStatus(t("transcriptEngine.kestovaStreaming"));
   }
 
-  /** Clears the run; a full reset also forgets the callbacks and the run's track exclusion. */
-  reset(full: boolean, resumeId: string | null = null): void {
-    cancelReconnect(this);
-    stopKeepalive(this);
-    stopHeartbeat(this);
-    this.pcmUnsubscribe?.();
-    this.pcmUnsubscribe = null;
-    this.meetingId = null;
-    this.resumeMeetingId = resumeId?.trim() || null;
-    this.reconnectAttempt = 0;
-    this.lastAudioSentAtMs = 0;
-    this.meetingReady = null;
-    this.meetingStoppingPromise = null;
-    this.pendingAgentQuestion = null;
-    this.pendingStopNote = null;
-    this.wsOpenInFlight = false;
-    retireSocket(this);
-    this.tracks = perTrack(newTrackState);
-    if (full) {
-      this.activeCallbacks = null;
-      this.systemOnly = false;
-    }
+  private heartbeatState(): HeartbeatState {
+    return {
+      running: this.running,
+      meetingId: this.getMeetingId(),
+      wsReadyState: this.socket.readyState(),
+      reconnectAttempt: this.reconnector.reconnectAttempt(),
+      stats: this.traceStats,
+      lastServerEventType: this.messages.lastEventType(),
+      lastServerEventAtMs: this.messages.lastEventAtMs(),
+    };
   }
 
-  reportStatus(text: string): void {
-    this.activeCallbacks?.onStatus?.(text);
-  }
-
-  trace(event: string, data?: TraceData): void {
-    writeCaptureTrace(event, data);
+  private reportStatus(text: string): void {
+    this.callbacks?.onStatus?.(text);
   }
 }
 

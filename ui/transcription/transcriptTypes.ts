@@ -1,5 +1,4 @@
 // Shapes shared by the live transcript engine, its uplink and its callers.
-import { SampleQueue } from "./sampleQueue";
 import type { TranscriptSegment, TranscriptSource } from "./transcriptSegment";
 
 export type TrackName = "mic" | "system";
@@ -7,21 +6,12 @@ export const TRACK_NAMES: readonly TrackName[] = ["mic", "system"];
 
 export type PerTrack<T> = Record<TrackName, T>;
 
-export interface TrackState {
-  /** Gated 16 kHz audio not yet sent. */
-  pcmBuffer: SampleQueue;
-  /** Everything heard since the last hand-over to the local recording, gated or not. */
-  archiveChunks: Int16Array[];
-  archiveSampleCount: number;
-  /** Number of the next chunk of this track. */
-  seq: number;
+/** The transcript bookkeeping of a track. */
+export interface LiveLine {
   /** The current unfinished transcript line of this track. */
   liveSegmentId: string | null;
   /** The track's latest known transcript time, in seconds. */
   elapsedSeconds: number;
-  gateOpenUntilMs: number;
-  lastSentAtMs: number;
-  droppedChunkStreak: number;
 }
 
 export interface TraceStats {
@@ -98,18 +88,8 @@ export function perTrack<T>(make: () => T): PerTrack<T> {
   return { mic: make(), system: make() };
 }
 
-export function newTrackState(): TrackState {
-  return {
-    pcmBuffer: new SampleQueue(),
-    archiveChunks: [],
-    archiveSampleCount: 0,
-    seq: 0,
-    liveSegmentId: null,
-    elapsedSeconds: 0,
-    gateOpenUntilMs: 0,
-    lastSentAtMs: 0,
-    droppedChunkStreak: 0,
-  };
+export function newLiveLine(): LiveLine {
+  return { liveSegmentId: null, elapsedSeconds: 0 };
 }
 
 export function newTraceStats(): TraceStats {

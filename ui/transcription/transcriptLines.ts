@@ -1,0 +1,58 @@
+// The transcript results of a run, turned into segments: each track keeps its unfinished line,
+// which is withdrawn when the meeting is resumed on a new socket.
+import { filterTranscriptResult, withdrawLiveLine, type TranscriptResult } from "./resultFilter";
+import type { TranscriptSegment } from "./transcriptSegment";
+import { newLiveLine, perTrack, TRACK_NAMES, type Trace, type TraceStats, type TrackName } from "./transcriptTypes";
+
+export interface TranscriptLinesHooks {
+  onSegment(segment: TranscriptSegment): void;
+  /** The run's counters. */
+  stats(): TraceStats;
+  /** The transcription language of the run. */
+  language(): string;
+  /** Number of the track's next audio chunk. */
+  seq(track: TrackName): number;
+  trace: Trace;
+}
+
+export interface TranscriptLines {
+  /** One result of a track: the segment to show, if any, goes to `onSegment`. */
+  accept(track: TrackName, result: TranscriptResult): void;
+  /** Withdraws each track's unfinished line; the transcript removes a line on an empty final. */
+  withdrawAll(): void;
+  /** Forgets the unfinished lines of both tracks. */
+  clear(): void;
+  resetTrack(track: TrackName): void;
+}
+
+export function createTranscriptLines(hooks: TranscriptLinesHooks): TranscriptLines {
+  let lines = perTrack(newLiveLine);
+
+  return {
+    accept(track, result) {
+      const segment = filterTranscriptResult(result, {
+        track,
+        state: lines[track],
+        seq: hooks.seq(track),
+        stats: hooks.stats(),
+        language: hooks.language(),
+        nowMs: Date.now(),
+        trace: hooks.trace,
+      });
+      if (segment) hooks.onSegment(segment);
+    },
+    withdrawAll() {
+      const recordedAt = new Date().toISOString();
+      for (const track of TRACK_NAMES) {
+        const segment = withdrawLiveLine(track, lines[track], recordedAt);
+        if (segment) hooks.onSegment(segment);
+      }
+    },
+    clear() {
+      lines = perTrack(newLiveLine);
+    },
+    resetTrack(track) {
+      lines[track] = newLiveLine();
+    },
+  };
+}
