@@ -83,6 +83,20 @@ export async function loadSignedIn(page, { session, drafts = [], locale = "en" }
   await page.waitForSelector("[data-testid=main-layout]", { timeout: 30000 });
 }
 
+/** Forgets every stored value but the interface language and reloads: the sign-in screen. */
+export async function loadSignedOut(page, { locale = "en" } = {}) {
+  await page.evaluate(
+    (key, locale) => {
+      localStorage.clear();
+      localStorage.setItem(key, JSON.stringify({ settings: { uiLocale: locale }, settingsSchemaVersion: 8 }));
+    },
+    SETTINGS_KEY,
+    locale,
+  );
+  await page.reload();
+  await page.waitForSelector("[data-testid=sign-in-screen]", { timeout: 30000 });
+}
+
 export async function screenshot(page, name) {
   await mkdir(artifactsDir, { recursive: true });
   await page.screenshot({ path: join(artifactsDir, `${name}.png`) });

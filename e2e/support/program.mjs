@@ -1,5 +1,7 @@
 // Starts the real program in a temporary home under the current X display, with the web
-// view's remote debugging on a free port, and connects puppeteer-core to it.
+// view's remote debugging on a free port, and connects puppeteer-core to it. The program may
+// also be started through a script that starts it (scripts/run.sh); the script, the program and
+// whatever the script started share one process group, which `stop()` ends.
 import { spawn } from "node:child_process";
 import { mkdtemp, rm, mkdir } from "node:fs/promises";
 import { createServer } from "node:net";
@@ -43,8 +45,10 @@ export class Program {
     this.browser = browser;
     this.home = home;
     this.port = port;
+    this.stdout = "";
     this.stderr = "";
     this.exit = new Promise((resolveExit) => child.once("exit", (code, signal) => resolveExit({ code, signal })));
+    child.stdout.on("data", (chunk) => (this.stdout += chunk));
     child.stderr.on("data", (chunk) => (this.stderr += chunk));
   }
 
@@ -72,21 +76,30 @@ export class Program {
   async stop() {
     if (this.browser.connected) await this.browser.disconnect();
     if (this.child.exitCode === null && this.child.signalCode === null) {
-      this.child.kill("SIGTERM");
-      const timer = setTimeout(() => this.child.kill("SIGKILL"), 5000);
+      this.signalGroup("SIGTERM");
+      const timer = setTimeout(() => this.signalGroup("SIGKILL"), 5000);
       await this.exit;
       clearTimeout(timer);
     }
     await rm(this.home, { recursive: true, force: true });
   }
+
+  signalGroup(signal) {
+    try {
+      process.kill(-this.child.pid, signal);
+    } catch (error) {
+      if (error.code !== "ESRCH") throw error;
+    }
+  }
 }
 
-export async function startProgram({ env = {} } = {}) {
+/** `command`: what to run instead of the program itself (it must start the program with this environment). */
+export async function startProgram({ env = {}, command = programPath } = {}) {
   if (!process.env.DISPLAY) throw new Error("no X display: run the end-to-end suites through scripts/with-display.sh");
   const home = await mkdtemp(join(tmpdir(), "kestova-e2e-"));
   for (const dir of ["data", "state", "config", "Downloads"]) await mkdir(join(home, dir), { recursive: true });
   const port = await freePort();
-  const child = spawn(programPath, [], {
+  const child = spawn(command, [], {
     env: {
       ...process.env,
       HOME: home,
@@ -98,7 +111,8 @@ export async function startProgram({ env = {} } = {}) {
       QTWEBENGINE_REMOTE_DEBUGGING: `127.0.0.1:${port}`,
       ...env,
     },
-    stdio: ["ignore", "ignore", "pipe"],
+    stdio: ["ignore", "pipe", "pipe"],
+    detached: true,
   });
   const browserURL = `http://127.0.0.1:${port}`;
   try {
@@ -112,7 +126,7 @@ export async function startProgram({ env = {} } = {}) {
     const browser = await puppeteer.connect({ browserURL, defaultViewport: null });
     return new Program(child, browser, home, port);
   } catch (error) {
-    child.kill("SIGKILL");
+    process.kill(-child.pid, "SIGKILL");
     await rm(home, { recursive: true, force: true });
     throw error;
   }

@@ -5,7 +5,6 @@ import { createRoot, type Root } from "react-dom/client";
 import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it } from "vitest";
 import { authStore } from "../service/authStore";
 import { SESSION_STORAGE_KEY } from "../service/storedSession";
-import { setLocale } from "../strings/i18n";
 import { startReferenceService, type ReferenceService } from "../test-support/referenceService";
 import { serviceBackedShell, type ProxyRequestRecord } from "../test-support/serviceBackedShell";
 import { forceAnswer, requestCounts, seedMeeting } from "../test-support/serviceTestHooks";
@@ -82,7 +81,6 @@ afterEach(async () => {
   act(() => root.unmount());
   delete window.kestovaShell;
   localStorage.clear();
-  setLocale("en");
   authStore.setState({ session: null, hydrated: false });
   signInScreenStore.setState({ face: "providers", busy: false, providerMessage: null, formError: null });
   uiStore.setState({ toastMessage: null });
@@ -125,15 +123,40 @@ describe("signing in with a Kestova account", () => {
     expect(localStorage.getItem(SESSION_STORAGE_KEY)).toBeNull();
   });
 
-  it.each([
+  interface RefusedCase {
+    name: string;
+    username: string;
+    password: string;
+    /** What the service is made to answer instead. */
+    force?: { status: number; message: string };
+    shown: string;
+    sent: number;
+  }
+
+  it.each<RefusedCase>([
     { name: "a wrong password", username: ACCOUNT.username, password: "wrong horse", shown: "Invalid username or password.", sent: 1 },
     { name: "an unknown user", username: "nobody", password: ACCOUNT.password, shown: "Invalid username or password.", sent: 1 },
     { name: "a 64-character name", username: "n".repeat(64), password: "x", shown: "Invalid username or password.", sent: 1 },
     { name: "a 65-character name", username: "n".repeat(65), password: "x", shown: "Please enter your Kestova username.", sent: 0 },
     { name: "an empty name", username: "   ", password: "x", shown: "Please enter your Kestova username.", sent: 0 },
     { name: "a blank password", username: ACCOUNT.username, password: "   ", shown: "Please enter your password.", sent: 0 },
-  ])("refuses $name, stays on the form and keeps no session", async ({ username, password, shown, sent }) => {
+    {
+      name: "a refusal with the service's own words",
+      ...ACCOUNT,
+      force: { status: 403, message: "This account is locked." },
+      shown: "This account is locked.",
+      sent: 1,
+    },
+    {
+      name: "a technical failure",
+      ...ACCOUNT,
+      force: { status: 504, message: "upstream timed out" },
+      shown: "Your connection seems unstable. Check it and try again.",
+      sent: 1,
+    },
+  ])("refuses $name, stays on the form and keeps no session", async ({ username, password, force, shown, sent }) => {
     await startApp(service.baseUrl);
+    if (force) await forceAnswer(service, { path: "/api/auth/login", ...force });
     await submitForm(username, password);
     const error = await until(() => textOf("sign-in-error"), "the form's failure");
     expect(error).toBe(shown);
@@ -151,14 +174,6 @@ describe("signing in with a Kestova account", () => {
     expect(await until(() => textOf("sign-in-error"), "the form's failure")).toBe("Your connection seems unstable. Check it and try again.");
     expect(requests).toHaveLength(1);
     expect(authStore.getState().session).toBeNull();
-  });
-
-  it("shows the field checks in Chinese", async () => {
-    setLocale("zh");
-    await startApp(service.baseUrl);
-    await submitForm("", "x");
-    expect(await until(() => textOf("sign-in-error"), "the form's failure")).toBe("请输入你的 Kestova 用户名。");
-    expect(textOf("sign-in-continue")).toBe("继续");
   });
 });
 
