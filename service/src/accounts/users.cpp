@@ -1,6 +1,7 @@
 #include "accounts/users.hpp"
 
 #include "common/time_util.hpp"
+#include "http/types.hpp"
 
 #include <regex>
 

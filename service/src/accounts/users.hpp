@@ -1,7 +1,7 @@
 // Accounts: password accounts, test sign-in accounts and provider stand-in accounts.
 #pragma once
 
-#include "http/types.hpp"
+#include "common/json.hpp"
 #include "storage/db.hpp"
 
 #include <cstdint>

@@ -2,7 +2,7 @@
 // and helpers for reading JSON bodies and URLs. No Beast types leak past this header.
 #pragma once
 
-#include <nlohmann/json.hpp>
+#include "common/json.hpp"
 
 #include <cstdint>
 #include <map>
@@ -14,8 +14,6 @@
 #include <vector>
 
 namespace kestova {
-
-using json = nlohmann::json;
 
 struct Request {
   std::string method;  // upper case

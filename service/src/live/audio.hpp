@@ -1,7 +1,7 @@
 // PCM blocks of the live socket: decoding, loudness, and the per-meeting chunk ledger.
 #pragma once
 
-#include "http/types.hpp"
+#include "common/json.hpp"
 #include "storage/db.hpp"
 
 #include <cstdint>

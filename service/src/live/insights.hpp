@@ -2,6 +2,8 @@
 // open questions and a topic change every few minutes of meeting audio.
 #pragma once
 
+#include "meetings/final_segment.hpp"
+
 #include <nlohmann/json.hpp>
 
 #include <cstdint>
@@ -10,15 +12,6 @@
 #include <vector>
 
 namespace kestova {
-
-struct FinalSegment {
-  std::string segment_id;
-  std::string track;
-  std::string speaker;
-  std::string text;
-  std::int64_t start_ms = 0;
-  std::int64_t end_ms = 0;
-};
 
 inline constexpr std::int64_t kTopicIntervalMs = 180000;
 

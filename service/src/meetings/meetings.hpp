@@ -1,8 +1,8 @@
 // Meetings, their transcripts and their live insight events.
 #pragma once
 
-#include "http/types.hpp"
-#include "live/insights.hpp"
+#include "common/json.hpp"
+#include "meetings/final_segment.hpp"
 #include "storage/db.hpp"
 
 #include <cstdint>

@@ -1,7 +1,7 @@
 // Template outputs: what generation wrote for a meeting, one row per generation.
 #pragma once
 
-#include "http/types.hpp"
+#include "common/json.hpp"
 #include "storage/db.hpp"
 
 #include <cstdint>

@@ -1,6 +1,7 @@
 #include "templates/templates.hpp"
 
 #include "common/time_util.hpp"
+#include "http/types.hpp"
 
 namespace kestova {
 namespace {

@@ -3,7 +3,7 @@
 // Built-in templates are installed by default; a user template only for its owner.
 #pragma once
 
-#include "http/types.hpp"
+#include "common/json.hpp"
 #include "storage/db.hpp"
 #include "templates/template_catalogue.hpp"
 
