@@ -1,9 +1,9 @@
 // kestova-local-service: serves the web API, the sign-in stand-ins and the live
 // transcript socket on 127.0.0.1, keeping everything in DIR/service.sqlite3.
-#include "app.hpp"
-#include "http_server.hpp"
-#include "password.hpp"
-#include "users.hpp"
+#include "accounts/password.hpp"
+#include "accounts/users.hpp"
+#include "app/app.hpp"
+#include "http/server.hpp"
 
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/signal_set.hpp>

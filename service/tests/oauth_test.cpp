@@ -1,5 +1,5 @@
 // Google desktop transactions (PKCE), Microsoft and WeChat codes, the single-sign-on redirect.
-#include "crypto.hpp"
+#include "common/crypto.hpp"
 #include "service_client.hpp"
 
 #include <gtest/gtest.h>

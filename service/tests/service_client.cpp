@@ -1,6 +1,6 @@
 #include "service_client.hpp"
 
-#include "crypto.hpp"
+#include "common/crypto.hpp"
 
 #include <boost/asio/connect.hpp>
 #include <boost/asio/io_context.hpp>

@@ -1,6 +1,6 @@
 // The live transcript socket: authorisation, start/resume/stop, the scripted recogniser,
 // chunk bookkeeping, malformed frames, insight events and the fault knobs.
-#include "crypto.hpp"
+#include "common/crypto.hpp"
 #include "service_client.hpp"
 
 #include <gtest/gtest.h>

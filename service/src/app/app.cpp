@@ -1,0 +1,45 @@
+#include "app/app.hpp"
+
+#include "live/scripted_recogniser.hpp"
+#include "sign_in/signing_key.hpp"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <stdexcept>
+
+namespace kestova {
+std::string prepare_data_dir(const Options& o) {
+  if (!std::filesystem::exists(o.data_dir)) {
+    std::filesystem::create_directories(o.data_dir);
+    std::filesystem::permissions(o.data_dir, std::filesystem::perms::owner_all, std::filesystem::perm_options::replace);
+  }
+  // The database holds password hashes and transcripts: owner only. SQLite gives its
+  // journal files the same mode as the database file.
+  const auto db = o.data_dir / "service.sqlite3";
+  const int fd = ::open(db.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  if (fd < 0) throw std::runtime_error("cannot open " + db.string() + ": " + std::strerror(errno));
+  ::fchmod(fd, 0600);
+  ::close(fd);
+  return db.string();
+}
+
+App::App(Options opts)
+    : options(std::move(opts)),
+      store(prepare_data_dir(options)),
+      jwt(load_or_create_signing_secret(options.data_dir), options.token_ttl_seconds),
+      cors(options.cors_origins),
+      hooks(options.test_hooks),
+      recogniser(std::make_unique<ScriptedRecogniser>(options.script ? load_script(*options.script) : Script{})) {
+  add_auth_routes(*this);
+  add_google_routes(*this);
+  add_provider_routes(*this);
+  add_meeting_routes(*this);
+  add_template_routes(*this);
+  if (hooks.enabled()) add_test_hook_routes(*this);
+}
+
+}  // namespace kestova

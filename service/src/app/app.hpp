@@ -1,0 +1,43 @@
+// Everything one running service shares: options, the store, the token signer, the
+// knobs, the live meetings and the route table.
+#pragma once
+
+#include "app/options.hpp"
+#include "dev/test_hooks.hpp"
+#include "http/cors.hpp"
+#include "http/router.hpp"
+#include "live/live_meetings.hpp"
+#include "live/recogniser.hpp"
+#include "sign_in/jwt.hpp"
+#include "storage/store.hpp"
+
+#include <memory>
+#include <string>
+
+namespace kestova {
+
+struct App {
+  explicit App(Options opts);
+
+  Options options;
+  Store store;
+  JwtSigner jwt;
+  CorsPolicy cors;
+  TestHooks hooks;
+  LiveMeetings live;
+  std::unique_ptr<Recogniser> recogniser;
+  Router router;
+  std::string base_url;  // "http://127.0.0.1:P", known once the listener is bound
+};
+
+// Creates the data folder (mode 0700) when missing; returns the database path in it.
+std::string prepare_data_dir(const Options& options);
+
+// Route groups, each in the file of its concern.
+void add_auth_routes(App& app);
+void add_google_routes(App& app);
+void add_provider_routes(App& app);
+void add_meeting_routes(App& app);
+void add_template_routes(App& app);
+
+}  // namespace kestova

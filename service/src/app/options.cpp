@@ -1,0 +1,76 @@
+#include "app/options.hpp"
+
+#include <charconv>
+#include <string_view>
+
+namespace kestova {
+namespace {
+
+template <class T>
+std::expected<T, std::string> number(std::string_view flag, std::string_view text, T min, T max) {
+  T value{};
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (ec != std::errc() || end != text.data() + text.size() || value < min || value > max)
+    return std::unexpected(std::string(flag) + " needs a number from " + std::to_string(min) + " to " + std::to_string(max));
+  return value;
+}
+
+}  // namespace
+
+std::string usage() {
+  return "usage: kestova-local-service --data DIR [--port P] [--script FILE] [--test-hooks]\n"
+         "                            [--token-ttl SECONDS] [--google-transaction-ttl SECONDS]\n"
+         "                            [--cors-origin ORIGIN]... [--threads N]\n"
+         "       kestova-local-service --data DIR --create-user NAME   (password read from standard input)\n";
+}
+
+std::expected<Options, std::string> parse_options(int argc, char** argv) {
+  Options o;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    auto value = [&]() -> std::expected<std::string_view, std::string> {
+      if (i + 1 >= argc) return std::unexpected(std::string(arg) + " needs a value");
+      return std::string_view(argv[++i]);
+    };
+    if (arg == "--help" || arg == "-h") {
+      o.help = true;
+    } else if (arg == "--test-hooks") {
+      o.test_hooks = true;
+    } else if (arg == "--port" || arg == "--data" || arg == "--create-user" || arg == "--script" || arg == "--token-ttl" ||
+               arg == "--google-transaction-ttl" || arg == "--cors-origin" || arg == "--threads") {
+      auto v = value();
+      if (!v) return std::unexpected(v.error());
+      if (arg == "--port") {
+        auto n = number<unsigned>(arg, *v, 0, 65535);
+        if (!n) return std::unexpected(n.error());
+        o.port = std::uint16_t(*n);
+      } else if (arg == "--data") {
+        o.data_dir = std::string(*v);
+      } else if (arg == "--create-user") {
+        o.create_user = std::string(*v);
+      } else if (arg == "--script") {
+        o.script = std::string(*v);
+      } else if (arg == "--token-ttl") {
+        auto n = number<std::int64_t>(arg, *v, 5, 365LL * 24 * 3600);
+        if (!n) return std::unexpected(n.error());
+        o.token_ttl_seconds = *n;
+      } else if (arg == "--google-transaction-ttl") {
+        auto n = number<std::int64_t>(arg, *v, 1, 24 * 3600);
+        if (!n) return std::unexpected(n.error());
+        o.google_transaction_ttl_seconds = *n;
+      } else if (arg == "--cors-origin") {
+        o.cors_origins.emplace_back(*v);
+      } else {
+        auto n = number<unsigned>(arg, *v, 1, 64);
+        if (!n) return std::unexpected(n.error());
+        o.threads = *n;
+      }
+    } else {
+      return std::unexpected("unknown argument: " + std::string(arg));
+    }
+  }
+  if (!o.help && o.data_dir.empty()) return std::unexpected(std::string("--data DIR is required"));
+  return o;
+}
+
+}  // namespace kestova

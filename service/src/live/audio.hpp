@@ -1,0 +1,35 @@
+// PCM blocks of the live socket: decoding, loudness, and the per-meeting chunk ledger.
+#pragma once
+
+#include "common/json.hpp"
+#include "storage/db.hpp"
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace kestova {
+
+inline constexpr std::size_t kChunkBytes = 6400;  // 200 ms of 16 kHz mono s16le
+
+[[nodiscard]] std::vector<std::int16_t> pcm_samples(const std::string& bytes);  // little-endian s16
+[[nodiscard]] double rms(std::span<const std::int16_t> samples);                 // full scale = 1.0
+
+struct ChunkRecord {
+  std::int64_t meeting_id = 0;
+  std::string track;
+  std::int64_t seq = 0;
+  std::int64_t timestamp_ms = 0;
+  double rms = 0;
+  std::optional<std::string> pcm;  // kept only when the meeting asked to save audio
+};
+
+// Throws DbError when the meeting no longer exists.
+void record_chunk(Db& db, const ChunkRecord& chunk);
+
+// {"meeting_id", "tracks": {track: {"received", "seqs", "missing", "duplicates", "max_seq"}}}
+[[nodiscard]] json audio_stats(Db& db, std::int64_t meeting_id);
+
+}  // namespace kestova

@@ -1,0 +1,58 @@
+// Meetings that are open on live sockets in this process. A meeting is owned by at most
+// one socket at a time; a resume on a new socket takes it over. Each LiveMeeting has its
+// own lock; the registry's lock is never held while a meeting's lock is taken.
+#pragma once
+
+#include "live/insights.hpp"
+#include "live/recogniser.hpp"
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace kestova {
+
+// What the test knobs may do to a live socket, from any thread.
+class LiveSocket {
+ public:
+  virtual ~LiveSocket() = default;
+  virtual void inject_error(std::string code, std::string message) = 0;
+  virtual void stall() = 0;
+  [[nodiscard]] virtual bool has_meeting(std::int64_t meeting_id) const = 0;
+};
+
+struct LiveMeeting {
+  std::mutex mutex;
+  std::int64_t id = 0;
+  std::int64_t user_id = 0;
+  bool save_audio = false;
+  std::string language;  // the recogniser session's
+  std::weak_ptr<LiveSocket> owner;
+  std::unique_ptr<RecogniserSession> recogniser;
+  InsightTracker insights;
+  std::map<std::string, std::size_t> finals;  // per track, for segment ids
+};
+
+class LiveMeetings final {
+ public:
+  // The live record of a meeting, created by make() when this process has none.
+  std::shared_ptr<LiveMeeting> get_or_create(std::int64_t meeting_id,
+                                             const std::function<std::shared_ptr<LiveMeeting>()>& make);
+  void forget(std::int64_t meeting_id);
+  [[nodiscard]] std::size_t size() const;
+
+  void add_socket(const std::weak_ptr<LiveSocket>& socket);
+  [[nodiscard]] std::vector<std::shared_ptr<LiveSocket>> sockets(std::optional<std::int64_t> meeting_id);
+
+ private:
+  mutable std::mutex mutex_;
+  std::map<std::int64_t, std::shared_ptr<LiveMeeting>> meetings_;
+  std::vector<std::weak_ptr<LiveSocket>> sockets_;
+};
+
+}  // namespace kestova

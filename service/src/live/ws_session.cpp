@@ -1,0 +1,419 @@
+#include "live/ws_session.hpp"
+
+#include "accounts/users.hpp"
+#include "app/app.hpp"
+#include "common/crypto.hpp"
+#include "common/time_util.hpp"
+#include "live/audio.hpp"
+#include "meetings/meetings.hpp"
+
+#include <boost/asio/post.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/websocket.hpp>
+
+#include <deque>
+#include <iostream>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <set>
+
+namespace kestova {
+namespace {
+
+namespace net = boost::asio;
+namespace beast = boost::beast;
+namespace websocket = beast::websocket;
+namespace http = beast::http;
+using tcp = net::ip::tcp;
+
+constexpr std::size_t kMaxFrameBytes = 1024 * 1024;
+
+// A problem with one client message: answered with an "error" frame, the socket stays open.
+struct MessageError {
+  std::string code;
+  std::string message;
+};
+
+std::int64_t message_meeting_id(const json& msg) {
+  auto it = msg.find("meeting_id");
+  if (it != msg.end()) {
+    if (it->is_number_integer() && it->get<std::int64_t>() >= 0) return it->get<std::int64_t>();
+    if (it->is_string())
+      if (auto id = parse_id(it->get_ref<const std::string&>())) return *id;
+  }
+  throw MessageError{"invalid_message", "meeting_id must be a meeting id"};
+}
+
+std::string language_of(const json& msg, const std::string& fallback) {
+  auto it = msg.find("language");
+  if (it == msg.end() || it->is_null()) return fallback;
+  if (!it->is_string()) throw MessageError{"invalid_message", "language must be a string"};
+  const auto& lang = it->get_ref<const std::string&>();
+  if (lang != "auto" && lang != "zh" && lang != "en")
+    throw MessageError{"invalid_message", "language must be \"auto\", \"zh\" or \"en\""};
+  return lang;
+}
+
+// Checks the "audio" block and returns its track list (["mic"] when absent).
+json tracks_of(const json& msg, const json& fallback) {
+  auto it = msg.find("audio");
+  if (it == msg.end() || it->is_null()) return fallback;
+  const json& audio = *it;
+  if (!audio.is_object()) throw MessageError{"invalid_message", "audio must be an object"};
+  auto expect = [&](const char* key, const json& value) {
+    if (audio.contains(key) && audio.at(key) != value)
+      throw MessageError{"unsupported_audio", std::string("audio.") + key + " must be " + value.dump()};
+  };
+  expect("format", "pcm_s16le");
+  expect("sample_rate", 16000);
+  expect("channels", 1);
+  expect("chunk_ms", 200);
+  if (!audio.contains("tracks")) return fallback;
+  const json& tracks = audio.at("tracks");
+  if (!tracks.is_array() || tracks.empty()) throw MessageError{"invalid_message", "audio.tracks must be a non-empty list"};
+  std::set<std::string> seen;
+  for (const auto& t : tracks) {
+    if (!t.is_string() || (t != "mic" && t != "system") || !seen.insert(t.get<std::string>()).second)
+      throw MessageError{"invalid_message", "audio.tracks may hold \"mic\" and \"system\" once each"};
+  }
+  return tracks;
+}
+
+class WsSession final : public LiveSocket, public std::enable_shared_from_this<WsSession> {
+ public:
+  WsSession(tcp::socket&& socket, App& app) : ws_(std::move(socket)), app_(app) {}
+
+  void start(http::request<http::string_body> upgrade, const Request& req) {
+    const auto now = now_seconds();
+    auto claims = app_.jwt.verify(req.query_value("access_token"), now);
+    if (claims && !app_.store.run([&](Db& db) { return find_user(db, claims->user_id).has_value(); }))
+      claims = std::unexpected(TokenError::invalid);
+    if (claims) claims_ = *claims;
+    else auth_error_ = claims.error();
+
+    ws_.set_option(websocket::stream_base::timeout::suggested(beast::role_type::server));
+    ws_.set_option(websocket::stream_base::decorator(
+        [](websocket::response_type& res) { res.set(http::field::server, "kestova-local-service"); }));
+    ws_.read_message_max(kMaxFrameBytes);
+    ws_.async_accept(upgrade, [self = shared_from_this()](beast::error_code ec) { self->on_accept(ec); });
+  }
+
+  void inject_error(std::string code, std::string message) override {
+    net::post(ws_.get_executor(), [self = shared_from_this(), code = std::move(code), message = std::move(message)] {
+      self->send_error(code, message);
+    });
+  }
+
+  void stall() override {
+    net::post(ws_.get_executor(), [self = shared_from_this()] { self->stalled_ = true; });
+  }
+
+  bool has_meeting(std::int64_t meeting_id) const override {
+    std::shared_ptr<LiveMeeting> meeting;
+    {
+      std::lock_guard lock(open_mutex_);
+      auto it = open_.find(meeting_id);
+      if (it == open_.end()) return false;
+      meeting = it->second;
+    }
+    std::lock_guard lock(meeting->mutex);
+    return meeting->owner.lock().get() == this;
+  }
+
+ private:
+  void on_accept(beast::error_code ec) {
+    if (ec) return;
+    if (auth_error_) {
+      const std::string text = token_error_message(*auth_error_);
+      send_error("unauthorized", text);
+      close_after_writes(websocket::close_reason(websocket::close_code::policy_error, text));
+      return;
+    }
+    app_.live.add_socket(weak_from_this());
+    read();
+  }
+
+  void read() {
+    ws_.async_read(buffer_, [self = shared_from_this()](beast::error_code ec, std::size_t) { self->on_read(ec); });
+  }
+
+  void on_read(beast::error_code ec) {
+    if (ec) return on_closed();
+    const bool text_frame = ws_.got_text();
+    std::string frame = beast::buffers_to_string(buffer_.data());
+    buffer_.consume(buffer_.size());
+    if (!stalled_ && !dropped_) {
+      try {
+        if (!text_frame) throw MessageError{"bad_message", "Binary frames are not supported"};
+        handle(frame);
+      } catch (const MessageError& e) {
+        send_error(e.code, e.message);
+      } catch (const std::exception& e) {
+        std::cerr << "[ws] message failed: " << e.what() << "\n";
+        send_error("internal_error", "The message could not be processed");
+      }
+    }
+    if (!dropped_) read();
+  }
+
+  void on_closed() {
+    std::lock_guard lock(open_mutex_);
+    open_.clear();
+  }
+
+  void handle(const std::string& frame) {
+    const json msg = json::parse(frame, nullptr, false);
+    if (!msg.is_object() || !msg.contains("type") || !msg.at("type").is_string())
+      throw MessageError{"bad_message", "Message must be a JSON object with a text \"type\""};
+    const auto& type = msg.at("type").get_ref<const std::string&>();
+    app_.hooks.count("ws " + type);
+    if (type == "meeting.start") return on_start(msg);
+    if (type == "meeting.resume") return on_resume(msg);
+    if (type == "audio.chunk") return on_chunk(msg);
+    if (type == "meeting.stop") return on_stop(msg);
+    throw MessageError{"unsupported_type", "Unsupported message type: " + type};
+  }
+
+  void on_start(const json& msg) {
+    NewMeeting m;
+    m.user_id = claims_->user_id;
+    m.language = language_of(msg, "en");
+    m.tracks = tracks_of(msg, json::array({"mic"}));
+    m.source = msg.contains("source") && msg.at("source").is_object() ? msg.at("source") : json::object();
+    if (msg.contains("save_audio") && !msg.at("save_audio").is_boolean())
+      throw MessageError{"invalid_message", "save_audio must be a boolean"};
+    m.save_audio = msg.value("save_audio", false);
+    const auto id = app_.store.run([&](Db& db) { return create_meeting(db, m); });
+    open_meeting(id, m.save_audio, m.language, {});
+    announce_started(id, false, m.tracks);
+  }
+
+  void on_resume(const json& msg) {
+    const auto id = message_meeting_id(msg);
+    if (app_.hooks.take_resume_refusal()) {
+      send_error("resume_refused", "Resume refused");
+      close_after_writes(websocket::close_reason(websocket::close_code::try_again_later, "resume refused"));
+      return;
+    }
+    auto meeting = app_.store.run([&](Db& db) { return find_meeting(db, id, claims_->user_id); });
+    if (!meeting) throw MessageError{"meeting_not_found", "Meeting not found"};
+    const std::string language = language_of(msg, meeting->language);
+    const json tracks = tracks_of(msg, meeting->tracks);
+    auto finals = app_.store.run([&](Db& db) {
+      reopen_meeting(db, id, language, tracks);
+      return final_counts(db, id);
+    });
+    open_meeting(id, meeting->save_audio, language, finals);
+    announce_started(id, true, tracks);
+  }
+
+  // Binds the meeting to this socket. A recogniser session is opened for a meeting new to
+  // this process, and again when a resume changes the language.
+  void open_meeting(std::int64_t id, bool save_audio, const std::string& language,
+                    const std::map<std::string, std::size_t>& finals) {
+    auto live = app_.live.get_or_create(id, [&] {
+      auto m = std::make_shared<LiveMeeting>();
+      m->id = id;
+      m->user_id = claims_->user_id;
+      m->save_audio = save_audio;
+      m->finals = finals;
+      return m;
+    });
+    {
+      std::lock_guard lock(live->mutex);
+      live->owner = weak_from_this();
+      if (!live->recogniser || live->language != language) {
+        live->recogniser = app_.recogniser->open(RecogniserStart{id, language, live->finals});
+        live->language = language;
+      }
+    }
+    std::lock_guard lock(open_mutex_);
+    open_[id] = std::move(live);
+  }
+
+  void announce_started(std::int64_t id, bool resumed, const json& tracks) {
+    json started = {{"type", "meeting.started"}, {"meeting_id", std::to_string(id)}, {"resumed", resumed}, {"tracks", tracks}};
+    const auto delay = app_.hooks.started_delay_ms();
+    if (delay <= 0) return send(started);
+    auto timer = std::make_shared<net::steady_timer>(ws_.get_executor(), std::chrono::milliseconds(delay));
+    timer->async_wait([self = shared_from_this(), timer, started](beast::error_code) { self->send(started); });
+  }
+
+  std::shared_ptr<LiveMeeting> owned_meeting(std::int64_t id) {
+    std::shared_ptr<LiveMeeting> meeting;
+    {
+      std::lock_guard lock(open_mutex_);
+      if (auto it = open_.find(id); it != open_.end()) meeting = it->second;
+    }
+    if (!meeting) throw MessageError{"meeting_not_open", "Meeting " + std::to_string(id) + " is not open on this connection"};
+    return meeting;
+  }
+
+  void forget_meeting(std::int64_t id) {
+    std::lock_guard lock(open_mutex_);
+    open_.erase(id);
+  }
+
+  void on_chunk(const json& msg) {
+    const auto id = message_meeting_id(msg);
+    auto meeting = owned_meeting(id);
+
+    const std::string track = msg.value("track", json()).is_string() ? msg.at("track").get<std::string>() : "";
+    if (track != "mic" && track != "system") throw MessageError{"invalid_chunk", "track must be \"mic\" or \"system\""};
+    const auto seq_it = msg.find("seq");
+    if (seq_it == msg.end() || !seq_it->is_number_integer() || seq_it->get<std::int64_t>() < 0)
+      throw MessageError{"invalid_chunk", "seq must be a non-negative integer"};
+    const std::int64_t seq = seq_it->get<std::int64_t>();
+    std::int64_t timestamp = seq * 200;
+    if (auto ts = msg.find("timestamp_ms"); ts != msg.end() && !ts->is_null()) {
+      if (!ts->is_number_integer() || ts->get<std::int64_t>() < 0)
+        throw MessageError{"invalid_chunk", "timestamp_ms must be a non-negative integer"};
+      timestamp = ts->get<std::int64_t>();
+    }
+    const auto data_it = msg.find("data");
+    std::optional<std::string> pcm;
+    if (data_it != msg.end() && data_it->is_string()) pcm = crypto::base64_decode(data_it->get_ref<const std::string&>());
+    if (!pcm || pcm->size() != kChunkBytes)
+      throw MessageError{"invalid_chunk", "data must be base64 of 6400 bytes of 16-bit PCM"};
+
+    std::vector<RecognisedText> results;
+    {
+      std::lock_guard lock(meeting->mutex);
+      if (meeting->owner.lock().get() != this) {
+        forget_meeting(id);
+        throw MessageError{"meeting_not_open", "Meeting " + std::to_string(id) + " was resumed on another connection"};
+      }
+      const auto samples = pcm_samples(*pcm);
+      ChunkRecord record{id, track, seq, timestamp, rms(samples), meeting->save_audio ? pcm : std::nullopt};
+      try {
+        app_.store.run([&](Db& db) { record_chunk(db, record); });
+      } catch (const DbError&) {
+        forget_meeting(id);
+        app_.live.forget(id);
+        throw MessageError{"meeting_not_found", "Meeting not found"};
+      }
+      results = meeting->recogniser->on_audio(track, timestamp, samples);
+      deliver(*meeting, results);
+    }
+    if (app_.hooks.chunk_triggers_drop()) drop();
+  }
+
+  void on_stop(const json& msg) {
+    const auto id = message_meeting_id(msg);
+    auto meeting = owned_meeting(id);
+    std::optional<std::string> note;
+    if (auto it = msg.find("note"); it != msg.end() && !it->is_null()) {
+      if (!it->is_string()) throw MessageError{"invalid_message", "note must be a string"};
+      note = it->get<std::string>();
+    }
+    const std::string mid = std::to_string(id);
+    {
+      std::lock_guard lock(meeting->mutex);
+      app_.store.run([&](Db& db) { set_meeting_stopping(db, id, note); });
+      send({{"type", "meeting.stopping"}, {"meeting_id", mid}});
+      deliver(*meeting, meeting->recogniser->finish());
+      app_.store.run([&](Db& db) { complete_meeting(db, id); });
+      send({{"type", "meeting.completed"}, {"meeting_id", mid}});
+    }
+    forget_meeting(id);
+    app_.live.forget(id);
+  }
+
+  // Sends recognised text on, stores finals and the insights drawn from them.
+  // Called with the meeting's lock held.
+  void deliver(LiveMeeting& meeting, const std::vector<RecognisedText>& results) {
+    const std::string mid = std::to_string(meeting.id);
+    json events = json::array();
+    for (const auto& r : results) {
+      json out = {{"type", r.is_final ? "transcript.final" : "transcript.partial"},
+                  {"meeting_id", mid},
+                  {"track", r.track},
+                  {"text", r.text},
+                  {"speaker", r.speaker},
+                  {"start_ms", r.start_ms},
+                  {"end_ms", r.end_ms}};
+      if (r.is_final) {
+        FinalSegment seg{"seg_" + mid + "_" + r.track + "_" + std::to_string(meeting.finals[r.track]++), r.track, r.speaker,
+                         r.text, r.start_ms, r.end_ms};
+        out["segment_id"] = seg.segment_id;
+        auto found = meeting.insights.events_for(seg);
+        app_.store.run([&](Db& db) {
+          add_transcript_segment(db, meeting.id, seg);
+          for (const auto& e : found) add_meeting_event(db, meeting.id, e);
+        });
+        for (auto& e : found) events.push_back(std::move(e));
+      }
+      send(out);
+    }
+    if (!events.empty()) send({{"type", "meeting.events"}, {"meeting_id", mid}, {"events", std::move(events)}});
+  }
+
+  void send_error(const std::string& code, const std::string& message) {
+    send({{"type", "error"}, {"code", code}, {"message", message}});
+  }
+
+  void send(const json& message) {
+    if (stalled_ || dropped_ || close_pending_) return;
+    queue_.push_back(message.dump(-1, ' ', false, json::error_handler_t::replace));
+    if (!writing_) write_next();
+  }
+
+  void write_next() {
+    if (queue_.empty()) {
+      writing_ = false;
+      if (close_pending_ && !dropped_) {
+        ws_.async_close(*close_reason_, [self = shared_from_this()](beast::error_code) {});
+      }
+      return;
+    }
+    writing_ = true;
+    ws_.text(true);
+    ws_.async_write(net::buffer(queue_.front()), [self = shared_from_this()](beast::error_code ec, std::size_t) {
+      self->queue_.pop_front();
+      if (ec) {
+        self->queue_.clear();
+        self->writing_ = false;
+        return;
+      }
+      self->write_next();
+    });
+  }
+
+  void close_after_writes(websocket::close_reason reason) {
+    close_reason_ = std::move(reason);
+    close_pending_ = true;
+    if (!writing_) write_next();
+  }
+
+  // Ends the connection without a closing handshake, as a network failure would.
+  void drop() {
+    dropped_ = true;
+    beast::error_code ignored;
+    beast::get_lowest_layer(ws_).socket().shutdown(tcp::socket::shutdown_both, ignored);
+    beast::get_lowest_layer(ws_).socket().close(ignored);
+  }
+
+  websocket::stream<beast::tcp_stream> ws_;
+  App& app_;
+  beast::flat_buffer buffer_;
+  std::deque<std::string> queue_;
+  bool writing_ = false;
+  bool stalled_ = false;
+  bool dropped_ = false;
+  bool close_pending_ = false;
+  std::optional<websocket::close_reason> close_reason_;
+  std::optional<TokenClaims> claims_;
+  std::optional<TokenError> auth_error_;
+  mutable std::mutex open_mutex_;
+  std::map<std::int64_t, std::shared_ptr<LiveMeeting>> open_;
+};
+
+}  // namespace
+
+void start_live_socket(tcp::socket&& socket, App& app, http::request<http::string_body> upgrade, const Request& req) {
+  std::make_shared<WsSession>(std::move(socket), app)->start(std::move(upgrade), req);
+}
+
+}  // namespace kestova

@@ -1,0 +1,42 @@
+// The extractive note generator: fills each section of a template with sentences taken
+// from the meeting's final transcript and the user's note. Deterministic for equal input.
+#pragma once
+
+#include "meetings/meetings.hpp"
+#include "templates/template_catalogue.hpp"
+
+#include <string>
+#include <vector>
+
+namespace kestova {
+
+struct GeneratedSection {
+  std::string section_id;
+  std::string kind;
+  std::string title;
+  std::string content;
+};
+
+struct GeneratorInput {
+  std::vector<TranscriptRow> transcript;
+  std::string note;
+  std::string meeting_title;
+  const NoteTemplate* note_template = nullptr;
+};
+
+struct GeneratedNote {
+  bool ok = false;
+  std::string error_message;
+  std::string title;
+  std::string markdown;
+  std::vector<GeneratedSection> sections;
+  std::string short_summary;
+};
+
+[[nodiscard]] GeneratedNote generate_note(const GeneratorInput& input);
+
+// Sections of an edited note: "## Title" blocks matched to the template's sections by title.
+[[nodiscard]] std::vector<GeneratedSection> sections_from_markdown(const std::string& markdown, const NoteTemplate* t);
+[[nodiscard]] nlohmann::json sections_json(const std::vector<GeneratedSection>& sections);
+
+}  // namespace kestova
