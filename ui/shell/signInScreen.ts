@@ -55,11 +55,13 @@ export async function submitPasswordSignIn(username: string, password: string): 
   }
 }
 
+/** A link the browser could not be given (no address configured, or the opener refused it) says why. */
 async function openLink(url: () => string): Promise<void> {
   try {
     await openExternalUrl(url());
   } catch (error) {
-    showToast(errorText(error) || t("login.failed"));
+    const reason = errorText(error);
+    if (reason) showToast(reason);
   }
 }
 
