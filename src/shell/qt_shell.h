@@ -33,26 +33,26 @@ class QtShell final : public Shell {
   [[nodiscard]] AppWindow* window(std::string_view label) const;
 
   bool has_window(std::string_view label) const override;
-  ShellStatus show_window(std::string_view label) override;
-  ShellStatus hide_window(std::string_view label) override;
-  ShellStatus minimize_window(std::string_view label) override;
-  ShellStatus unminimize_window(std::string_view label) override;
-  ShellStatus focus_window(std::string_view label) override;
-  ShellStatus set_window_title(std::string_view label, std::string_view title) override;
-  ShellStatus set_window_inner_size(std::string_view label, LogicalSize size) override;
-  ShellStatus set_window_position(std::string_view label, double x, double y) override;
-  ShellStatus set_window_shadow(std::string_view label, bool shadow) override;
-  ShellStatus set_transparent_background(std::string_view label) override;
-  std::expected<std::optional<MonitorInfo>, std::string> current_monitor(std::string_view label) override;
+  [[nodiscard]] ShellStatus show_window(std::string_view label) override;
+  [[nodiscard]] ShellStatus hide_window(std::string_view label) override;
+  [[nodiscard]] ShellStatus minimize_window(std::string_view label) override;
+  [[nodiscard]] ShellStatus unminimize_window(std::string_view label) override;
+  [[nodiscard]] ShellStatus focus_window(std::string_view label) override;
+  [[nodiscard]] ShellStatus set_window_title(std::string_view label, std::string_view title) override;
+  [[nodiscard]] ShellStatus set_window_inner_size(std::string_view label, LogicalSize size) override;
+  [[nodiscard]] ShellStatus set_window_position(std::string_view label, double x, double y) override;
+  [[nodiscard]] ShellStatus set_window_shadow(std::string_view label, bool shadow) override;
+  [[nodiscard]] ShellStatus set_transparent_background(std::string_view label) override;
+  [[nodiscard]] std::expected<std::optional<MonitorInfo>, std::string> current_monitor(std::string_view label) override;
   void on_close_requested(std::string_view label, std::function<void()> handler) override;
   void emit_event(std::string_view name, const Json& payload) override;
-  ShellStatus create_tray(TrayConfig config) override;
-  ShellStatus open_url(std::string_view url) override;
-  ShellStatus reveal_item_in_folder(std::string_view path) override;
+  [[nodiscard]] ShellStatus create_tray(TrayConfig config) override;
+  [[nodiscard]] ShellStatus open_url(std::string_view url) override;
+  [[nodiscard]] ShellStatus reveal_item_in_folder(std::string_view path) override;
   void exit(int code) override;
 
   // Window operations a page asks for on its own window ("window.minimize", …).
-  CommandOutcome run_window_operation(AppWindow& window, std::string_view operation, const Json& args);
+  [[nodiscard]] CommandOutcome run_window_operation(AppWindow& window, std::string_view operation, const Json& args);
   // Delivers an event to every page that listens. Main thread.
   void deliver_event(const QString& name, const QString& payload_json);
   // Runs `task` on the main thread: at once when called there, else queued. Any thread. Once
@@ -64,7 +64,7 @@ class QtShell final : public Shell {
 
  private:
   void mark_quitting();
-  ShellStatus with_window(std::string_view label, const std::function<void(AppWindow&)>& action);
+  [[nodiscard]] ShellStatus with_window(std::string_view label, const std::function<void(AppWindow&)>& action);
 
   std::unique_ptr<QWebEngineProfile> profile_;
   std::map<std::string, AppWindow*, std::less<>> windows_;
