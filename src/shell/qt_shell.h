@@ -10,6 +10,7 @@
 #include "lib/command.h"
 #include "lib/shell.h"
 
+class QMenu;
 class QSystemTrayIcon;
 class QWebEngineProfile;
 
@@ -66,9 +67,11 @@ class QtShell final : public Shell {
   void mark_quitting();
   [[nodiscard]] ShellStatus with_window(std::string_view label, const std::function<void(AppWindow&)>& action);
 
+  // Pages must go before the profile they use, so the windows are released first.
   std::unique_ptr<QWebEngineProfile> profile_;
-  std::map<std::string, AppWindow*, std::less<>> windows_;
-  std::vector<PageBridge*> bridges_;
+  std::map<std::string, std::unique_ptr<AppWindow>, std::less<>> windows_;
+  std::vector<PageBridge*> bridges_;  // each owned by its window
+  std::unique_ptr<QMenu> tray_menu_;
   std::unique_ptr<QSystemTrayIcon> tray_;
   TrayConfig tray_config_;
   std::mutex quitting_mutex_;
