@@ -21,6 +21,7 @@
 #include "shell/app_window.h"
 #include "shell/bridge_script.h"
 #include "shell/page_bridge.h"
+#include "shell/reveal_item.h"
 #include "shell/web_profile.h"
 #include "shell/qt_text.h"
 
@@ -231,12 +232,7 @@ ShellStatus QtShell::open_url(std::string_view url) {
 }
 
 ShellStatus QtShell::reveal_item_in_folder(std::string_view path) {
-  const QFileInfo info(qstr(path));
-  if (!info.exists()) return std::unexpected("No such file: " + std::string(path));
-  if (!QDesktopServices::openUrl(QUrl::fromLocalFile(info.absolutePath()))) {
-    return std::unexpected("No file manager could open " + info.absolutePath().toStdString());
-  }
-  return {};
+  return reveal_item(path, QDBusConnection::sessionBus());
 }
 
 void QtShell::exit(int code) {
