@@ -15,7 +15,7 @@ mkdir -p "$out"
 # target name → sources under src/
 declare -A sources=(
   [redaction]="diagnostics/redaction.cpp"
-  [safe_file_name]="diagnostics/safe_file_name.cpp diagnostics/unicode_text.cpp"
+  [safe_file_name]="diagnostics/safe_file_name.cpp common/unicode_text.cpp"
 )
 declare -A dictionaries=([redaction]="$here/redaction.dict")
 

@@ -7,11 +7,11 @@
 #include <string_view>
 
 #include "diagnostics/safe_file_name.h"
-#include "diagnostics/unicode_text.h"
+#include "common/unicode_text.h"
 
 namespace {
 
-namespace unicode = kestova::diagnostics::unicode;
+namespace unicode = kestova::unicode;
 
 void check(bool holds) {
   if (!holds) std::abort();

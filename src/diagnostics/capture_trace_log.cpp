@@ -6,7 +6,7 @@
 #include "diagnostics/downloads.h"
 #include "diagnostics/file_io.h"
 #include "diagnostics/redaction.h"
-#include "diagnostics/unicode_text.h"
+#include "common/unicode_text.h"
 #include "lib/paths.h"
 #include "lib/text.h"
 

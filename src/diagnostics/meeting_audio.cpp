@@ -4,10 +4,10 @@
 #include <optional>
 #include <system_error>
 
-#include "diagnostics/base64.h"
+#include "common/base64.h"
 #include "diagnostics/file_io.h"
 #include "diagnostics/recording_wav.h"
-#include "diagnostics/unicode_text.h"
+#include "common/unicode_text.h"
 #include "lib/paths.h"
 #include "lib/text.h"
 

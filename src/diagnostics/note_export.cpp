@@ -6,20 +6,13 @@
 #include "diagnostics/downloads.h"
 #include "diagnostics/file_io.h"
 #include "diagnostics/safe_file_name.h"
-#include "diagnostics/unicode_text.h"
+#include "common/ascii.h"
+#include "common/unicode_text.h"
 #include "lib/text.h"
 
 namespace kestova::diagnostics {
 namespace fs = std::filesystem;
 namespace {
-
-std::string ascii_lower(std::string_view name) {
-  std::string lower(name);
-  for (char& c : lower) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return lower;
-}
 
 std::expected<void, std::string> write_note(const fs::path& file, std::string_view trimmed_markdown) {
   if (auto written = file_io::replace_file(file, text::concat(trimmed_markdown, '\n')); !written) {
@@ -61,10 +54,10 @@ std::expected<fs::path, std::string> export_local_notes_batch(std::span<const No
     if (trimmed.empty()) continue;
     const std::string safe = safe_file_name(note.file_name);
     std::string name = safe;
-    for (int n = 2; used.contains(ascii_lower(name)) || file_io::entry_exists(folder / name); ++n) {
+    for (int n = 2; used.contains(ascii::lower(name)) || file_io::entry_exists(folder / name); ++n) {
       name = text::concat(file_name_stem(safe), '-', n, ".md");
     }
-    used.insert(ascii_lower(name));
+    used.insert(ascii::lower(name));
     if (auto written = write_note(folder / name, trimmed); !written) return std::unexpected(written.error());
   }
 

@@ -2,20 +2,12 @@
 
 #include <cstddef>
 
+#include "common/ascii.h"
+
 namespace kestova::diagnostics {
 namespace {
 
 constexpr std::string_view kKey = "access_token";
-
-char lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool starts_with_ignoring_case(std::string_view text, std::size_t at, std::string_view word) {
-  if (text.size() - at < word.size()) return false;
-  for (std::size_t i = 0; i < word.size(); ++i) {
-    if (lower(text[at + i]) != word[i]) return false;
-  }
-  return true;
-}
 
 bool ends_query_value(char c) {
   switch (c) {
@@ -37,7 +29,7 @@ std::size_t skip_json_space(std::string_view text, std::size_t at) {
 std::size_t match_query_form(std::string_view text, std::size_t at) {
   if (at < text.size() && text[at] == '=') {
     ++at;
-  } else if (starts_with_ignoring_case(text, at, "%3d")) {
+  } else if (ascii::starts_with_ignoring_case(text.substr(at), "%3d")) {
     at += 3;
   } else {
     return std::string_view::npos;
@@ -71,7 +63,7 @@ std::string redact_access_tokens(std::string_view text) {
   out.reserve(text.size());
   std::size_t at = 0;
   while (at < text.size()) {
-    if (!starts_with_ignoring_case(text, at, kKey)) {
+    if (!ascii::starts_with_ignoring_case(text.substr(at), kKey)) {
       out += text[at++];
       continue;
     }

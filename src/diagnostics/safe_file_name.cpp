@@ -3,7 +3,8 @@
 #include <cstddef>
 #include <vector>
 
-#include "diagnostics/unicode_text.h"
+#include "common/ascii.h"
+#include "common/unicode_text.h"
 
 namespace kestova::diagnostics {
 namespace {
@@ -28,12 +29,6 @@ std::vector<char32_t> code_points(std::string_view text) {
     at += step.length;
   }
   return out;
-}
-
-bool ends_with_md_ignoring_case(std::string_view name) {
-  if (name.size() < 3) return false;
-  const std::string_view tail = name.substr(name.size() - 3);
-  return tail[0] == '.' && (tail[1] == 'm' || tail[1] == 'M') && (tail[2] == 'd' || tail[2] == 'D');
 }
 
 }  // namespace
@@ -66,7 +61,7 @@ std::string safe_file_name(std::string_view wished) {
 
   std::string name(unicode::trim_white_space(joined));
   if (name.empty()) name = kFallbackName;
-  if (!ends_with_md_ignoring_case(name)) name += ".md";
+  if (!ascii::ends_with_ignoring_case(name, ".md")) name += ".md";
   return name;
 }
 

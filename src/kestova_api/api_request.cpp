@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <array>
 
-#include "diagnostics/unicode_text.h"
-#include "kestova_api/ascii.h"
+#include "common/unicode_text.h"
+#include "common/ascii.h"
 #include "kestova_api/curl_request.h"
 #include "kestova_api/diagnostic_line.h"
 #include "kestova_api/request_log.h"
@@ -45,7 +45,7 @@ std::chrono::seconds request_timeout(std::optional<std::uint64_t> timeout_secs) 
 }
 
 std::expected<KestovaApiResponse, std::string> perform_api_request(const KestovaApiRequest& request) {
-  const std::string url(diagnostics::unicode::trim_white_space(request.url));
+  const std::string url(unicode::trim_white_space(request.url));
   if (url.empty()) return std::unexpected(std::string("Kestova API URL is required"));
   if (!url.starts_with("http://") && !url.starts_with("https://")) {
     return std::unexpected(std::string("Kestova API URL must be http(s)"));
@@ -99,7 +99,7 @@ std::expected<KestovaApiResponse, std::string> perform_api_request(const Kestova
 
   KestovaApiResponse response;
   response.status = status;
-  response.body = diagnostics::unicode::to_valid_utf8(exchange->body());
+  response.body = unicode::to_valid_utf8(exchange->body());
   if (auto token = exchange->header("X-New-Token"); token && is_printable_token(*token)) {
     response.new_token = std::move(*token);
   }

@@ -1,7 +1,10 @@
 #include "kestova_api/commands.h"
 
+#include "common/exception_text.h"
 #include "kestova_api/api_request.h"
 #include "kestova_api/cos_upload.h"
+#include "kestova_api/diagnostic_line.h"
+#include "lib/text.h"
 
 namespace kestova::kestova_api {
 
@@ -13,6 +16,7 @@ void bind_commands(CommandRegistry& registry) {
       if (!response) return std::unexpected(response.error());
       return to_json(*response);
     } catch (...) {
+      write_diagnostic_line(text::concat("[api] kestova_api_request failed: ", current_exception_text()));
       return std::unexpected(std::string(kRequestUnreachable));
     }
   });

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string_view>
 
-#include "diagnostics/unicode_text.h"
+#include "common/unicode_text.h"
 #include "lib/text.h"
 
 namespace kestova::kestova_api {
@@ -15,8 +15,8 @@ constexpr std::string_view kDefaultDomain = "myqcloud.com";
 // A set variable, trimmed; nullopt when unset or not UTF-8.
 std::optional<std::string> environment_value(const char* name) {
   const char* raw = std::getenv(name);
-  if (raw == nullptr || !diagnostics::unicode::is_valid_utf8(raw)) return std::nullopt;
-  return std::string(diagnostics::unicode::trim_white_space(raw));
+  if (raw == nullptr || !unicode::is_valid_utf8(raw)) return std::nullopt;
+  return std::string(unicode::trim_white_space(raw));
 }
 
 struct SettingName {

@@ -5,7 +5,7 @@
 #include <openssl/hmac.h>
 #include <stdexcept>
 
-#include "kestova_api/ascii.h"
+#include "common/ascii.h"
 #include "lib/text.h"
 
 namespace kestova::kestova_api {

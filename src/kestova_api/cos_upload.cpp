@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <chrono>
 
-#include "diagnostics/base64.h"
-#include "diagnostics/unicode_text.h"
+#include "common/base64.h"
+#include "common/unicode_text.h"
 #include "kestova_api/cos_settings.h"
 #include "kestova_api/cos_signature.h"
 #include "kestova_api/curl_request.h"
@@ -20,7 +20,7 @@ constexpr std::chrono::seconds kUploadTimeout{120};
 // Standard base64 whose padding may not be left out.
 std::expected<std::string, std::string> decode_padded_base64(std::string_view text) {
   if (text.size() % 4 != 0) return std::unexpected(text::concat("invalid input length ", text.size(), " (padding is required)"));
-  return diagnostics::decode_base64(text);
+  return decode_base64(text);
 }
 
 std::int64_t unix_seconds_now() {
@@ -34,7 +34,7 @@ std::expected<CosUploadResult, std::string> upload_cos_object(const CosUploadReq
   auto settings = read_cos_settings();
   if (!settings) return std::unexpected(settings.error());
 
-  auto payload = decode_padded_base64(diagnostics::unicode::trim_white_space(request.body_base64));
+  auto payload = decode_padded_base64(unicode::trim_white_space(request.body_base64));
   if (!payload) return std::unexpected(text::concat("Invalid upload payload (base64 decode failed): ", payload.error()));
 
   const CosEndpoint endpoint = read_cos_endpoint();
@@ -73,7 +73,7 @@ std::expected<CosUploadResult, std::string> upload_cos_object(const CosUploadReq
   }
   const long status = put->status();
   if (status < 200 || status > 299) {
-    const std::string body = sent ? diagnostics::unicode::to_valid_utf8(put->body()) : std::string();
+    const std::string body = sent ? unicode::to_valid_utf8(put->body()) : std::string();
     return std::unexpected(text::concat("COS upload failed (", status, ' ', reason_phrase(status), "): ", body));
   }
   return CosUploadResult{settings->bucket, key, url, size};

@@ -4,7 +4,7 @@
 #include <curl/curl.h>
 #include <mutex>
 
-#include "kestova_api/ascii.h"
+#include "common/ascii.h"
 
 namespace kestova::kestova_api {
 namespace {

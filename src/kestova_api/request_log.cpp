@@ -3,14 +3,12 @@
 #include <algorithm>
 #include <array>
 
-#include "diagnostics/unicode_text.h"
-#include "kestova_api/ascii.h"
+#include "common/unicode_text.h"
+#include "common/ascii.h"
 #include "lib/text.h"
 
 namespace kestova::kestova_api::request_log {
 namespace {
-
-namespace unicode = diagnostics::unicode;
 
 constexpr std::size_t kPreviewChars = 500;
 // Runs starting with "eyJ" of at least this many bytes are taken for tokens.

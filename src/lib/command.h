@@ -31,7 +31,6 @@ struct CommandSpec {
   std::string_view name;
   std::vector<ArgSpec> args;
   RunMode mode = RunMode::Inline;
-  std::string_view permission_set;
 };
 
 // The window and page an invocation comes from.

@@ -8,7 +8,8 @@
 
 namespace kestova {
 
-// Every command the core answers, in table order.
+// Every command the core answers, in table order. Which pages may invoke them is the permission
+// manifest's to say (lib/permission_manifest.h).
 [[nodiscard]] std::span<const CommandSpec> command_specs();
 
 // Command specs bound to their bodies. A command whose body has not been bound answers

@@ -14,6 +14,14 @@
 #include "window_lifecycle/tray.h"
 
 namespace kestova {
+namespace {
+
+// A window whose set-up step fails stays as the shell made it; set-up goes on.
+void report_if_failed(const ShellStatus& status, std::string_view step) {
+  if (!status) std::cerr << "[setup] " << step << " failed: " << status.error() << '\n';
+}
+
+}  // namespace
 
 void run_headless_setup() {
   dotenv::load_into_environment(paths::resource_dir() / "runtime.env");
@@ -39,14 +47,15 @@ std::expected<void, std::string> run_setup(AppContext& app) {
   }
 
   if (app.shell.has_window(kMainWindow)) {
-    (void)app.shell.set_window_title(kMainWindow, identity::kProductName);
+    report_if_failed(app.shell.set_window_title(kMainWindow, identity::kProductName), "main window title");
     app.shell.on_close_requested(kMainWindow, [&app] {
+      // Nobody waits for a close: its errors are dropped.
       (void)window_lifecycle::background_main_window(app, app.lifecycle.recording_active());
     });
   }
   if (app.shell.has_window(kRecordingFloatWindow)) {
-    (void)app.shell.set_window_shadow(kRecordingFloatWindow, false);
-    (void)app.shell.set_transparent_background(kRecordingFloatWindow);
+    report_if_failed(app.shell.set_window_shadow(kRecordingFloatWindow, false), "recording float shadow");
+    report_if_failed(app.shell.set_transparent_background(kRecordingFloatWindow), "recording float background");
   }
   return {};
 }

@@ -41,20 +41,20 @@ class Shell {
   virtual ~Shell() = default;
 
   [[nodiscard]] virtual bool has_window(std::string_view label) const = 0;
-  virtual ShellStatus show_window(std::string_view label) = 0;
-  virtual ShellStatus hide_window(std::string_view label) = 0;
-  virtual ShellStatus minimize_window(std::string_view label) = 0;
-  virtual ShellStatus unminimize_window(std::string_view label) = 0;
-  virtual ShellStatus focus_window(std::string_view label) = 0;
-  virtual ShellStatus set_window_title(std::string_view label, std::string_view title) = 0;
-  virtual ShellStatus set_window_inner_size(std::string_view label, LogicalSize size) = 0;
+  [[nodiscard]] virtual ShellStatus show_window(std::string_view label) = 0;
+  [[nodiscard]] virtual ShellStatus hide_window(std::string_view label) = 0;
+  [[nodiscard]] virtual ShellStatus minimize_window(std::string_view label) = 0;
+  [[nodiscard]] virtual ShellStatus unminimize_window(std::string_view label) = 0;
+  [[nodiscard]] virtual ShellStatus focus_window(std::string_view label) = 0;
+  [[nodiscard]] virtual ShellStatus set_window_title(std::string_view label, std::string_view title) = 0;
+  [[nodiscard]] virtual ShellStatus set_window_inner_size(std::string_view label, LogicalSize size) = 0;
   // Top-left corner of the window, in logical pixels.
-  virtual ShellStatus set_window_position(std::string_view label, double x, double y) = 0;
-  virtual ShellStatus set_window_shadow(std::string_view label, bool shadow) = 0;
+  [[nodiscard]] virtual ShellStatus set_window_position(std::string_view label, double x, double y) = 0;
+  [[nodiscard]] virtual ShellStatus set_window_shadow(std::string_view label, bool shadow) = 0;
   // Makes the window and its web view background fully transparent (r, g, b, a all 0).
-  virtual ShellStatus set_transparent_background(std::string_view label) = 0;
+  [[nodiscard]] virtual ShellStatus set_transparent_background(std::string_view label) = 0;
   // The monitor the window is on; nullopt when there is none.
-  virtual std::expected<std::optional<MonitorInfo>, std::string> current_monitor(std::string_view label) = 0;
+  [[nodiscard]] virtual std::expected<std::optional<MonitorInfo>, std::string> current_monitor(std::string_view label) = 0;
   // Called instead of closing when the window is asked to close.
   virtual void on_close_requested(std::string_view label, std::function<void()> handler) = 0;
 
@@ -62,10 +62,10 @@ class Shell {
   virtual void emit_event(std::string_view name, const Json& payload) = 0;
 
   // Creates the tray icon from the executable's default window icon.
-  virtual ShellStatus create_tray(TrayConfig config) = 0;
+  [[nodiscard]] virtual ShellStatus create_tray(TrayConfig config) = 0;
 
-  virtual ShellStatus open_url(std::string_view url) = 0;
-  virtual ShellStatus reveal_item_in_folder(std::string_view path) = 0;
+  [[nodiscard]] virtual ShellStatus open_url(std::string_view url) = 0;
+  [[nodiscard]] virtual ShellStatus reveal_item_in_folder(std::string_view path) = 0;
 
   // Ends the program with `code` after the shell's own clean-up.
   virtual void exit(int code) = 0;

@@ -21,6 +21,7 @@
 #include "shell/app_window.h"
 #include "shell/bridge_script.h"
 #include "shell/page_bridge.h"
+#include "shell/reveal_item.h"
 #include "shell/web_profile.h"
 #include "shell/qt_text.h"
 
@@ -50,9 +51,9 @@ void QtShell::mark_quitting() {
 void QtShell::shut_down() {
   mark_quitting();
   tray_.reset();
-  for (auto& [label, window] : windows_) delete window;
-  windows_.clear();
+  tray_menu_.reset();
   bridges_.clear();
+  windows_.clear();
   profile_.reset();
 }
 
@@ -71,13 +72,15 @@ void QtShell::create_windows(Dispatcher& dispatcher) {
   std::vector<AppWindow*> hidden;
   AppWindow* first_visible = nullptr;
   for (const WindowDefinition& def : kWindowTable) {
-    auto* window = new AppWindow(def, profile_.get());
+    auto owned = std::make_unique<AppWindow>(def, profile_.get());
+    AppWindow* window = owned.get();
+    // The bridge and the channel are children of the window and go with it.
     auto* bridge = new PageBridge(*window, dispatcher, *this);
     auto* channel = new QWebChannel(window);
     channel->registerObject(QStringLiteral("kestovaBridge"), bridge);
     window->view()->page()->setWebChannel(channel);
     window->view()->page()->scripts().insert(bridge_script(def.label));
-    windows_.emplace(std::string(def.label), window);
+    windows_.emplace(std::string(def.label), std::move(owned));
     bridges_.push_back(bridge);
     if (def.visible) {
       load_page(*window);
@@ -103,7 +106,7 @@ void QtShell::create_windows(Dispatcher& dispatcher) {
 
 AppWindow* QtShell::window(std::string_view label) const {
   auto it = windows_.find(label);
-  return it == windows_.end() ? nullptr : it->second;
+  return it == windows_.end() ? nullptr : it->second.get();
 }
 
 bool QtShell::has_window(std::string_view label) const { return window(label) != nullptr; }
@@ -204,8 +207,9 @@ ShellStatus QtShell::create_tray(TrayConfig config) {
   tray_config_ = std::move(config);
   tray_ = std::make_unique<QSystemTrayIcon>(icon);
   tray_->setToolTip(qstr(tray_config_.tooltip));
-  auto* menu = new QMenu();
-  QObject::connect(tray_.get(), &QObject::destroyed, menu, &QObject::deleteLater);
+  // A context menu has no parent widget; the shell owns it next to the icon.
+  tray_menu_ = std::make_unique<QMenu>();
+  QMenu* menu = tray_menu_.get();
   for (const TrayMenuItem& item : tray_config_.menu) {
     QAction* action = menu->addAction(qstr(item.text));
     action->setObjectName(qstr(item.id));
@@ -228,12 +232,7 @@ ShellStatus QtShell::open_url(std::string_view url) {
 }
 
 ShellStatus QtShell::reveal_item_in_folder(std::string_view path) {
-  const QFileInfo info(qstr(path));
-  if (!info.exists()) return std::unexpected("No such file: " + std::string(path));
-  if (!QDesktopServices::openUrl(QUrl::fromLocalFile(info.absolutePath()))) {
-    return std::unexpected("No file manager could open " + info.absolutePath().toStdString());
-  }
-  return {};
+  return reveal_item(path, QDBusConnection::sessionBus());
 }
 
 void QtShell::exit(int code) {

@@ -10,6 +10,7 @@
 #include "lib/command.h"
 #include "lib/shell.h"
 
+class QMenu;
 class QSystemTrayIcon;
 class QWebEngineProfile;
 
@@ -33,26 +34,26 @@ class QtShell final : public Shell {
   [[nodiscard]] AppWindow* window(std::string_view label) const;
 
   bool has_window(std::string_view label) const override;
-  ShellStatus show_window(std::string_view label) override;
-  ShellStatus hide_window(std::string_view label) override;
-  ShellStatus minimize_window(std::string_view label) override;
-  ShellStatus unminimize_window(std::string_view label) override;
-  ShellStatus focus_window(std::string_view label) override;
-  ShellStatus set_window_title(std::string_view label, std::string_view title) override;
-  ShellStatus set_window_inner_size(std::string_view label, LogicalSize size) override;
-  ShellStatus set_window_position(std::string_view label, double x, double y) override;
-  ShellStatus set_window_shadow(std::string_view label, bool shadow) override;
-  ShellStatus set_transparent_background(std::string_view label) override;
-  std::expected<std::optional<MonitorInfo>, std::string> current_monitor(std::string_view label) override;
+  [[nodiscard]] ShellStatus show_window(std::string_view label) override;
+  [[nodiscard]] ShellStatus hide_window(std::string_view label) override;
+  [[nodiscard]] ShellStatus minimize_window(std::string_view label) override;
+  [[nodiscard]] ShellStatus unminimize_window(std::string_view label) override;
+  [[nodiscard]] ShellStatus focus_window(std::string_view label) override;
+  [[nodiscard]] ShellStatus set_window_title(std::string_view label, std::string_view title) override;
+  [[nodiscard]] ShellStatus set_window_inner_size(std::string_view label, LogicalSize size) override;
+  [[nodiscard]] ShellStatus set_window_position(std::string_view label, double x, double y) override;
+  [[nodiscard]] ShellStatus set_window_shadow(std::string_view label, bool shadow) override;
+  [[nodiscard]] ShellStatus set_transparent_background(std::string_view label) override;
+  [[nodiscard]] std::expected<std::optional<MonitorInfo>, std::string> current_monitor(std::string_view label) override;
   void on_close_requested(std::string_view label, std::function<void()> handler) override;
   void emit_event(std::string_view name, const Json& payload) override;
-  ShellStatus create_tray(TrayConfig config) override;
-  ShellStatus open_url(std::string_view url) override;
-  ShellStatus reveal_item_in_folder(std::string_view path) override;
+  [[nodiscard]] ShellStatus create_tray(TrayConfig config) override;
+  [[nodiscard]] ShellStatus open_url(std::string_view url) override;
+  [[nodiscard]] ShellStatus reveal_item_in_folder(std::string_view path) override;
   void exit(int code) override;
 
   // Operations a page asks for: on its own window ("window.minimize", …) and the opener ("opener.open_url").
-  CommandOutcome run_window_operation(AppWindow& window, std::string_view operation, const Json& args);
+  [[nodiscard]] CommandOutcome run_window_operation(AppWindow& window, std::string_view operation, const Json& args);
   // Delivers an event to every page that listens. Main thread.
   void deliver_event(const QString& name, const QString& payload_json);
   // Runs `task` on the main thread: at once when called there, else queued. Any thread. Once
@@ -64,11 +65,13 @@ class QtShell final : public Shell {
 
  private:
   void mark_quitting();
-  ShellStatus with_window(std::string_view label, const std::function<void(AppWindow&)>& action);
+  [[nodiscard]] ShellStatus with_window(std::string_view label, const std::function<void(AppWindow&)>& action);
 
+  // Pages must go before the profile they use, so the windows are released first.
   std::unique_ptr<QWebEngineProfile> profile_;
-  std::map<std::string, AppWindow*, std::less<>> windows_;
-  std::vector<PageBridge*> bridges_;
+  std::map<std::string, std::unique_ptr<AppWindow>, std::less<>> windows_;
+  std::vector<PageBridge*> bridges_;  // each owned by its window
+  std::unique_ptr<QMenu> tray_menu_;
   std::unique_ptr<QSystemTrayIcon> tray_;
   TrayConfig tray_config_;
   std::mutex quitting_mutex_;

@@ -9,6 +9,7 @@ std::expected<void, std::string> create_tray(AppContext& app) {
   TrayConfig config;
   config.tooltip = std::string(identity::kProductName);
   config.menu = {{"show", "Open app"}, {"quit", "Quit completely"}};
+  // Restore errors from the tray are dropped: nobody waits for them.
   config.on_menu = [&app](std::string_view id) {
     if (id == "show") (void)restore_main_window(app);
     if (id == "quit") app.shell.exit(0);

@@ -24,6 +24,7 @@ void bind_commands(CommandRegistry& registry) {
   registry.bind("restore_main_window_command",
                 [](const CommandCall& call) { return to_outcome(restore_main_window(call.app)); });
   registry.bind("hide_recording_float_command", [](const CommandCall& call) -> CommandOutcome {
+    // Never fails: a missing float or a failed hide is ignored.
     if (call.app.shell.has_window(kRecordingFloatWindow)) (void)call.app.shell.hide_window(kRecordingFloatWindow);
     return Json();
   });

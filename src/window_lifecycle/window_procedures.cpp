@@ -22,6 +22,7 @@ std::expected<void, std::string> background_main_window(AppContext& app, bool re
   if (!shell.has_window(kMainWindow)) return std::unexpected("Main window not found.");
   if (auto hidden = shell.hide_window(kMainWindow); !hidden) return fail("Failed to hide main window", hidden.error());
   if (!recording_active) {
+    // A float that fails to hide does not stop backgrounding.
     if (shell.has_window(kRecordingFloatWindow)) (void)shell.hide_window(kRecordingFloatWindow);
     return {};
   }
@@ -29,6 +30,7 @@ std::expected<void, std::string> background_main_window(AppContext& app, bool re
   if (auto sized = shell.set_window_inner_size(kRecordingFloatWindow, kFloatSize); !sized) {
     return fail("Failed to resize recording float", sized.error());
   }
+  // The float's looks are best effort: it still has to appear.
   (void)shell.set_window_shadow(kRecordingFloatWindow, false);
   (void)shell.set_transparent_background(kRecordingFloatWindow);
   auto monitor = shell.current_monitor(kRecordingFloatWindow);
@@ -46,6 +48,7 @@ std::expected<void, std::string> background_main_window(AppContext& app, bool re
 
 std::expected<void, std::string> restore_main_window(AppContext& app) {
   Shell& shell = app.shell;
+  // Hiding the float and unminimizing are best effort; showing and focusing are not.
   if (shell.has_window(kRecordingFloatWindow)) (void)shell.hide_window(kRecordingFloatWindow);
   if (!shell.has_window(kMainWindow)) return std::unexpected("Main window not found.");
   if (auto shown = shell.show_window(kMainWindow); !shown) return fail("Failed to show main window", shown.error());

@@ -18,9 +18,9 @@ struct FloatPosition {
 [[nodiscard]] FloatPosition float_position_on(const MonitorInfo& monitor);
 
 // Hides the main window; while recording, shows the float at the right edge of its monitor.
-std::expected<void, std::string> background_main_window(AppContext& app, bool recording_active);
+[[nodiscard]] std::expected<void, std::string> background_main_window(AppContext& app, bool recording_active);
 
 // Hides the float and shows, unminimizes and focuses the main window.
-std::expected<void, std::string> restore_main_window(AppContext& app);
+[[nodiscard]] std::expected<void, std::string> restore_main_window(AppContext& app);
 
 }  // namespace kestova::window_lifecycle

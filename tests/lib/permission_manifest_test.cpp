@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <set>
 
 #include "lib/command_table.h"
@@ -11,14 +12,23 @@ namespace {
 
 const std::string kApp = "kestova-app://localhost";
 
-TEST(PermissionManifest, EverySetNamesCommandsOfTheTableAndTogetherTheyCoverIt) {
-  std::set<std::string_view> granted;
+TEST(PermissionManifest, EveryCommandOfTheTableIsInExactlyOneSetAndNoSetNamesAnotherCommand) {
+  std::map<std::string_view, int> sets_per_command;
+  for (const auto& spec : command_specs()) sets_per_command[spec.name] = 0;
+  std::set<std::string_view> set_names;
   for (const auto& set : manifest::permission_sets()) {
-    for (auto command : set.commands) granted.insert(command);
+    EXPECT_TRUE(set_names.insert(set.name).second) << "set named twice: " << set.name;
+    EXPECT_FALSE(set.commands.empty()) << set.name;
+    for (auto command : set.commands) {
+      auto it = sets_per_command.find(command);
+      if (it == sets_per_command.end()) {
+        ADD_FAILURE() << set.name << " names " << command << ", which is not in the command table";
+      } else {
+        ++it->second;
+      }
+    }
   }
-  std::set<std::string_view> table;
-  for (const auto& spec : command_specs()) table.insert(spec.name);
-  EXPECT_EQ(granted, table);
+  for (const auto& [command, sets] : sets_per_command) EXPECT_EQ(sets, 1) << command;
 }
 
 TEST(PermissionManifest, GrantsCommandsToTheProgramsOwnPagesInThreeWindowsOnly) {

@@ -23,6 +23,19 @@ TEST_F(SetupTest, TitlesTheMainWindowAndMakesTheFloatShadowlessAndTransparent) {
   EXPECT_TRUE(shell.windows["recording-float"].transparent);
 }
 
+TEST_F(SetupTest, AWindowStepThatFailsIsReportedAndSetUpGoesOn) {
+  shell.failures["title:main"] = "no title bar";
+  shell.failures["shadow:recording-float"] = "no compositor";
+  ::testing::internal::CaptureStderr();
+  const auto result = run_setup(app);
+  const std::string log = ::testing::internal::GetCapturedStderr();
+  ASSERT_TRUE(result);
+  EXPECT_NE(log.find("[setup] main window title failed: no title bar\n"), std::string::npos) << log;
+  EXPECT_NE(log.find("[setup] recording float shadow failed: no compositor\n"), std::string::npos) << log;
+  EXPECT_TRUE(shell.windows["recording-float"].transparent);
+  EXPECT_TRUE(shell.windows["main"].close_handler);
+}
+
 TEST_F(SetupTest, ClosingTheMainWindowHidesItAndKeepsTheProgramRunning) {
   ASSERT_TRUE(run_setup(app));
   ASSERT_TRUE(shell.windows["main"].close_handler);

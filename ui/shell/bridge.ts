@@ -13,7 +13,6 @@ export interface ShellWindowOperations {
   show(): Promise<void>;
   setFocus(): Promise<void>;
   startDragging(): Promise<void>;
-  setTitle(title: string): Promise<void>;
   setPosition(x: number, y: number): Promise<void>;
   setBackgroundColor(rgba: [number, number, number, number]): Promise<void>;
   isMaximized(): Promise<boolean>;

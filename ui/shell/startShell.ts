@@ -26,7 +26,7 @@ export function startShell(): () => void {
       setToastSink(null);
     };
   }
-  void setWindowTitle(PRODUCT_NAME).catch(() => {});
+  setWindowTitle(PRODUCT_NAME);
   const stopHomeReturn = returnHomeOnChanges(authStore, notesStore, uiStore, goHome);
   const stopSync = startMeetingListSync({ captureNoteId: recordingNoteId });
   return () => {

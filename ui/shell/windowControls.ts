@@ -21,6 +21,7 @@ export function startWindowDrag(): Promise<void> {
   return currentWindow()?.startDragging() ?? Promise.resolve();
 }
 
-export function setWindowTitle(title: string): Promise<void> {
-  return currentWindow()?.setTitle(title) ?? Promise.resolve();
+/** The page's own title; the core titles the native window itself when it sets the windows up. */
+export function setWindowTitle(title: string): void {
+  document.title = title;
 }

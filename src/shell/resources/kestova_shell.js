@@ -84,7 +84,6 @@
       show: function () { return windowOp("window.show"); },
       setFocus: function () { return windowOp("window.set_focus"); },
       startDragging: function () { return windowOp("window.start_dragging"); },
-      setTitle: function (title) { return windowOp("window.set_title", { title: String(title) }); },
       setPosition: function (x, y) { return windowOp("window.set_position", { x: x, y: y }); },
       setBackgroundColor: function (rgba) { return windowOp("window.set_background_color", { rgba: rgba }); },
       isMaximized: function () { return windowOp("window.is_maximized"); },

@@ -1,11 +1,9 @@
-#include "diagnostics/base64.h"
+#include "common/base64.h"
 
 #include <array>
 #include <cstdint>
 
-#include "lib/text.h"
-
-namespace kestova::diagnostics {
+namespace kestova {
 namespace {
 
 constexpr std::int8_t kNotInAlphabet = -1;
@@ -31,8 +29,8 @@ std::expected<std::string, std::string> decode_base64(std::string_view text) {
 
   for (std::size_t i = 0; i < symbols.size(); ++i) {
     if (kTable[static_cast<unsigned char>(symbols[i])] == kNotInAlphabet) {
-      return std::unexpected(
-          text::concat("invalid symbol ", static_cast<int>(static_cast<unsigned char>(symbols[i])), " at offset ", i));
+      return std::unexpected("invalid symbol " + std::to_string(static_cast<unsigned char>(symbols[i])) +
+                             " at offset " + std::to_string(i));
     }
   }
   if (symbols.size() % 4 == 1) return std::unexpected("invalid input length");
@@ -53,4 +51,4 @@ std::expected<std::string, std::string> decode_base64(std::string_view text) {
   return out;
 }
 
-}  // namespace kestova::diagnostics
+}  // namespace kestova

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-namespace kestova::kestova_api::ascii {
+namespace kestova::ascii {
 
 [[nodiscard]] constexpr bool is_alnum(char c) {
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
@@ -28,5 +28,8 @@ namespace kestova::kestova_api::ascii {
 [[nodiscard]] constexpr bool starts_with_ignoring_case(std::string_view text, std::string_view prefix) {
   return text.size() >= prefix.size() && equals_ignoring_case(text.substr(0, prefix.size()), prefix);
 }
+[[nodiscard]] constexpr bool ends_with_ignoring_case(std::string_view text, std::string_view suffix) {
+  return text.size() >= suffix.size() && equals_ignoring_case(text.substr(text.size() - suffix.size()), suffix);
+}
 
-}  // namespace kestova::kestova_api::ascii
+}  // namespace kestova::ascii

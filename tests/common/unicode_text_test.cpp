@@ -1,8 +1,8 @@
-#include "diagnostics/unicode_text.h"
+#include "common/unicode_text.h"
 
 #include <gtest/gtest.h>
 
-namespace kestova::diagnostics::unicode {
+namespace kestova::unicode {
 namespace {
 
 struct RepairCase {
@@ -47,4 +47,4 @@ INSTANTIATE_TEST_SUITE_P(Cases, TrimWhiteSpace,
                                            TrimCase{" \xff ", "\xff"}));
 
 }  // namespace
-}  // namespace kestova::diagnostics::unicode
+}  // namespace kestova::unicode

@@ -1,8 +1,8 @@
-#include "diagnostics/base64.h"
+#include "common/base64.h"
 
 #include <gtest/gtest.h>
 
-namespace kestova::diagnostics {
+namespace kestova {
 namespace {
 
 struct DecodeCase {
@@ -56,4 +56,4 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
-}  // namespace kestova::diagnostics
+}  // namespace kestova

@@ -1,6 +1,6 @@
-#include "diagnostics/unicode_text.h"
+#include "common/unicode_text.h"
 
-namespace kestova::diagnostics::unicode {
+namespace kestova::unicode {
 namespace {
 
 constexpr bool in_range(unsigned char byte, unsigned char low, unsigned char high) {
@@ -111,4 +111,4 @@ std::string_view trim_white_space(std::string_view text) {
   return text.substr(begin, end - begin);
 }
 
-}  // namespace kestova::diagnostics::unicode
+}  // namespace kestova::unicode

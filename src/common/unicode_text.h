@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-namespace kestova::diagnostics::unicode {
+namespace kestova::unicode {
 
 inline constexpr char32_t kReplacementCharacter = U'\uFFFD';
 
@@ -32,4 +32,4 @@ void append_utf8(std::string& out, char32_t code_point);
 // `text` without Unicode white space at both ends. Ill-formed bytes are kept as they are.
 [[nodiscard]] std::string_view trim_white_space(std::string_view text);
 
-}  // namespace kestova::diagnostics::unicode
+}  // namespace kestova::unicode

@@ -4,11 +4,11 @@
 #include <string>
 #include <string_view>
 
-namespace kestova::diagnostics {
+namespace kestova {
 
 // Decodes `text`; the trailing "=" padding may be present or left out. Anything else outside
 // the alphabet, a length no encoder gives, or padding that does not fit is an error whose text
 // names the problem.
 [[nodiscard]] std::expected<std::string, std::string> decode_base64(std::string_view text);
 
-}  // namespace kestova::diagnostics
+}  // namespace kestova
