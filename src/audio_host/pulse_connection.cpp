@@ -2,6 +2,7 @@
 
 #include <pulse/error.h>
 #include <pulse/subscribe.h>
+#include <pulse/timeval.h>
 
 #include <iostream>
 #include <stdexcept>
@@ -11,11 +12,27 @@ namespace {
 
 constexpr char kLogPrefix[] = "[audio-host] ";
 
+void wake_waiters_at(pa_mainloop_api*, pa_time_event*, const timeval*, void* loop) {
+  pa_threaded_mainloop_signal(static_cast<pa_threaded_mainloop*>(loop), 0);
+}
+
 void wake_waiters(pa_operation*, void* loop) {
   pa_threaded_mainloop_signal(static_cast<pa_threaded_mainloop*>(loop), 0);
 }
 
 }  // namespace
+
+bool wait_until(pa_threaded_mainloop* loop, Deadline deadline) {
+  const auto left = std::chrono::duration_cast<std::chrono::microseconds>(deadline - std::chrono::steady_clock::now());
+  if (left.count() <= 0) return false;
+  timeval when;
+  pa_timeval_add(pa_gettimeofday(&when), static_cast<pa_usec_t>(left.count()));
+  pa_mainloop_api* api = pa_threaded_mainloop_get_api(loop);
+  pa_time_event* timer = api->time_new(api, &when, &wake_waiters_at, loop);
+  pa_threaded_mainloop_wait(loop);
+  api->time_free(timer);
+  return true;
+}
 
 PulseConnection::~PulseConnection() {
   if (!loop_) return;
@@ -37,8 +54,8 @@ pa_threaded_mainloop* PulseConnection::loop() {
 std::expected<PulseConnection::Session, std::string> PulseConnection::open() {
   pa_threaded_mainloop* const l = loop();
   pa_threaded_mainloop_lock(l);
-  Session session(l, nullptr);  // unlocks on every return below
-  auto connected = connect_locked();
+  Session session(l, std::chrono::steady_clock::now() + kServerTimeout);  // unlocks on every return below
+  auto connected = connect_locked(session.deadline_);
   if (!connected) {
     if (!failure_reported_) std::cerr << kLogPrefix << "cannot reach the sound server: " << connected.error() << '\n';
     failure_reported_ = true;
@@ -50,7 +67,7 @@ std::expected<PulseConnection::Session, std::string> PulseConnection::open() {
   return session;
 }
 
-std::expected<void, std::string> PulseConnection::connect_locked() {
+std::expected<void, std::string> PulseConnection::connect_locked(Deadline deadline) {
   if (!context_ || !PA_CONTEXT_IS_GOOD(pa_context_get_state(context_.get()))) {
     context_.reset(pa_context_new(pa_threaded_mainloop_get_api(loop_.get()), "Kestova Penvale"));
     if (!context_) return std::unexpected("cannot create a PulseAudio context");
@@ -65,7 +82,10 @@ std::expected<void, std::string> PulseConnection::connect_locked() {
     const pa_context_state_t state = pa_context_get_state(context_.get());
     if (state == PA_CONTEXT_READY) return {};
     if (!PA_CONTEXT_IS_GOOD(state)) return std::unexpected(pa_strerror(pa_context_errno(context_.get())));
-    pa_threaded_mainloop_wait(loop_.get());
+    if (!wait_until(loop_.get(), deadline)) {
+      context_.reset();
+      return std::unexpected(pa_strerror(PA_ERR_TIMEOUT));
+    }
   }
 }
 
@@ -109,7 +129,8 @@ void PulseConnection::on_server_event(pa_context*, pa_subscription_event_type_t,
   static_cast<PulseConnection*>(self)->notify_listeners_locked();
 }
 
-PulseConnection::Session::Session(Session&& other) noexcept : loop_(other.loop_), context_(other.context_) {
+PulseConnection::Session::Session(Session&& other) noexcept
+    : loop_(other.loop_), deadline_(other.deadline_), context_(other.context_) {
   other.loop_ = nullptr;
 }
 
@@ -121,7 +142,12 @@ std::expected<void, std::string> PulseConnection::Session::await(pa_operation* o
   if (!operation) return std::unexpected(error_text());
   OperationHandle handle(operation);
   pa_operation_set_state_callback(operation, &wake_waiters, loop_);
-  while (pa_operation_get_state(operation) == PA_OPERATION_RUNNING) wait();
+  while (pa_operation_get_state(operation) == PA_OPERATION_RUNNING) {
+    if (!wait()) {
+      pa_operation_cancel(operation);
+      return std::unexpected(pa_strerror(PA_ERR_TIMEOUT));
+    }
+  }
   if (pa_operation_get_state(operation) != PA_OPERATION_DONE) return std::unexpected(error_text());
   return {};
 }

@@ -12,9 +12,12 @@
 // - The loop lock is the only lock of this module, so user callbacks run with it held.
 //
 // A server that is not running or went away is a normal state: open() then fails with the
-// reason, and the next open() after the server is back connects again. Change listeners hear
+// reason, and the next open() after the server is back connects again. A server that does not
+// answer (stopped, wedged) costs a caller at most kServerTimeout per Session; what was asked is
+// then dropped and the call fails with "Timeout". Change listeners hear
 // about server events (sinks, sources, defaults) and about the connection being lost or made.
 // Nothing ever starts a sound server.
+#include <chrono>
 #include <cstdint>
 #include <expected>
 #include <functional>
@@ -25,6 +28,13 @@
 #include "audio_host/pulse_handles.h"
 
 namespace kestova::audio_host::pulse {
+
+inline constexpr std::chrono::seconds kServerTimeout{3};
+using Deadline = std::chrono::steady_clock::time_point;
+
+// With the loop lock held: releases it until a libpulse callback wakes the waiting threads or
+// `deadline` passes. False once the deadline has passed.
+[[nodiscard]] bool wait_until(pa_threaded_mainloop* loop, Deadline deadline);
 
 class PulseConnection final {
  public:
@@ -46,7 +56,7 @@ class PulseConnection final {
 
  private:
   pa_threaded_mainloop* loop();
-  std::expected<void, std::string> connect_locked();
+  std::expected<void, std::string> connect_locked(Deadline deadline);
   void notify_listeners_locked();
   static void on_context_state(pa_context* context, void* self);
   static void on_server_event(pa_context* context, pa_subscription_event_type_t type, std::uint32_t index, void* self);
@@ -72,19 +82,22 @@ class PulseConnection::Session final {
   [[nodiscard]] pa_threaded_mainloop* loop() const { return loop_; }
 
   // Waits, the lock released meanwhile, until `operation` has finished. Fails when it could not
-  // be started (null) or was cancelled because the connection broke.
+  // be started (null), was cancelled because the connection broke, or the session's time is up
+  // (then it is cancelled: its callback never runs).
   [[nodiscard]] std::expected<void, std::string> await(pa_operation* operation);
-  // Releases the lock until a libpulse callback wakes the waiting threads.
-  void wait() { pa_threaded_mainloop_wait(loop_); }
+  // Releases the lock until a libpulse callback wakes the waiting threads; false when the
+  // session's time is up.
+  [[nodiscard]] bool wait() { return wait_until(loop_, deadline_); }
   // libpulse's text for the last failure on this connection.
   [[nodiscard]] std::string error_text() const;
 
  private:
   friend class PulseConnection;
-  Session(pa_threaded_mainloop* loop, pa_context* context) : loop_(loop), context_(context) {}
+  Session(pa_threaded_mainloop* loop, Deadline deadline) : loop_(loop), deadline_(deadline) {}
 
   pa_threaded_mainloop* loop_;
-  pa_context* context_;
+  Deadline deadline_;
+  pa_context* context_ = nullptr;
 };
 
 }  // namespace kestova::audio_host::pulse

@@ -1,7 +1,8 @@
 #pragma once
-// Owning handles for libpulse objects: each releases its object exactly once. Releasing a
-// context or a stream needs the main loop lock (PulseConnection holds it where they go away);
-// releasing an operation only drops our reference.
+// Owning handles for libpulse objects: each releases its object exactly once and detaches our
+// callbacks first, so none runs afterwards. Releasing a context or a stream needs the main loop
+// lock. A context is disconnected on release; a stream must be disconnected (and its closing
+// waited for) by its owner before, since that needs the server's answer.
 #include <pulse/context.h>
 #include <pulse/operation.h>
 #include <pulse/stream.h>
@@ -30,7 +31,6 @@ struct StreamRelease {
   void operator()(pa_stream* stream) const {
     pa_stream_set_state_callback(stream, nullptr, nullptr);
     pa_stream_set_read_callback(stream, nullptr, nullptr);
-    if (PA_STREAM_IS_GOOD(pa_stream_get_state(stream))) pa_stream_disconnect(stream);
     pa_stream_unref(stream);
   }
 };

@@ -33,7 +33,8 @@ class PulseInputStream final : public InputStream {
         on_data_(std::move(on_data)),
         on_error_(std::move(on_error)) {}
 
-  // Returns once the server has closed the stream (or the connection is gone).
+  // Returns once the server has closed the stream, the connection is gone or the server has not
+  // answered within kServerTimeout.
   ~PulseInputStream() override {
     if (!stream_) return;
     pa_threaded_mainloop_lock(loop_);
@@ -41,7 +42,9 @@ class PulseInputStream final : public InputStream {
     closing_ = true;
     if (PA_STREAM_IS_GOOD(pa_stream_get_state(stream_.get()))) {
       pa_stream_disconnect(stream_.get());
-      while (PA_STREAM_IS_GOOD(pa_stream_get_state(stream_.get()))) pa_threaded_mainloop_wait(loop_);
+      const Deadline deadline = std::chrono::steady_clock::now() + kServerTimeout;
+      while (PA_STREAM_IS_GOOD(pa_stream_get_state(stream_.get())) && wait_until(loop_, deadline)) {
+      }
     }
     stream_.reset();
     pa_threaded_mainloop_unlock(loop_);
@@ -74,7 +77,7 @@ class PulseInputStream final : public InputStream {
       const pa_stream_state_t state = pa_stream_get_state(stream_.get());
       if (state == PA_STREAM_READY) return {};
       if (!PA_STREAM_IS_GOOD(state)) return std::unexpected(stream_error(stream_.get()));
-      session->wait();
+      if (!session->wait()) return std::unexpected(pa_strerror(PA_ERR_TIMEOUT));
     }
   }
 

@@ -120,5 +120,14 @@ TEST_F(DevicesOnServer, ALostServerIsANormalEventAndItsReturnToo) {
   audio::stop_microphone_capture(app);
 }
 
+TEST_F(DevicesOnServer, AServerThatDoesNotAnswerCostsACallABoundedWait) {
+  ASSERT_EQ(device_list_json(app.audio)["devices"].size(), 4u);  // connected
+  server.freeze();
+  EXPECT_TRUE(app.audio.devices().empty());
+  server.thaw();
+  EXPECT_EQ(default_devices_json(default_devices(app.audio)),
+            (Json{{"input", kMicSummary}, {"output", kSpeakersSummary}}));
+}
+
 }  // namespace
 }  // namespace kestova::audio_devices

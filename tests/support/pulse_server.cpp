@@ -112,6 +112,10 @@ void PulseServer::kill() {
   std::filesystem::remove(socket_, ignored);
 }
 
+void PulseServer::freeze() { ::kill(daemon_, SIGSTOP); }
+
+void PulseServer::thaw() { ::kill(daemon_, SIGCONT); }
+
 std::string PulseServer::pactl(std::string_view args) const {
   const std::string command = "pactl " + std::string(args) + " 2>&1";
   FILE* pipe = ::popen(command.c_str(), "r");

@@ -27,6 +27,9 @@ class PulseServer final {
   void start();
   // Kills the daemon at once, as a crash would, and waits for it.
   void kill();
+  // Stops the daemon (SIGSTOP) so that it answers nothing, as a wedged server; thaw() resumes it.
+  void freeze();
+  void thaw();
 
   [[nodiscard]] const std::filesystem::path& folder() const { return folder_; }
   // Runs `pactl ARGS` against this server; its standard output. Throws when pactl fails.
