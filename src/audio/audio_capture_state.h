@@ -8,6 +8,13 @@
 
 namespace kestova {
 
+// The microphone capture thread; its stop token is the capture's stop flag, shared with the
+// stream's callbacks. An empty (not joinable) thread means nothing runs.
+struct MicrophoneSlot {
+  std::mutex mutex;
+  std::jthread capture;
+};
+
 struct CaptureSlot {
   std::mutex mutex;
   std::shared_ptr<std::atomic<bool>> stop_flag;  // null while nothing runs
@@ -15,18 +22,16 @@ struct CaptureSlot {
 };
 
 struct AudioCaptureState {
-  CaptureSlot microphone;
+  MicrophoneSlot microphone;
   CaptureSlot system;
 
   AudioCaptureState() = default;
   AudioCaptureState(const AudioCaptureState&) = delete;
   AudioCaptureState& operator=(const AudioCaptureState&) = delete;
   ~AudioCaptureState() {
-    for (CaptureSlot* slot : {&microphone, &system}) {
-      std::lock_guard lock(slot->mutex);
-      if (slot->stop_flag) slot->stop_flag->store(true);
-      if (slot->worker.joinable()) slot->worker.join();
-    }
+    std::lock_guard lock(system.mutex);
+    if (system.stop_flag) system.stop_flag->store(true);
+    if (system.worker.joinable()) system.worker.join();
   }
 };
 

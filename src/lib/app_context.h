@@ -1,6 +1,8 @@
 #pragma once
 // The shared native states and services every command and callback can reach.
 #include "audio/audio_capture_state.h"
+#include "audio_devices/default_device_watcher.h"
+#include "audio_host/audio_host.h"
 #include "lib/shell.h"
 #include "window_lifecycle/desktop_lifecycle_state.h"
 
@@ -8,10 +10,13 @@ namespace kestova {
 
 struct AppContext {
   Shell& shell;
+  audio_host::AudioHost& audio;
   AudioCaptureState audio_capture;
   DesktopLifecycleState lifecycle;
+  // Last, so that it stops before the rest goes away.
+  audio_devices::DefaultDeviceWatcher device_watcher{audio, shell};
 
-  explicit AppContext(Shell& s) : shell(s) {}
+  explicit AppContext(Shell& s, audio_host::AudioHost& a = audio_host::system_audio_host()) : shell(s), audio(a) {}
 };
 
 }  // namespace kestova

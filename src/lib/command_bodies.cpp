@@ -1,4 +1,6 @@
 #include "lib/command_table.h"
+#include "audio/commands.h"
+#include "audio_devices/commands.h"
 #include "diagnostics/commands.h"
 #include "kestova_api/commands.h"
 #include "permissions/speech_recognition.h"
@@ -11,6 +13,8 @@ void bind_command_bodies(CommandRegistry& registry) {
   diagnostics::bind_commands(registry);
   permissions::bind_speech_recognition_commands(registry);
   kestova_api::bind_commands(registry);
+  audio::bind_commands(registry);
+  audio_devices::bind_commands(registry);
 }
 
 }  // namespace kestova

@@ -2,7 +2,6 @@
 
 #include <iostream>
 
-#include "audio_devices/default_device_watcher.h"
 #include "deep_links/url_scheme.h"
 #include "deep_links/updater.h"
 #include "diagnostics/capture_trace_log.h"
@@ -36,7 +35,7 @@ std::expected<void, std::string> run_setup(AppContext& app) {
   if (auto updater = deep_links::register_updater(); !updater) return std::unexpected(updater.error());
   if (auto tray = window_lifecycle::create_tray(app); !tray) return std::unexpected(tray.error());
 
-  audio_devices::start_default_device_watcher(app);
+  app.device_watcher.start();
 
   if (auto scheme = deep_links::register_url_scheme(); !scheme) {
     std::cerr << "[deep-link] register_all failed: " << scheme.error() << '\n';

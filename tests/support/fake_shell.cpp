@@ -70,6 +70,17 @@ void FakeShell::on_close_requested(std::string_view label, std::function<void()>
 void FakeShell::emit_event(std::string_view name, const Json& payload) {
   std::lock_guard lock(events_mutex_);
   events.emplace_back(std::string(name), payload);
+  event_added_.notify_all();
+}
+
+FakeShell::EventList FakeShell::events_so_far() {
+  std::lock_guard lock(events_mutex_);
+  return events;
+}
+
+bool FakeShell::wait_for_events(const std::function<bool(const EventList&)>& done, std::chrono::milliseconds timeout) {
+  std::unique_lock lock(events_mutex_);
+  return event_added_.wait_for(lock, timeout, [&] { return done(events); });
 }
 
 ShellStatus FakeShell::create_tray(TrayConfig config) {

@@ -1,6 +1,8 @@
 #pragma once
 // A shell without a desktop, for behaviour tests: windows are records, any operation can be
 // made to fail, events and the exit code are captured.
+#include <chrono>
+#include <condition_variable>
 #include <map>
 #include <mutex>
 #include <set>
@@ -57,9 +59,17 @@ class FakeShell final : public Shell {
   ShellStatus reveal_item_in_folder(std::string_view path) override;
   void exit(int code) override { exit_code = code; }
 
+  using EventList = std::vector<std::pair<std::string, Json>>;
+  // For events emitted from other threads: a copy of the events so far, and a wait of at most
+  // `timeout` until `done` holds for them (whether it does).
+  [[nodiscard]] EventList events_so_far();
+  bool wait_for_events(const std::function<bool(const EventList&)>& done,
+                       std::chrono::milliseconds timeout = std::chrono::seconds(10));
+
  private:
   ShellStatus apply(std::string_view op, std::string_view label, const std::function<void(FakeWindow&)>& change);
   std::mutex events_mutex_;
+  std::condition_variable event_added_;
 };
 
 }  // namespace kestova::testing

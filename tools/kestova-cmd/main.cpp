@@ -52,6 +52,8 @@ class Runner {
 
   [[nodiscard]] bool failed() const { return failed_; }
 
+  void watch_default_devices() { app_.device_watcher.start(); }
+
  private:
   kestova::cmd::JsonLinesOut out_;
   kestova::cmd::HeadlessShell shell_;
@@ -89,6 +91,7 @@ int main(int argc, char** argv) {
     return runner.failed() ? 1 : 0;
   }
 
+  runner.watch_default_devices();
   bool bad_usage = false;
   std::string line;
   while (std::getline(std::cin, line)) {

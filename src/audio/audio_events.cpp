@@ -1,0 +1,57 @@
+#include "audio/audio_events.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <string>
+
+namespace kestova::audio {
+namespace {
+
+Json generation_json(std::optional<std::uint64_t> generation) { return generation ? Json(*generation) : Json(); }
+
+}  // namespace
+
+Json float_json(float value) {
+  if (!std::isfinite(value)) return Json();
+  // JSON numbers are doubles here; going through the float's shortest text keeps 0.4f from
+  // being written as 0.4000000059604645.
+  char text[32];
+  const auto written = std::to_chars(std::begin(text), std::end(text), value);
+  return Json(std::strtod(std::string(text, written.ptr).c_str(), nullptr));
+}
+
+Json level_payload(std::string_view source, float level) {
+  Json payload = Json::object();
+  payload["source"] = source;
+  payload["level"] = float_json(level);
+  return payload;
+}
+
+Json short_status_payload(std::string_view source, std::string_view message) {
+  Json payload = Json::object();
+  payload["source"] = source;
+  payload["message"] = message;
+  return payload;
+}
+
+Json long_status_payload(std::string_view source, const LongStatus& status) {
+  Json payload = short_status_payload(source, status.message);
+  payload["capture_generation"] = generation_json(status.capture_generation);
+  payload["state"] = status.state;
+  payload["reason"] = status.reason;
+  return payload;
+}
+
+Json pcm_payload(std::span<const float> samples, std::uint32_t sample_rate,
+                 std::optional<std::uint64_t> capture_generation) {
+  Json values = Json::array();
+  for (float sample : samples) values.push_back(float_json(sample));
+  Json payload = Json::object();
+  payload["samples"] = std::move(values);
+  payload["sample_rate"] = sample_rate;
+  payload["capture_generation"] = generation_json(capture_generation);
+  return payload;
+}
+
+}  // namespace kestova::audio

@@ -1,0 +1,133 @@
+// The device catalogue, the default-device watcher and a sound server that goes away, through a
+// real PulseAudio server.
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "audio/audio_events.h"
+#include "audio/microphone_capture.h"
+#include "audio_devices/device_catalogue.h"
+#include "support/fake_shell.h"
+#include "support/pulse_server.h"
+#include "support/temp_home.h"
+#include "support/test_sound_devices.h"
+
+namespace kestova::audio_devices {
+namespace {
+
+using testing::FakeShell;
+using namespace std::chrono_literals;
+
+const Json kMicSummary = Json::parse(R"({"id":"mic","label":"Microphone","detail":"Speak 750"})");
+const Json kSpeakersSummary = Json::parse(R"({"id":"speakers","label":"Speakers","detail":"Test Audio"})");
+const Json kSpeak750Summary = Json::parse(R"({"id":"speak750","label":"Speak 750","detail":null})");
+
+std::vector<Json> changes(const FakeShell::EventList& events) {
+  std::vector<Json> out;
+  for (const auto& [event, payload] : events) {
+    if (event == audio::kDefaultDevicesChangedEvent) out.push_back(payload);
+  }
+  return out;
+}
+
+class DevicesOnServer : public ::testing::Test {
+ protected:
+  testing::TempHome home;
+  testing::PulseServer server{testing::kTestDevicesScript};
+  FakeShell shell;
+  AppContext app{shell};
+};
+
+TEST_F(DevicesOnServer, ListsSourcesThenSinksWithoutMonitors) {
+  EXPECT_EQ(device_list_json(app.audio), Json::parse(R"json({"devices":[
+    {"id":"mic","label":"Microphone","detail":"Speak 750","friendlyName":"Microphone (Speak 750)","direction":"input",
+     "isDefault":true,"usbVendorId":"0b0e","usbProductId":"0422"},
+    {"id":"line_in","label":"Line In","detail":null,"friendlyName":"Line In","direction":"input","isDefault":false},
+    {"id":"speakers","label":"Speakers","detail":"Test Audio","friendlyName":"Speakers (Test Audio)",
+     "direction":"output","isDefault":true},
+    {"id":"speak750","label":"Speak 750","detail":null,"friendlyName":"Speak 750","direction":"output",
+     "isDefault":false,"usbVendorId":"0b0e","usbProductId":"0422"}]
+})json"));
+}
+
+TEST_F(DevicesOnServer, DefaultsFollowTheServer) {
+  EXPECT_EQ(default_devices_json(default_devices(app.audio)),
+            (Json{{"input", kMicSummary}, {"output", kSpeakersSummary}}));
+  server.pactl("set-default-sink speak750");
+  EXPECT_EQ(default_devices_json(default_devices(app.audio))["output"], kSpeak750Summary);
+}
+
+TEST_F(DevicesOnServer, AMonitorAsDefaultSourceIsNoInput) {
+  server.pactl("set-default-source speakers.monitor");
+  EXPECT_TRUE(default_devices_json(default_devices(app.audio))["input"].is_null());
+  EXPECT_EQ(audio::start_microphone_capture(app).error(), "No microphone input device found.");
+}
+
+TEST_F(DevicesOnServer, WatcherAnnouncesANewDefaultOnce) {
+  app.device_watcher.start();
+  server.pactl("set-default-sink speak750");
+  ASSERT_TRUE(shell.wait_for_events([](const auto& events) { return !changes(events).empty(); }, 3s));
+  std::this_thread::sleep_for(1200ms);  // longer than the watcher's check period
+  EXPECT_EQ(changes(shell.events_so_far()),
+            (std::vector<Json>{{{"input", kMicSummary}, {"output", kSpeak750Summary}}}));
+}
+
+TEST_F(DevicesOnServer, WatcherIsQuietWhileTheDefaultsStayTheSame) {
+  app.device_watcher.start();
+  server.pactl("set-default-sink speakers");
+  server.pactl("set-sink-volume speakers 50%");
+  server.pactl("load-module module-null-sink sink_name=extra");
+  std::this_thread::sleep_for(1200ms);
+  EXPECT_TRUE(changes(shell.events_so_far()).empty());
+}
+
+TEST_F(DevicesOnServer, ALostServerIsANormalEventAndItsReturnToo) {
+  app.device_watcher.start();
+  ASSERT_TRUE(audio::start_microphone_capture(app));
+  const Json listening = audio::short_status_payload(audio::kMicrophoneSource, "Listening on microphone");
+  const auto listening_count = [&](const auto& events) {
+    return std::ranges::count(events, std::pair<std::string, Json>{std::string(audio::kCaptureStatusEvent), listening});
+  };
+  ASSERT_TRUE(shell.wait_for_events([&](const auto& events) { return listening_count(events) == 1; }));
+
+  server.kill();
+  const Json nothing = Json::parse(R"({"input":null,"output":null})");
+  EXPECT_TRUE(shell.wait_for_events([&](const auto& events) {
+    const auto seen = changes(events);
+    return !seen.empty() && seen.back() == nothing;
+  }));
+  EXPECT_TRUE(shell.wait_for_events([](const auto& events) {
+    return std::ranges::any_of(events, [](const auto& event) {
+      return event.first == audio::kCaptureStatusEvent &&
+             event.second["message"].template get<std::string>().starts_with("Audio stream error: ");
+    });
+  }));
+  EXPECT_EQ(device_list_json(app.audio), Json::parse(R"({"devices":[]})"));
+  EXPECT_EQ(default_devices_json(default_devices(app.audio)), nothing);
+  EXPECT_EQ(audio::start_microphone_capture(app).error(), "No microphone input device found.");
+
+  server.start();
+  EXPECT_TRUE(shell.wait_for_events([&](const auto& events) {
+    const auto seen = changes(events);
+    return !seen.empty() && seen.back() == Json{{"input", kMicSummary}, {"output", kSpeakersSummary}};
+  }));
+  ASSERT_TRUE(audio::start_microphone_capture(app));
+  ASSERT_TRUE(shell.wait_for_events([&](const auto& events) { return listening_count(events) == 2; }));
+  testing::write_to_pipe(server.folder() / "mic.fifo", testing::s16_stereo(0.1, 1638, 1638));
+  EXPECT_TRUE(shell.wait_for_events([](const auto& events) {
+    return std::ranges::any_of(events, [](const auto& event) { return event.first == audio::kAudioLevelEvent; });
+  }));
+  audio::stop_microphone_capture(app);
+}
+
+TEST_F(DevicesOnServer, AServerThatDoesNotAnswerCostsACallABoundedWait) {
+  ASSERT_EQ(device_list_json(app.audio)["devices"].size(), 4u);  // connected
+  server.freeze();
+  EXPECT_TRUE(app.audio.devices().empty());
+  server.thaw();
+  EXPECT_EQ(default_devices_json(default_devices(app.audio)),
+            (Json{{"input", kMicSummary}, {"output", kSpeakersSummary}}));
+}
+
+}  // namespace
+}  // namespace kestova::audio_devices
