@@ -1,13 +1,13 @@
 #include "audio_devices/device_catalogue.h"
 
 #include "audio_devices/name_split.h"
-#include "kestova_api/ascii.h"
+#include "common/ascii.h"
 
 namespace kestova::audio_devices {
 namespace {
 
+using ascii::equals_ignoring_case;
 using audio_host::Direction;
-using kestova_api::ascii::equals_ignoring_case;
 
 Json optional_text(const std::optional<std::string>& value) { return value ? Json(*value) : Json(); }
 

@@ -9,8 +9,8 @@
 #include "audio_host/audio_host.h"
 #include "audio_host/pulse_connection.h"
 #include "audio_host/pulse_input_stream.h"
-#include "diagnostics/unicode_text.h"
-#include "kestova_api/ascii.h"
+#include "common/ascii.h"
+#include "common/unicode_text.h"
 
 namespace kestova::audio_host {
 namespace {
@@ -19,7 +19,7 @@ using pulse::PulseConnection;
 
 std::optional<std::string> clean(const char* value) {
   if (!value) return std::nullopt;
-  const std::string_view trimmed = diagnostics::unicode::trim_white_space(value);
+  const std::string_view trimmed = unicode::trim_white_space(value);
   if (trimmed.empty()) return std::nullopt;
   return std::string(trimmed);
 }
@@ -49,11 +49,10 @@ DeviceInfo describe(const Info& info, Direction direction) {
   // Vendor and product ids are only USB identifiers on the USB bus; a device that does not say
   // which bus it is on (a virtual one described by its properties) is taken at its word.
   const auto bus = property(properties, PA_PROP_DEVICE_BUS);
-  if (!bus || kestova_api::ascii::equals_ignoring_case(*bus, "usb")) {
-    if (auto vendor = property(properties, PA_PROP_DEVICE_VENDOR_ID))
-      device.usb_vendor_id = kestova_api::ascii::lower(*vendor);
+  if (!bus || ascii::equals_ignoring_case(*bus, "usb")) {
+    if (auto vendor = property(properties, PA_PROP_DEVICE_VENDOR_ID)) device.usb_vendor_id = ascii::lower(*vendor);
     if (auto product = property(properties, PA_PROP_DEVICE_PRODUCT_ID)) {
-      device.usb_product_id = kestova_api::ascii::lower(*product);
+      device.usb_product_id = ascii::lower(*product);
     }
   }
   return device;
