@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "diagnostics/safe_file_name.h"
 #include "common/unicode_text.h"
+#include "diagnostics/safe_file_name.h"
 
 namespace {
 

@@ -35,9 +35,10 @@ int main(int argc, char** argv) {
       const auto start = std::chrono::steady_clock::now();
       const long total = std::lround(rate * seconds);
       for (long n = 0; n < total; ++n) {
-        std::this_thread::sleep_until(start + std::chrono::duration_cast<std::chrono::steady_clock::duration>(period * n));
+        std::this_thread::sleep_until(start +
+                                      std::chrono::duration_cast<std::chrono::steady_clock::duration>(period * n));
         program.shell.emit_event("system-audio-pcm",
-                           Json{{"samples", samples}, {"sample_rate", 48000}, {"capture_generation", n}});
+                                 Json{{"samples", samples}, {"sample_rate", 48000}, {"capture_generation", n}});
       }
       const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
       std::cout << "emitted " << total << " events in " << took << " s" << std::endl;

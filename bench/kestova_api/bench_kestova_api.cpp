@@ -5,17 +5,17 @@
 //   bench_kestova_api [CALLS=50] [DELAY_MS=200] [ROUNDS=5]
 //
 // The proxy's "[api]" lines go to /dev/null during the bursts.
+#include <fcntl.h>
+#include <unistd.h>
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
-#include <fcntl.h>
 #include <iostream>
 #include <mutex>
 #include <string>
 #include <thread>
-#include <unistd.h>
 #include <vector>
 
 #include "kestova_api/support/loopback_server.h"
@@ -113,14 +113,13 @@ int main(int argc, char** argv) {
   for (int i = 0; i < rounds; ++i) results.push_back(bench.burst(calls));
 
   ::dup2(saved_stderr, STDERR_FILENO);
-  std::cout << calls << " concurrent kestova_api_request calls, server answers after " << delay_ms << " ms ("
-            << rounds << " rounds)\n";
+  std::cout << calls << " concurrent kestova_api_request calls, server answers after " << delay_ms << " ms (" << rounds
+            << " rounds)\n";
   std::vector<double> inline_all;
   for (std::size_t i = 0; i < results.size(); ++i) {
     const Round& r = results[i];
     std::printf("  round %zu: wall %.1f ms, failures %d, inline answers %zu (median %.3f ms, max %.3f ms)\n", i + 1,
-                r.wall_ms, r.failures, r.inline_ms.size(), percentile(r.inline_ms, 0.5),
-                percentile(r.inline_ms, 1.0));
+                r.wall_ms, r.failures, r.inline_ms.size(), percentile(r.inline_ms, 0.5), percentile(r.inline_ms, 1.0));
     inline_all.insert(inline_all.end(), r.inline_ms.begin(), r.inline_ms.end());
   }
   std::vector<double> walls;

@@ -36,9 +36,15 @@ struct Totals {
 
 class Meeting : public std::enable_shared_from_this<Meeting> {
  public:
-  Meeting(net::io_context& ioc, std::uint16_t port, std::string token, std::string chunk, Totals& totals, Clock::time_point until,
-          std::chrono::milliseconds offset)
-      : ws_(ioc), timer_(ioc), port_(port), token_(std::move(token)), chunk_(std::move(chunk)), totals_(totals), until_(until),
+  Meeting(net::io_context& ioc, std::uint16_t port, std::string token, std::string chunk, Totals& totals,
+          Clock::time_point until, std::chrono::milliseconds offset)
+      : ws_(ioc),
+        timer_(ioc),
+        port_(port),
+        token_(std::move(token)),
+        chunk_(std::move(chunk)),
+        totals_(totals),
+        until_(until),
         offset_(offset) {}
 
   void start() {
@@ -47,7 +53,12 @@ class Meeting : public std::enable_shared_from_this<Meeting> {
     ws_.handshake("127.0.0.1", test::live_socket_target(token_));
     send(test::json{{"type", "meeting.start"},
                     {"language", "en"},
-                    {"audio", {{"format", "pcm_s16le"}, {"sample_rate", 16000}, {"channels", 1}, {"tracks", {"mic", "system"}}, {"chunk_ms", 200}}}}
+                    {"audio",
+                     {{"format", "pcm_s16le"},
+                      {"sample_rate", 16000},
+                      {"channels", 1},
+                      {"tracks", {"mic", "system"}},
+                      {"chunk_ms", 200}}}}
              .dump());
     read();
   }
@@ -73,7 +84,9 @@ class Meeting : public std::enable_shared_from_this<Meeting> {
     if (type == "meeting.started") {
       meeting_id_ = msg["meeting_id"];
       timer_.expires_after(offset_);
-      timer_.async_wait([self = shared_from_this()](beast::error_code ec) { if (!ec) self->tick(); });
+      timer_.async_wait([self = shared_from_this()](beast::error_code ec) {
+        if (!ec) self->tick();
+      });
     } else if (type == "transcript.partial") {
       auto& sent = msg["track"] == "mic" ? sent_mic_ : sent_system_;
       if (sent.empty()) return;
@@ -98,7 +111,9 @@ class Meeting : public std::enable_shared_from_this<Meeting> {
     next_tick_ += std::chrono::milliseconds(200);
     if (seq_ == 1) next_tick_ = Clock::now() + std::chrono::milliseconds(200);
     timer_.expires_at(next_tick_);
-    timer_.async_wait([self = shared_from_this()](beast::error_code ec) { if (!ec) self->tick(); });
+    timer_.async_wait([self = shared_from_this()](beast::error_code ec) {
+      if (!ec) self->tick();
+    });
   }
 
   void send(std::string text) {
@@ -150,7 +165,8 @@ int main(int argc, char** argv) {
   const auto until = Clock::now() + std::chrono::seconds(seconds) + std::chrono::seconds(1);
   std::vector<std::shared_ptr<Meeting>> all;
   for (int i = 0; i < meetings; ++i) {
-    all.push_back(std::make_shared<Meeting>(ioc, svc.port(), token, chunk, totals, until, std::chrono::milliseconds(200 * i / meetings)));
+    all.push_back(std::make_shared<Meeting>(ioc, svc.port(), token, chunk, totals, until,
+                                            std::chrono::milliseconds(200 * i / meetings)));
     all.back()->start();
   }
   const auto before = bench::proc_stats(svc.pid());
@@ -163,11 +179,12 @@ int main(int argc, char** argv) {
   auto& d = totals.delays_ms;
   std::sort(d.begin(), d.end());
   auto pct = [&](double p) { return d.empty() ? 0.0 : d[std::size_t(p * double(d.size() - 1))]; };
-  std::printf("%d meetings x 2 tracks at 5 chunks/s for %.1f s: %zu chunks (%.0f/s), %zu partials, %zu finals, %zu errors\n", meetings,
-              wall, totals.chunks, double(totals.chunks) / wall, totals.partials, totals.finals, totals.errors);
-  std::printf("chunk -> partial delay: p50 %.2f ms  p95 %.2f ms  p99 %.2f ms  max %.2f ms\n", pct(0.5), pct(0.95), pct(0.99),
-              d.empty() ? 0.0 : d.back());
-  std::printf("service CPU: %.1f%% of one core; RSS %.1f MiB (peak %.1f MiB)\n", 100 * (after.cpu_seconds - before.cpu_seconds) / wall,
-              after.rss_mib, after.peak_rss_mib);
+  std::printf(
+      "%d meetings x 2 tracks at 5 chunks/s for %.1f s: %zu chunks (%.0f/s), %zu partials, %zu finals, %zu errors\n",
+      meetings, wall, totals.chunks, double(totals.chunks) / wall, totals.partials, totals.finals, totals.errors);
+  std::printf("chunk -> partial delay: p50 %.2f ms  p95 %.2f ms  p99 %.2f ms  max %.2f ms\n", pct(0.5), pct(0.95),
+              pct(0.99), d.empty() ? 0.0 : d.back());
+  std::printf("service CPU: %.1f%% of one core; RSS %.1f MiB (peak %.1f MiB)\n",
+              100 * (after.cpu_seconds - before.cpu_seconds) / wall, after.rss_mib, after.peak_rss_mib);
   return 0;
 }

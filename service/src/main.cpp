@@ -56,8 +56,10 @@ int create_user(const kestova::Options& options) {
     kestova::insert_user(db, {name, "kestova", kestova::hash_password(password), name, "", std::nullopt});
     return true;
   });
-  if (created) std::cout << "created user " << name << "\n";
-  else std::cout << "user " << name << " already exists; password unchanged\n";
+  if (created)
+    std::cout << "created user " << name << "\n";
+  else
+    std::cout << "user " << name << " already exists; password unchanged\n";
   return 0;
 }
 

@@ -32,7 +32,7 @@ TEST(ServiceStart, PrintsListeningLineAndAnswersTestLoginWithJwtEnvelope) {
   const auto again = post(svc.port(), "/api/public/auth/test-login", {{"username", "alice"}}).body_json();
   EXPECT_EQ(again["data"]["userId"], body["data"]["userId"]);
 
-  struct stat st{};
+  struct stat st {};
   ASSERT_EQ(::stat((svc.data_dir() / "jwt-secret").c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0600u);
   ASSERT_EQ(::stat((svc.data_dir() / "service.sqlite3").c_str(), &st), 0);
@@ -175,7 +175,8 @@ TEST(Profile, AnswersOwnProfileOnly) {
   EXPECT_EQ(mine.body_json()["data"]["displayName"], "gus");
   EXPECT_TRUE(mine.body_json()["data"].contains("avatarUrl"));
 
-  const std::string other_id = post(svc.port(), "/api/public/auth/test-login", {{"username", "hal"}}).body_json()["data"]["userId"];
+  const std::string other_id =
+      post(svc.port(), "/api/public/auth/test-login", {{"username", "hal"}}).body_json()["data"]["userId"];
   EXPECT_EQ(get(svc.port(), "/api/users/" + other_id, token).status, 403u);
   const auto anonymous = get(svc.port(), "/api/users/" + id);
   EXPECT_EQ(anonymous.status, 401u);

@@ -64,13 +64,16 @@ TEST(Cors, LoopbackOriginsByDefaultOthersBySetting) {
   };
   for (const auto& c : cases) {
     const auto pre = http(svc.port(), "OPTIONS", kMeetings, "",
-                          {{"Origin", c.origin}, {"Access-Control-Request-Method", "GET"}, {"Access-Control-Request-Headers", "authorization"}});
+                          {{"Origin", c.origin},
+                           {"Access-Control-Request-Method", "GET"},
+                           {"Access-Control-Request-Headers", "authorization"}});
     EXPECT_EQ(pre.status, c.allowed ? 204u : 403u) << c.origin;
     EXPECT_EQ(pre.header("access-control-allow-origin"), c.allowed ? c.origin : "") << c.origin;
     if (c.allowed) {
       EXPECT_NE(pre.header("access-control-allow-headers").find("Authorization"), std::string::npos);
     }
-    const auto res = http(svc.port(), "GET", kMeetings, "", {{"Origin", c.origin}, {"Authorization", "Bearer " + token}});
+    const auto res =
+        http(svc.port(), "GET", kMeetings, "", {{"Origin", c.origin}, {"Authorization", "Bearer " + token}});
     EXPECT_EQ(res.header("access-control-allow-origin"), c.allowed ? c.origin : "") << c.origin;
     if (c.allowed) {
       EXPECT_EQ(res.header("access-control-expose-headers"), "X-New-Token");

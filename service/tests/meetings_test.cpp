@@ -26,7 +26,8 @@ class Meetings : public ::testing::Test {
 
 TEST_F(Meetings, ListPagesNewestFirstAndFiltersByStatus) {
   std::vector<std::string> ids;
-  for (int i = 0; i < 5; ++i) ids.push_back(seed(svc, "kim", {{"title", "M" + std::to_string(i)}, {"completed", i % 2 == 0}}));
+  for (int i = 0; i < 5; ++i)
+    ids.push_back(seed(svc, "kim", {{"title", "M" + std::to_string(i)}, {"completed", i % 2 == 0}}));
   test_login(svc.port(), "lee");
   seed(svc, "lee");  // another user's meeting stays invisible
 
@@ -49,11 +50,13 @@ TEST_F(Meetings, ListPagesNewestFirstAndFiltersByStatus) {
 }
 
 TEST_F(Meetings, DetailCarriesTheTranscriptInOrder) {
-  const std::string id = seed(svc, "kim", {{"title", "Planning"},
-                                           {"note", "my notes"},
-                                           {"transcript",
-                                            {{{"track", "mic"}, {"speaker", "You"}, {"text", "first"}, {"start_ms", 0}, {"end_ms", 900}},
-                                             {{"track", "system"}, {"speaker", "Ann"}, {"text", "second"}, {"start_ms", 1000}, {"end_ms", 1800}}}}});
+  const std::string id =
+      seed(svc, "kim",
+           {{"title", "Planning"},
+            {"note", "my notes"},
+            {"transcript",
+             {{{"track", "mic"}, {"speaker", "You"}, {"text", "first"}, {"start_ms", 0}, {"end_ms", 900}},
+              {{"track", "system"}, {"speaker", "Ann"}, {"text", "second"}, {"start_ms", 1000}, {"end_ms", 1800}}}}});
   const auto d = post(svc.port(), path("/meetings/detail"), {{"meeting_id", id}, {"include_transcript", true}}, token);
   ASSERT_EQ(d.status, 200u) << d.body;
   const auto body = d.body_json();
@@ -66,17 +69,20 @@ TEST_F(Meetings, DetailCarriesTheTranscriptInOrder) {
   EXPECT_EQ(body["transcript"][1]["start_ms"], 1000);
   EXPECT_TRUE(body["transcript"][1]["id"].is_string());
 
-  const auto without = post(svc.port(), path("/meetings/detail"), {{"meeting_id", std::stoll(id)}, {"include_transcript", false}}, token);
+  const auto without = post(svc.port(), path("/meetings/detail"),
+                            {{"meeting_id", std::stoll(id)}, {"include_transcript", false}}, token);
   EXPECT_FALSE(without.body_json().contains("transcript")) << "ids may also come as numbers";
 }
 
 TEST_F(Meetings, UpdateDeleteAndSend) {
   const std::string id = seed(svc, "kim", {{"completed", false}});
-  const auto up = post(svc.port(), path("/meetings/update"), {{"meeting_id", id}, {"title", "Renamed"}, {"note", "n1"}}, token);
+  const auto up =
+      post(svc.port(), path("/meetings/update"), {{"meeting_id", id}, {"title", "Renamed"}, {"note", "n1"}}, token);
   ASSERT_EQ(up.status, 200u) << up.body;
   EXPECT_EQ(up.body_json()["title"], "Renamed");
   EXPECT_EQ(up.body_json()["user_note"], "n1");
-  const auto note_only = post(svc.port(), path("/meetings/update"), {{"meeting_id", id}, {"note", "n2"}}, token).body_json();
+  const auto note_only =
+      post(svc.port(), path("/meetings/update"), {{"meeting_id", id}, {"note", "n2"}}, token).body_json();
   EXPECT_EQ(note_only["title"], "Renamed");
   EXPECT_EQ(note_only["user_note"], "n2");
   const auto neither = post(svc.port(), path("/meetings/update"), {{"meeting_id", id}}, token);
@@ -85,7 +91,8 @@ TEST_F(Meetings, UpdateDeleteAndSend) {
 
   const auto early_send = post(svc.port(), path("/meetings/send"), {{"meeting_id", id}}, token);
   EXPECT_EQ(early_send.status, 409u);
-  EXPECT_NE(early_send.body_json()["message"].get<std::string>().find("Finish the meeting before sending"), std::string::npos);
+  EXPECT_NE(early_send.body_json()["message"].get<std::string>().find("Finish the meeting before sending"),
+            std::string::npos);
   const std::string done = seed(svc, "kim");
   const auto sent = post(svc.port(), path("/meetings/send"), {{"meeting_id", done}}, token);
   ASSERT_EQ(sent.status, 200u);
@@ -96,7 +103,8 @@ TEST_F(Meetings, UpdateDeleteAndSend) {
   const auto gone = post(svc.port(), path("/meetings/detail"), {{"meeting_id", id}}, token);
   EXPECT_EQ(gone.status, 404u);
   EXPECT_EQ(gone.body_json()["message"], "Meeting not found");
-  const auto uuid = post(svc.port(), path("/meetings/delete"), {{"meeting_id", "0b8e2a4c-1f2d-4c3b-9a8e-2f4c6d8e0a1b"}}, token);
+  const auto uuid =
+      post(svc.port(), path("/meetings/delete"), {{"meeting_id", "0b8e2a4c-1f2d-4c3b-9a8e-2f4c6d8e0a1b"}}, token);
   EXPECT_EQ(uuid.status, 404u);
   EXPECT_EQ(uuid.body_json()["message"], "Meeting not found");
 }
@@ -123,7 +131,8 @@ TEST_F(Meetings, BadInputGetsA4xxAndTheServiceKeepsRunning) {
       {"/meetings/detail", R"({"meeting_id": "12a"})", 400, "Invalid meeting id"},
       {"/meetings/detail", R"({"meeting_id": -3})", 400, "meeting_id must be a string of digits"},
       {"/meetings/detail", R"({"meeting_id": "99999"})", 404, "Meeting not found"},
-      {"/meetings/detail", R"({"meeting_id": "1", "include_transcript": "yes"})", 400, "include_transcript must be a boolean"},
+      {"/meetings/detail", R"({"meeting_id": "1", "include_transcript": "yes"})", 400,
+       "include_transcript must be a boolean"},
       {"/meetings/update", R"({"meeting_id": "1", "title": 7})", 400, "title must be a string"},
       {"/meetings/nope", "{}", 404, "Not found"},
   };
@@ -136,7 +145,8 @@ TEST_F(Meetings, BadInputGetsA4xxAndTheServiceKeepsRunning) {
 
   // Deeply nested JSON is just bad input.
   const std::string deep = std::string(200000, '[') + std::string(200000, ']');
-  EXPECT_EQ(http(svc.port(), "POST", path("/meetings/detail"), deep, {{"Authorization", "Bearer " + token}}).status, 400u);
+  EXPECT_EQ(http(svc.port(), "POST", path("/meetings/detail"), deep, {{"Authorization", "Bearer " + token}}).status,
+            400u);
 
   const std::string huge(10 * 1024 * 1024 + 1, ' ');
   const auto big = http(svc.port(), "POST", path("/meetings/update"), huge, {{"Authorization", "Bearer " + token}});
@@ -149,7 +159,8 @@ TEST_F(Meetings, LargeBodiesAnnouncedWithExpectContinueAreAccepted) {
   const std::string id = seed(svc, "kim");
   const std::string note(2 * 1024 * 1024, 'n');
   unsigned interim = 0;
-  const auto r = post_after_continue(svc.port(), path("/meetings/update"), json{{"meeting_id", id}, {"note", note}}.dump(), token, interim);
+  const auto r = post_after_continue(svc.port(), path("/meetings/update"),
+                                     json{{"meeting_id", id}, {"note", note}}.dump(), token, interim);
   EXPECT_EQ(interim, 100u);
   ASSERT_EQ(r.status, 200u);
   EXPECT_EQ(r.body_json()["user_note"].get<std::string>().size(), note.size());
@@ -162,10 +173,17 @@ TEST(Persistence, DataSurvivesARestartOnTheSameFolder) {
   std::string token, id;
   {
     Service svc(data, {"--test-hooks"});
-    token = post(svc.port(), "/api/auth/login", {{"username", "nia"}, {"password", "pw-123456"}}).body_json()["data"]["token"];
+    token = post(svc.port(), "/api/auth/login", {{"username", "nia"}, {"password", "pw-123456"}})
+                .body_json()["data"]["token"];
     id = seed(svc, "nia", {{"title", "Kept"}, {"transcript", {{{"text", "We decided to ship on Friday."}}}}});
-    ASSERT_EQ(post(svc.port(), path("/meetings/template/generate"), {{"meeting_id", id}, {"template_id", "general"}}, token).status, 200u);
-    ASSERT_EQ(post(svc.port(), path("/templates/unbind"), {{"template_id", "stand_up"}, {"template_source", "builtin"}}, token).status, 200u);
+    ASSERT_EQ(
+        post(svc.port(), path("/meetings/template/generate"), {{"meeting_id", id}, {"template_id", "general"}}, token)
+            .status,
+        200u);
+    ASSERT_EQ(post(svc.port(), path("/templates/unbind"), {{"template_id", "stand_up"}, {"template_source", "builtin"}},
+                   token)
+                  .status,
+              200u);
   }
   Service svc(data, {"--test-hooks"});
   EXPECT_EQ(get(svc.port(), path("/meetings"), token).status, 200u) << "tokens outlive a restart (same secret)";

@@ -103,7 +103,8 @@ TEST(GoogleDesktop, ProviderRefusalAndBadStarts) {
   const auto status = get(svc.port(), "/api/public/auth/google/desktop/status?transactionId=" + tx).body_json()["data"];
   EXPECT_EQ(status["status"], "FAILED");
   EXPECT_EQ(status["errorCode"], "ORG_NOT_ALLOWED");
-  EXPECT_EQ(post(svc.port(), kComplete, {{"transactionId", tx}, {"completionVerifier", pkce.verifier}}).body_json()["message"],
+  EXPECT_EQ(post(svc.port(), kComplete, {{"transactionId", tx}, {"completionVerifier", pkce.verifier}})
+                .body_json()["message"],
             "ORG_NOT_ALLOWED");
 
   const std::vector<json> bad_starts = {
@@ -122,7 +123,8 @@ TEST(GoogleDesktop, TransactionsExpire) {
   std::this_thread::sleep_for(std::chrono::milliseconds(1200));
   EXPECT_EQ(google_status(svc, tx), "EXPIRED");
   EXPECT_EQ(get(svc.port(), "/dev/providers/google/approve?transactionId=" + tx).status, 410u);
-  EXPECT_EQ(post(svc.port(), kComplete, {{"transactionId", tx}, {"completionVerifier", pkce.verifier}}).body_json()["message"],
+  EXPECT_EQ(post(svc.port(), kComplete, {{"transactionId", tx}, {"completionVerifier", pkce.verifier}})
+                .body_json()["message"],
             "LOGIN_TIMEOUT");
 }
 
@@ -132,7 +134,9 @@ TEST(Microsoft, LoginPageRedirectsWithSingleUseCode) {
   EXPECT_EQ(get(svc.port(), "/api/public/auth/microsoft/url?redirectUri=&state=s1").status, 400u);
   EXPECT_EQ(get(svc.port(), "/api/public/auth/microsoft/url?redirectUri=ftp%3A%2F%2Fx&state=s1").status, 400u);
 
-  const auto r = get(svc.port(), "/api/public/auth/microsoft/url?redirectUri=http%3A%2F%2F127.0.0.1%3A8767%2Foauth%2Fmicrosoft%2Fcallback&state=abc123");
+  const auto r = get(svc.port(),
+                     "/api/public/auth/microsoft/"
+                     "url?redirectUri=http%3A%2F%2F127.0.0.1%3A8767%2Foauth%2Fmicrosoft%2Fcallback&state=abc123");
   ASSERT_EQ(r.status, 200u) << r.body;
   const std::string login_url = r.body_json()["data"]["loginUrl"];
   ASSERT_TRUE(login_url.starts_with(svc.base()));
@@ -145,17 +149,20 @@ TEST(Microsoft, LoginPageRedirectsWithSingleUseCode) {
   EXPECT_EQ(q["state"], "abc123");
   const std::string code = q["code"];
 
-  const auto wrong_redirect = post(svc.port(), "/api/public/auth/microsoft/callback", {{"code", code}, {"redirectUri", "http://127.0.0.1:9/x"}});
+  const auto wrong_redirect = post(svc.port(), "/api/public/auth/microsoft/callback",
+                                   {{"code", code}, {"redirectUri", "http://127.0.0.1:9/x"}});
   EXPECT_EQ(wrong_redirect.status, 400u);
   // The code was spent by the refused exchange as well: codes never work twice.
-  const auto after = post(svc.port(), "/api/public/auth/microsoft/callback", {{"code", code}, {"redirectUri", redirect}});
+  const auto after =
+      post(svc.port(), "/api/public/auth/microsoft/callback", {{"code", code}, {"redirectUri", redirect}});
   EXPECT_EQ(after.status, 400u);
 
   const std::string code2 = query_of(get(svc.port(), path_of(login_url)).header("location"))["code"];
   const auto ok = post(svc.port(), "/api/public/auth/microsoft/callback", {{"code", code2}, {"redirectUri", redirect}});
   ASSERT_EQ(ok.status, 200u) << ok.body;
   EXPECT_EQ(ok.body_json()["data"]["email"], "tester@microsoft.test");
-  const auto reuse = post(svc.port(), "/api/public/auth/microsoft/callback", {{"code", code2}, {"redirectUri", redirect}});
+  const auto reuse =
+      post(svc.port(), "/api/public/auth/microsoft/callback", {{"code", code2}, {"redirectUri", redirect}});
   EXPECT_EQ(reuse.status, 400u);
   EXPECT_EQ(reuse.body_json()["message"], "Invalid or expired authorization code");
 }
@@ -176,7 +183,10 @@ TEST(Microsoft, SingleSignOnEntryRedirectsToCallbackCarryingTheSession) {
 TEST(WeChat, PageForwardsToRedirectAndCodeIsBoundToState) {
   Service svc;
   const std::string redirect = "https://wechat.example/wechat/callback";
-  const auto r = get(svc.port(), "/api/public/auth/wechat/url?redirectUri=https%3A%2F%2Fwechat.example%2Fwechat%2Fcallback&state=kestova_desktop_x&scene=desktop");
+  const auto r =
+      get(svc.port(),
+          "/api/public/auth/wechat/"
+          "url?redirectUri=https%3A%2F%2Fwechat.example%2Fwechat%2Fcallback&state=kestova_desktop_x&scene=desktop");
   ASSERT_EQ(r.status, 200u) << r.body;
   const auto page = get(svc.port(), path_of(r.body_json()["data"]["loginUrl"]));
   ASSERT_EQ(page.status, 200u);
@@ -188,8 +198,8 @@ TEST(WeChat, PageForwardsToRedirectAndCodeIsBoundToState) {
   const json q = query_of(target);
   EXPECT_EQ(q["state"], "kestova_desktop_x");
 
-  const auto wrong_state =
-      post(svc.port(), "/api/public/auth/wechat/callback", {{"code", q["code"]}, {"state", "other"}, {"scene", "desktop"}});
+  const auto wrong_state = post(svc.port(), "/api/public/auth/wechat/callback",
+                                {{"code", q["code"]}, {"state", "other"}, {"scene", "desktop"}});
   EXPECT_EQ(wrong_state.status, 400u);
 
   const auto page2 = get(svc.port(), path_of(r.body_json()["data"]["loginUrl"]));
@@ -201,7 +211,9 @@ TEST(WeChat, PageForwardsToRedirectAndCodeIsBoundToState) {
                        {{"code", code}, {"state", "kestova_desktop_x"}, {"scene", "desktop"}});
   ASSERT_EQ(ok.status, 200u) << ok.body;
   EXPECT_FALSE(ok.body_json()["data"]["openid"].get<std::string>().empty());
-  EXPECT_EQ(post(svc.port(), "/api/public/auth/wechat/callback", {{"code", code}, {"state", "kestova_desktop_x"}}).status, 400u);
+  EXPECT_EQ(
+      post(svc.port(), "/api/public/auth/wechat/callback", {{"code", code}, {"state", "kestova_desktop_x"}}).status,
+      400u);
 }
 
 }  // namespace

@@ -81,7 +81,8 @@ TempDir::~TempDir() {
   std::filesystem::remove_all(path_, ec);
 }
 
-Service::Service(std::vector<std::string> extra_args) : owned_dir_(std::make_unique<TempDir>()), args_(std::move(extra_args)) {
+Service::Service(std::vector<std::string> extra_args)
+    : owned_dir_(std::make_unique<TempDir>()), args_(std::move(extra_args)) {
   data_dir_ = owned_dir_->path() / "data";
   start();
 }
@@ -178,8 +179,8 @@ HttpResult post(std::uint16_t port, const std::string& target, const json& body,
   return http(port, "POST", target, body.dump(), headers);
 }
 
-HttpResult post_after_continue(std::uint16_t port, const std::string& target, const std::string& body, const std::string& token,
-                               unsigned& interim_status) {
+HttpResult post_after_continue(std::uint16_t port, const std::string& target, const std::string& body,
+                               const std::string& token, unsigned& interim_status) {
   net::io_context ioc;
   beast::tcp_stream stream(ioc);
   stream.connect(tcp::endpoint(net::ip::make_address("127.0.0.1"), port));
@@ -209,8 +210,10 @@ std::string test_login(std::uint16_t port, const std::string& username) {
   return r.body_json()["data"]["token"].get<std::string>();
 }
 
-std::string mint_token(std::uint16_t port, const std::string& username, std::int64_t expires_in, std::int64_t issued_ago) {
-  const auto r = post(port, "/dev/token", {{"username", username}, {"expires_in", expires_in}, {"issued_ago", issued_ago}});
+std::string mint_token(std::uint16_t port, const std::string& username, std::int64_t expires_in,
+                       std::int64_t issued_ago) {
+  const auto r =
+      post(port, "/dev/token", {{"username", username}, {"expires_in", expires_in}, {"issued_ago", issued_ago}});
   if (r.status != 200) throw std::runtime_error("token mint failed: " + r.body);
   return r.body_json()["token"].get<std::string>();
 }
@@ -262,7 +265,8 @@ void WsClient::send(const std::string& text) {
   impl_->ws.text(true);
   impl_->ws.async_write(net::buffer(text), [&](beast::error_code, std::size_t) { done = true; });
   impl_->ioc.restart();
-  while (!done && impl_->ioc.run_one_for(std::chrono::seconds(5))) {}
+  while (!done && impl_->ioc.run_one_for(std::chrono::seconds(5))) {
+  }
 }
 
 std::optional<json> WsClient::next(std::chrono::milliseconds timeout) {
@@ -284,7 +288,8 @@ std::optional<json> WsClient::next(std::chrono::milliseconds timeout) {
 std::optional<json> WsClient::next_of_type(const std::string& type, std::chrono::milliseconds timeout) {
   const auto deadline = std::chrono::steady_clock::now() + timeout;
   while (true) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
     if (left <= std::chrono::milliseconds(0)) return std::nullopt;
     auto frame = next(left);
     if (!frame) return std::nullopt;
@@ -296,7 +301,8 @@ std::vector<json> WsClient::drain(std::chrono::milliseconds window) {
   std::vector<json> out;
   const auto deadline = std::chrono::steady_clock::now() + window;
   while (true) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
     if (left <= std::chrono::milliseconds(0)) break;
     auto frame = next(left);
     if (!frame) break;
@@ -312,7 +318,8 @@ void WsClient::close() {
   bool done = false;
   impl_->ws.async_close(websocket::close_code::normal, [&](beast::error_code) { done = true; });
   impl_->ioc.restart();
-  while (!done && impl_->ioc.run_one_for(std::chrono::seconds(2))) {}
+  while (!done && impl_->ioc.run_one_for(std::chrono::seconds(2))) {
+  }
 }
 
 std::string live_socket_target(const std::string& token) {
@@ -331,8 +338,9 @@ std::string pcm_chunk_base64(double amplitude, double frequency, std::size_t off
 }
 
 json audio_chunk(const std::string& meeting_id, const std::string& track, std::int64_t seq, const std::string& data) {
-  return {{"type", "audio.chunk"}, {"meeting_id", meeting_id}, {"track", track}, {"seq", seq}, {"timestamp_ms", seq * 200},
-          {"data", data}};
+  return {
+      {"type", "audio.chunk"}, {"meeting_id", meeting_id}, {"track", track}, {"seq", seq}, {"timestamp_ms", seq * 200},
+      {"data", data}};
 }
 
 }  // namespace kestova::test

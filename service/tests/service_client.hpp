@@ -80,13 +80,14 @@ HttpResult post(std::uint16_t port, const std::string& target, const json& body,
 
 // A POST that announces "Expect: 100-continue" and sends its body only after the
 // interim answer, as libcurl does for large bodies. interim_status gets that answer's status.
-HttpResult post_after_continue(std::uint16_t port, const std::string& target, const std::string& body, const std::string& token,
-                               unsigned& interim_status);
+HttpResult post_after_continue(std::uint16_t port, const std::string& target, const std::string& body,
+                               const std::string& token, unsigned& interim_status);
 
 // Signs in with the test sign-in and returns the token.
 std::string test_login(std::uint16_t port, const std::string& username);
 // A token minted by the test hooks with chosen issue and expiry times.
-std::string mint_token(std::uint16_t port, const std::string& username, std::int64_t expires_in, std::int64_t issued_ago = 0);
+std::string mint_token(std::uint16_t port, const std::string& username, std::int64_t expires_in,
+                       std::int64_t issued_ago = 0);
 
 // A WebSocket client that keeps one read outstanding and queues what arrives.
 class WsClient {
@@ -103,7 +104,8 @@ class WsClient {
   // The next frame as JSON (or as {"_raw": text} when not JSON), or nothing on time-out/close.
   std::optional<json> next(std::chrono::milliseconds timeout = std::chrono::seconds(5));
   // Skips frames until one of the given type arrives.
-  std::optional<json> next_of_type(const std::string& type, std::chrono::milliseconds timeout = std::chrono::seconds(5));
+  std::optional<json> next_of_type(const std::string& type,
+                                   std::chrono::milliseconds timeout = std::chrono::seconds(5));
   // Frames arriving within the window.
   std::vector<json> drain(std::chrono::milliseconds window);
   [[nodiscard]] bool closed() const;

@@ -9,12 +9,30 @@ namespace {
 std::string path(const std::string& tail) { return "/api/v1/meeting-companion" + tail; }
 
 const json kTranscript = json::array({
-    {{"track", "system"}, {"speaker", "Ann"}, {"text", "Welcome everyone, today we review the mobile release plan and the billing migration."}, {"start_ms", 0}},
-    {{"track", "mic"}, {"speaker", "You"}, {"text", "The billing migration is on track and the new database cluster is ready."}, {"start_ms", 4000}},
-    {{"track", "system"}, {"speaker", "Ann"}, {"text", "We decided to ship the mobile release on Monday after the final review."}, {"start_ms", 9000}},
-    {{"track", "system"}, {"speaker", "Ben"}, {"text", "I will send the updated rollout checklist by Friday."}, {"start_ms", 14000}},
-    {{"track", "mic"}, {"speaker", "You"}, {"text", "There is a risk that the payment provider delays the certificate renewal."}, {"start_ms", 19000}},
-    {{"track", "system"}, {"speaker", "Ann"}, {"text", "Who owns the customer announcement for the billing migration?"}, {"start_ms", 24000}},
+    {{"track", "system"},
+     {"speaker", "Ann"},
+     {"text", "Welcome everyone, today we review the mobile release plan and the billing migration."},
+     {"start_ms", 0}},
+    {{"track", "mic"},
+     {"speaker", "You"},
+     {"text", "The billing migration is on track and the new database cluster is ready."},
+     {"start_ms", 4000}},
+    {{"track", "system"},
+     {"speaker", "Ann"},
+     {"text", "We decided to ship the mobile release on Monday after the final review."},
+     {"start_ms", 9000}},
+    {{"track", "system"},
+     {"speaker", "Ben"},
+     {"text", "I will send the updated rollout checklist by Friday."},
+     {"start_ms", 14000}},
+    {{"track", "mic"},
+     {"speaker", "You"},
+     {"text", "There is a risk that the payment provider delays the certificate renewal."},
+     {"start_ms", 19000}},
+    {{"track", "system"},
+     {"speaker", "Ann"},
+     {"text", "Who owns the customer announcement for the billing migration?"},
+     {"start_ms", 24000}},
 });
 
 class Templates : public ::testing::Test {
@@ -23,12 +41,17 @@ class Templates : public ::testing::Test {
   std::string token = test_login(svc.port(), "pat");
 
   std::string seed(const json& transcript, const std::string& note = "") {
-    return post(svc.port(), "/dev/meetings", {{"username", "pat"}, {"title", "Release sync"}, {"note", note}, {"transcript", transcript}})
+    return post(svc.port(), "/dev/meetings",
+                {{"username", "pat"}, {"title", "Release sync"}, {"note", note}, {"transcript", transcript}})
         .body_json()["meeting_id"];
   }
   json generate(const std::string& id, const std::string& template_id, const json& note = nullptr) {
     const auto r = post(svc.port(), path("/meetings/template/generate"),
-                        {{"meeting_id", id}, {"template_id", template_id}, {"template_source", "builtin"}, {"note", note}, {"language", "en"}},
+                        {{"meeting_id", id},
+                         {"template_id", template_id},
+                         {"template_source", "builtin"},
+                         {"note", note},
+                         {"language", "en"}},
                         token);
     EXPECT_EQ(r.status, 200u) << r.body;
     return r.body_json();
@@ -49,7 +72,8 @@ TEST_F(Templates, GenerationFillsSectionsByCuesAndIsDeterministic) {
   EXPECT_EQ(out["title"], "Release sync");
   EXPECT_FALSE(section(out, "summary").empty());
   EXPECT_NE(section(out, "decisions").find("We decided to ship the mobile release on Monday"), std::string::npos);
-  EXPECT_NE(section(out, "action_items").find("- I will send the updated rollout checklist by Friday. (Ben)"), std::string::npos);
+  EXPECT_NE(section(out, "action_items").find("- I will send the updated rollout checklist by Friday. (Ben)"),
+            std::string::npos);
   EXPECT_NE(section(out, "open_questions").find("Who owns the customer announcement"), std::string::npos);
   EXPECT_NE(out["markdown"].get<std::string>().find("## Decisions"), std::string::npos);
   EXPECT_TRUE(out["output_id"].is_string());
@@ -76,16 +100,18 @@ TEST_F(Templates, EmptyMeetingFailsWithAMessageAndOutputsAreListedOldestFirst) {
   EXPECT_EQ(from_note["status"], "completed");
   EXPECT_NE(section(from_note, "tasks").find("We will call the vendor tomorrow."), std::string::npos);
 
-  const auto all = post(svc.port(), path("/meetings/template/outputs"), {{"meeting_id", empty}, {"limit", 20}}, token).body_json()["items"];
+  const auto all = post(svc.port(), path("/meetings/template/outputs"), {{"meeting_id", empty}, {"limit", 20}}, token)
+                       .body_json()["items"];
   ASSERT_EQ(all.size(), 2u);
   EXPECT_EQ(all[0]["status"], "failed");
   EXPECT_EQ(all[1]["status"], "completed");
-  const auto filtered =
-      post(svc.port(), path("/meetings/template/outputs"), {{"meeting_id", empty}, {"template_id", "quick_notes"}, {"limit", 20}}, token)
-          .body_json()["items"];
+  const auto filtered = post(svc.port(), path("/meetings/template/outputs"),
+                             {{"meeting_id", empty}, {"template_id", "quick_notes"}, {"limit", 20}}, token)
+                            .body_json()["items"];
   ASSERT_EQ(filtered.size(), 1u);
 
-  const auto missing = post(svc.port(), path("/meetings/template/generate"), {{"meeting_id", empty}, {"template_id", "no_such"}}, token);
+  const auto missing =
+      post(svc.port(), path("/meetings/template/generate"), {{"meeting_id", empty}, {"template_id", "no_such"}}, token);
   EXPECT_EQ(missing.status, 404u);
   EXPECT_EQ(missing.body_json()["message"], "Template not found");
 }
@@ -94,8 +120,9 @@ TEST_F(Templates, OutputUpdateKeepsEditedMarkdownAndRederivesSections) {
   const std::string id = seed(kTranscript);
   const json out = generate(id, "general");
   const std::string edited = "# Release sync\n\n## Summary\n\nShort and sweet.\n\n## Decisions\n\n- Ship Monday\n";
-  const auto r = post(svc.port(), path("/meetings/template/output/update"),
-                      {{"meeting_id", id}, {"output_id", out["output_id"]}, {"title", "Release sync"}, {"markdown", edited}}, token);
+  const auto r = post(
+      svc.port(), path("/meetings/template/output/update"),
+      {{"meeting_id", id}, {"output_id", out["output_id"]}, {"title", "Release sync"}, {"markdown", edited}}, token);
   ASSERT_EQ(r.status, 200u) << r.body;
   EXPECT_EQ(r.body_json()["markdown"], edited);
   EXPECT_EQ(section(r.body_json(), "summary"), "Short and sweet.");
@@ -103,10 +130,12 @@ TEST_F(Templates, OutputUpdateKeepsEditedMarkdownAndRederivesSections) {
 
   const std::string empty = seed(json::array());
   const json failed = generate(empty, "general");
-  const auto not_completed = post(svc.port(), path("/meetings/template/output/update"),
-                                  {{"meeting_id", empty}, {"output_id", failed["output_id"]}, {"markdown", "x"}}, token);
+  const auto not_completed =
+      post(svc.port(), path("/meetings/template/output/update"),
+           {{"meeting_id", empty}, {"output_id", failed["output_id"]}, {"markdown", "x"}}, token);
   EXPECT_EQ(not_completed.status, 409u);
-  EXPECT_NE(not_completed.body_json()["message"].get<std::string>().find("Only completed template outputs"), std::string::npos);
+  EXPECT_NE(not_completed.body_json()["message"].get<std::string>().find("Only completed template outputs"),
+            std::string::npos);
   const auto unknown = post(svc.port(), path("/meetings/template/output/update"),
                             {{"meeting_id", id}, {"output_id", "999999"}, {"markdown", "x"}}, token);
   EXPECT_EQ(unknown.status, 404u);
@@ -125,11 +154,15 @@ TEST_F(Templates, CatalogueBindUnbindAndUserTemplates) {
     EXPECT_EQ(t["bound"], true);
     EXPECT_FALSE(t["sections"].empty());
   }
-  EXPECT_EQ(ids, (std::set<std::string>{"general", "quick_notes", "customer_discovery", "sales_follow_up", "account_management",
-                                        "customer_success", "client_requirement", "project_sync", "project_kickoff", "issue_review",
-                                        "stand_up", "weekly_team", "one_to_one", "hiring", "learning_notes"}));
+  EXPECT_EQ(ids, (std::set<std::string>{"general", "quick_notes", "customer_discovery", "sales_follow_up",
+                                        "account_management", "customer_success", "client_requirement", "project_sync",
+                                        "project_kickoff", "issue_review", "stand_up", "weekly_team", "one_to_one",
+                                        "hiring", "learning_notes"}));
 
-  ASSERT_EQ(post(svc.port(), path("/templates/unbind"), {{"template_id", "hiring"}, {"template_source", "builtin"}}, token).status, 200u);
+  ASSERT_EQ(
+      post(svc.port(), path("/templates/unbind"), {{"template_id", "hiring"}, {"template_source", "builtin"}}, token)
+          .status,
+      200u);
   EXPECT_EQ(get(svc.port(), path("/templates"), token).body_json()["builtin"].size(), 14u);
   const auto market = get(svc.port(), path("/templates/market"), token).body_json()["builtin"];
   ASSERT_EQ(market.size(), 15u);
@@ -137,9 +170,11 @@ TEST_F(Templates, CatalogueBindUnbindAndUserTemplates) {
   post(svc.port(), path("/templates/bind"), {{"template_id", "hiring"}, {"template_source", "builtin"}}, token);
   EXPECT_EQ(get(svc.port(), path("/templates"), token).body_json()["builtin"].size(), 15u);
 
-  const auto made = post(svc.port(), path("/templates/create"),
-                         {{"name", "Design crit"}, {"sections", {{{"title", "Feedback"}, {"kind", "keyPoints"}}, {{"title", "Asks"}, {"kind", "actionItems"}}}}},
-                         token);
+  const auto made = post(
+      svc.port(), path("/templates/create"),
+      {{"name", "Design crit"},
+       {"sections", {{{"title", "Feedback"}, {"kind", "keyPoints"}}, {{"title", "Asks"}, {"kind", "actionItems"}}}}},
+      token);
   ASSERT_EQ(made.status, 200u) << made.body;
   const std::string tid = made.body_json()["id"];
   EXPECT_EQ(get(svc.port(), path("/templates"), token).body_json()["user"][0]["id"], tid);
@@ -151,7 +186,8 @@ TEST_F(Templates, CatalogueBindUnbindAndUserTemplates) {
   EXPECT_EQ(get(svc.port(), path("/templates"), other).body_json()["user"].size(), 1u);
 
   const std::string id = seed(kTranscript);
-  const auto gen = post(svc.port(), path("/meetings/template/generate"), {{"meeting_id", id}, {"template_id", tid}, {"template_source", "user"}}, token);
+  const auto gen = post(svc.port(), path("/meetings/template/generate"),
+                        {{"meeting_id", id}, {"template_id", tid}, {"template_source", "user"}}, token);
   ASSERT_EQ(gen.status, 200u);
   EXPECT_EQ(gen.body_json()["sections"].size(), 2u);
 
@@ -163,7 +199,9 @@ TEST_F(Templates, CatalogueBindUnbindAndUserTemplates) {
                                         {{{"template_id", "nope"}, {"template_source", "builtin"}}, 404},
                                         {{{"template_source", "builtin"}}, 400}})
     EXPECT_EQ(post(svc.port(), path("/templates/bind"), b.body, token).status, b.status) << b.body.dump();
-  EXPECT_EQ(post(svc.port(), path("/templates/create"), {{"name", "x"}, {"sections", {{{"kind", "poems"}}}}}, token).status, 400u);
+  EXPECT_EQ(
+      post(svc.port(), path("/templates/create"), {{"name", "x"}, {"sections", {{{"kind", "poems"}}}}}, token).status,
+      400u);
 }
 
 }  // namespace

@@ -47,7 +47,8 @@ std::vector<std::int16_t> speech_pattern(const std::vector<std::pair<bool, int>>
   std::vector<std::int16_t> out;
   for (const auto& [voiced, chunks] : stretches)
     for (int i = 0; i < chunks * 3200; ++i)
-      out.push_back(voiced ? std::int16_t(std::lround(8000 * std::sin(2 * M_PI * 220 * double(out.size()) / 16000))) : 0);
+      out.push_back(voiced ? std::int16_t(std::lround(8000 * std::sin(2 * M_PI * 220 * double(out.size()) / 16000)))
+                           : 0);
   return out;
 }
 
@@ -57,21 +58,32 @@ const std::string kVoice = pcm_chunk_base64(0.3);
 json start_message(const json& tracks = json::array({"mic"})) {
   return {{"type", "meeting.start"},
           {"language", "en"},
-          {"source", {{"client_type", "meeting-note"}, {"platform", "linux"}, {"source_app", "meetingNote"}, {"capture_mode", "mic"}}},
-          {"audio", {{"format", "pcm_s16le"}, {"sample_rate", 16000}, {"channels", 1}, {"tracks", tracks}, {"chunk_ms", 200}}},
+          {"source",
+           {{"client_type", "meeting-note"},
+            {"platform", "linux"},
+            {"source_app", "meetingNote"},
+            {"capture_mode", "mic"}}},
+          {"audio",
+           {{"format", "pcm_s16le"}, {"sample_rate", 16000}, {"channels", 1}, {"tracks", tracks}, {"chunk_ms", 200}}},
           {"save_audio", false}};
 }
 
 json resume_message(const std::string& id) {
-  return {{"type", "meeting.resume"}, {"meeting_id", id}, {"language", "en"},
-          {"audio", {{"format", "pcm_s16le"}, {"sample_rate", 16000}, {"channels", 1}, {"tracks", {"mic"}}, {"chunk_ms", 200}}}};
+  return {{"type", "meeting.resume"},
+          {"meeting_id", id},
+          {"language", "en"},
+          {"audio",
+           {{"format", "pcm_s16le"}, {"sample_rate", 16000}, {"channels", 1}, {"tracks", {"mic"}}, {"chunk_ms", 200}}}};
 }
 
 class LiveSocket : public ::testing::Test {
  protected:
-  void SetUp() override { start_service(json{{"tracks", {{"mic", {{{"text", "Good morning everyone"}, {"speaker", "Ann"}},
-                                                                  {{"text", "let us review the budget"}}}},
-                                                         {"system", {{{"text", "The numbers look fine"}}}}}}}); }
+  void SetUp() override {
+    start_service(json{
+        {"tracks",
+         {{"mic", {{{"text", "Good morning everyone"}, {"speaker", "Ann"}}, {{"text", "let us review the budget"}}}},
+          {"system", {{{"text", "The numbers look fine"}}}}}}});
+  }
 
   void start_service(const json& script) {
     script_dir_ = std::make_unique<TempDir>();
@@ -138,10 +150,12 @@ TEST_F(LiveSocket, StreamsAWavAndReceivesScriptedPartialAndFinalResults) {
   EXPECT_EQ((*started)["resumed"], false);
   EXPECT_EQ((*started)["tracks"], json::array({"mic"}));
   const std::string id = (*started)["meeting_id"];
-  EXPECT_EQ(get(svc_->port(), "/api/v1/meeting-companion/meetings?status=active", token_).body_json()["items"][0]["id"], id);
+  EXPECT_EQ(get(svc_->port(), "/api/v1/meeting-companion/meetings?status=active", token_).body_json()["items"][0]["id"],
+            id);
 
   for (std::size_t seq = 0; seq * 6400 < pcm.size(); ++seq)
-    ws->send(audio_chunk(id, "mic", std::int64_t(seq), crypto::base64_encode(std::string_view(pcm).substr(seq * 6400, 6400))));
+    ws->send(audio_chunk(id, "mic", std::int64_t(seq),
+                         crypto::base64_encode(std::string_view(pcm).substr(seq * 6400, 6400))));
   const auto frames = ws->drain(1500ms);
 
   std::vector<std::string> partials, finals;
@@ -149,10 +163,11 @@ TEST_F(LiveSocket, StreamsAWavAndReceivesScriptedPartialAndFinalResults) {
     if (f["type"] == "transcript.partial") partials.push_back(f["text"]);
     if (f["type"] == "transcript.final") finals.push_back(f["text"]);
   }
-  EXPECT_EQ(partials, (std::vector<std::string>{"Good", "Good morning", "Good morning everyone", "let", "let us", "let us review",
-                                                "let us review the", "let us review the budget"}));
+  EXPECT_EQ(partials, (std::vector<std::string>{"Good", "Good morning", "Good morning everyone", "let", "let us",
+                                                "let us review", "let us review the", "let us review the budget"}));
   EXPECT_EQ(finals, (std::vector<std::string>{"Good morning everyone", "let us review the budget"}));
-  const auto first_final = std::find_if(frames.begin(), frames.end(), [](const json& f) { return f["type"] == "transcript.final"; });
+  const auto first_final =
+      std::find_if(frames.begin(), frames.end(), [](const json& f) { return f["type"] == "transcript.final"; });
   EXPECT_EQ((*first_final)["start_ms"], 400) << "timed by the first voiced chunk, silence skipped";
   EXPECT_EQ((*first_final)["end_ms"], 1000);
   EXPECT_EQ((*first_final)["speaker"], "Ann");
@@ -163,7 +178,8 @@ TEST_F(LiveSocket, StreamsAWavAndReceivesScriptedPartialAndFinalResults) {
   EXPECT_TRUE(ws->next_of_type("meeting.stopping"));
   EXPECT_TRUE(ws->next_of_type("meeting.completed"));
 
-  const auto detail = post(svc_->port(), "/api/v1/meeting-companion/meetings/detail", {{"meeting_id", id}}, token_).body_json();
+  const auto detail =
+      post(svc_->port(), "/api/v1/meeting-companion/meetings/detail", {{"meeting_id", id}}, token_).body_json();
   EXPECT_EQ(detail["status"], "completed");
   EXPECT_EQ(detail["user_note"], "  typed notes  ") << "the note is stored as typed";
   ASSERT_EQ(detail["transcript"].size(), 2u);
@@ -179,8 +195,10 @@ TEST_F(LiveSocket, StopSettlesAnUnfinishedUtteranceBeforeCompleting) {
   ws->send({{"type", "meeting.stop"}, {"meeting_id", id}});
   std::vector<std::string> order;
   for (const auto& f : ws->drain(800ms))
-    if (f["type"] != "transcript.partial") order.push_back(f["type"].get<std::string>() + (f.contains("text") ? ":" + f["text"].get<std::string>() : ""));
-  EXPECT_EQ(order, (std::vector<std::string>{"meeting.stopping", "transcript.final:Good morning", "meeting.events", "meeting.completed"}));
+    if (f["type"] != "transcript.partial")
+      order.push_back(f["type"].get<std::string>() + (f.contains("text") ? ":" + f["text"].get<std::string>() : ""));
+  EXPECT_EQ(order, (std::vector<std::string>{"meeting.stopping", "transcript.final:Good morning", "meeting.events",
+                                             "meeting.completed"}));
 }
 
 TEST_F(LiveSocket, ResumeOnANewSocketContinuesSeqAndTheScript) {
@@ -227,7 +245,8 @@ TEST_F(LiveSocket, ResumeInAnotherLanguageRestartsRecognitionOfTheOpenUtterance)
   same->send(resume_message(id));
   ASSERT_TRUE(same->next_of_type("meeting.started"));
   same->send(audio_chunk(id, "mic", 1, kVoice));
-  EXPECT_EQ((*same->next_of_type("transcript.partial"))["text"], "Good morning") << "same language: recognition goes on";
+  EXPECT_EQ((*same->next_of_type("transcript.partial"))["text"], "Good morning")
+      << "same language: recognition goes on";
 
   auto other = connect(token_);
   auto resume = resume_message(id);
@@ -235,8 +254,10 @@ TEST_F(LiveSocket, ResumeInAnotherLanguageRestartsRecognitionOfTheOpenUtterance)
   other->send(resume);
   ASSERT_TRUE(other->next_of_type("meeting.started"));
   other->send(audio_chunk(id, "mic", 2, kVoice));
-  EXPECT_EQ((*other->next_of_type("transcript.partial"))["text"], "Good") << "a new language starts the utterance afresh";
-  const auto detail = post(svc_->port(), "/api/v1/meeting-companion/meetings/detail", {{"meeting_id", id}}, token_).body_json();
+  EXPECT_EQ((*other->next_of_type("transcript.partial"))["text"], "Good")
+      << "a new language starts the utterance afresh";
+  const auto detail =
+      post(svc_->port(), "/api/v1/meeting-companion/meetings/detail", {{"meeting_id", id}}, token_).body_json();
   EXPECT_EQ(detail["language"], "zh");
 }
 
@@ -274,12 +295,28 @@ TEST_F(LiveSocket, MalformedFramesAreAnsweredWithoutHarmingOtherMeetings) {
       {audio_chunk(id, "mic", -1, kVoice).dump(), "invalid_chunk"},
       {audio_chunk(id, "video", 0, kVoice).dump(), "invalid_chunk"},
       {audio_chunk(other_id, "mic", 0, kVoice).dump(), "meeting_not_open"},
-      {json{{"type", "audio.chunk"}, {"meeting_id", id}, {"track", "mic"}, {"seq", "1"}, {"data", kVoice}}.dump(), "invalid_chunk"},
+      {json{{"type", "audio.chunk"}, {"meeting_id", id}, {"track", "mic"}, {"seq", "1"}, {"data", kVoice}}.dump(),
+       "invalid_chunk"},
       {json{{"type", "meeting.stop"}, {"meeting_id", id}, {"note", 12}}.dump(), "invalid_message"},
       {json{{"type", "meeting.resume"}, {"meeting_id", "abc"}}.dump(), "invalid_message"},
-      {[] { auto m = start_message(); m["language"] = "fr"; return m.dump(); }(), "invalid_message"},
-      {[] { auto m = start_message(); m["audio"]["format"] = "opus"; return m.dump(); }(), "unsupported_audio"},
-      {[] { auto m = start_message(); m["audio"]["tracks"] = json::array({"mic", "mic"}); return m.dump(); }(), "invalid_message"},
+      {[] {
+         auto m = start_message();
+         m["language"] = "fr";
+         return m.dump();
+       }(),
+       "invalid_message"},
+      {[] {
+         auto m = start_message();
+         m["audio"]["format"] = "opus";
+         return m.dump();
+       }(),
+       "unsupported_audio"},
+      {[] {
+         auto m = start_message();
+         m["audio"]["tracks"] = json::array({"mic", "mic"});
+         return m.dump();
+       }(),
+       "invalid_message"},
   };
   for (const auto& c : cases) {
     ws->send(c.frame);
@@ -299,9 +336,11 @@ TEST_F(LiveSocket, MalformedFramesAreAnsweredWithoutHarmingOtherMeetings) {
 }
 
 TEST_F(LiveSocket, InsightEventsComeFromFinalResults) {
-  start_service({{"tracks", {{"mic", {{{"text", "We decided to launch in May."}},
-                                      {{"text", "Ben will send the report by Friday."}, {"speaker", "Ben"}},
-                                      {{"text", "Who owns the budget?"}}}}}}});
+  start_service({{"tracks",
+                  {{"mic",
+                    {{{"text", "We decided to launch in May."}},
+                     {{"text", "Ben will send the report by Friday."}, {"speaker", "Ben"}},
+                     {{"text", "Who owns the budget?"}}}}}}});
   auto ws = connect(token_);
   const std::string id = start(*ws);
   for (int seq = 0; seq < 20; ++seq) ws->send(audio_chunk(id, "mic", seq, kVoice));  // 17 words
@@ -325,7 +364,8 @@ TEST_F(LiveSocket, InsightEventsComeFromFinalResults) {
   EXPECT_EQ(events[2]["payload"]["owner"], "Ben");
   EXPECT_EQ(events[2]["payload"]["due_date"], "Friday");
   EXPECT_EQ(events[2]["evidence"][0]["segment_id"], final_ids["Ben will send the report by Friday."]);
-  const auto detail = post(svc_->port(), "/api/v1/meeting-companion/meetings/detail", {{"meeting_id", id}}, token_).body_json();
+  const auto detail =
+      post(svc_->port(), "/api/v1/meeting-companion/meetings/detail", {{"meeting_id", id}}, token_).body_json();
   EXPECT_EQ(detail["events"].size(), events.size());
 }
 
@@ -403,7 +443,8 @@ TEST_F(LiveSocket, KnobSendsAnErrorToTheSocketsOfAMeeting) {
   const std::string id_a = start(*a);
   auto b = connect(token_);
   start(*b);
-  const auto r = post(svc_->port(), "/dev/ws/error", {{"meeting_id", id_a}, {"code", "asr_reconnect_failed"}, {"message", "ASR lost"}});
+  const auto r = post(svc_->port(), "/dev/ws/error",
+                      {{"meeting_id", id_a}, {"code", "asr_reconnect_failed"}, {"message", "ASR lost"}});
   EXPECT_EQ(r.body_json()["sent"], 1);
   const auto err = a->next();
   ASSERT_TRUE(err);

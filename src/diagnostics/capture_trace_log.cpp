@@ -3,10 +3,10 @@
 #include <iostream>
 #include <system_error>
 
+#include "common/unicode_text.h"
 #include "diagnostics/downloads.h"
 #include "diagnostics/file_io.h"
 #include "diagnostics/redaction.h"
-#include "common/unicode_text.h"
 #include "lib/paths.h"
 #include "lib/text.h"
 
@@ -144,10 +144,8 @@ std::expected<fs::path, std::string> CaptureTraceLog::export_to_downloads() cons
 
   auto downloads = ensure_downloads_folder();
   if (!downloads) return std::unexpected(downloads.error());
-  const fs::path target =
-      *downloads / text::concat("kestova-penvale-capture-trace-", unix_seconds_now(), ".log");
-  if (auto written = file_io::replace_file(target, redact_access_tokens(unicode::to_valid_utf8(content)));
-      !written) {
+  const fs::path target = *downloads / text::concat("kestova-penvale-capture-trace-", unix_seconds_now(), ".log");
+  if (auto written = file_io::replace_file(target, redact_access_tokens(unicode::to_valid_utf8(content))); !written) {
     return std::unexpected(failure("Could not write export log: ", written.error()));
   }
   return target;

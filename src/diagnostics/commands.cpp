@@ -29,12 +29,12 @@ void bind_commands(CommandRegistry& registry) {
                 [](const CommandCall&) { return path_outcome(capture_trace_log().export_to_downloads()); });
 
   registry.bind("save_meeting_audio_local", [](const CommandCall& call) -> CommandOutcome {
-    auto saved =
-        save_meeting_audio(arg_text(call, "meetingId"), arg_text(call, "track"), arg_text(call, "bodyBase64"));
+    auto saved = save_meeting_audio(arg_text(call, "meetingId"), arg_text(call, "track"), arg_text(call, "bodyBase64"));
     if (!saved) return std::unexpected(saved.error());
     return Json{{"path", saved->path.string()}, {"sizeBytes", saved->size_bytes}};
   });
-  registry.bind("get_meeting_recordings_dir", [](const CommandCall&) { return path_outcome(meeting_recordings_dir()); });
+  registry.bind("get_meeting_recordings_dir",
+                [](const CommandCall&) { return path_outcome(meeting_recordings_dir()); });
   registry.bind("export_note_markdown", [](const CommandCall& call) {
     return path_outcome(export_note_markdown(arg_text(call, "fileName"), arg_text(call, "markdown")));
   });

@@ -132,9 +132,7 @@ ReplacementFile::ReplacementFile(int fd, fs::path temporary, fs::path target)
     : fd_(fd), temporary_(std::move(temporary)), target_(std::move(target)) {}
 
 ReplacementFile::ReplacementFile(ReplacementFile&& other) noexcept
-    : fd_(std::exchange(other.fd_, -1)),
-      temporary_(std::move(other.temporary_)),
-      target_(std::move(other.target_)) {
+    : fd_(std::exchange(other.fd_, -1)), temporary_(std::move(other.temporary_)), target_(std::move(other.target_)) {
   other.temporary_.clear();
 }
 

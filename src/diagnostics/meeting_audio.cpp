@@ -5,9 +5,9 @@
 #include <system_error>
 
 #include "common/base64.h"
+#include "common/unicode_text.h"
 #include "diagnostics/file_io.h"
 #include "diagnostics/recording_wav.h"
-#include "common/unicode_text.h"
 #include "lib/paths.h"
 #include "lib/text.h"
 

@@ -3,11 +3,11 @@
 #include <set>
 #include <system_error>
 
+#include "common/ascii.h"
+#include "common/unicode_text.h"
 #include "diagnostics/downloads.h"
 #include "diagnostics/file_io.h"
 #include "diagnostics/safe_file_name.h"
-#include "common/ascii.h"
-#include "common/unicode_text.h"
 #include "lib/text.h"
 
 namespace kestova::diagnostics {

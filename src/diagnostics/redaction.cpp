@@ -11,7 +11,16 @@ constexpr std::string_view kKey = "access_token";
 
 bool ends_query_value(char c) {
   switch (c) {
-    case '\t': case '\n': case '\r': case ' ': case '"': case '&': case '\'': case '<': case '>': case '\\':
+    case '\t':
+    case '\n':
+    case '\r':
+    case ' ':
+    case '"':
+    case '&':
+    case '\'':
+    case '<':
+    case '>':
+    case '\\':
       return true;
     default:
       return false;

@@ -14,7 +14,15 @@ constexpr std::string_view kFallbackName = "note";
 
 bool must_be_replaced(char32_t cp) {
   switch (cp) {
-    case U'"': case U'*': case U'/': case U':': case U'<': case U'>': case U'?': case U'\\': case U'|':
+    case U'"':
+    case U'*':
+    case U'/':
+    case U':':
+    case U'<':
+    case U'>':
+    case U'?':
+    case U'\\':
+    case U'|':
       return true;
     default:
       return cp < 32 || (cp >= 127 && cp <= 159);

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <array>
 
-#include "common/unicode_text.h"
 #include "common/ascii.h"
+#include "common/unicode_text.h"
 #include "kestova_api/curl_request.h"
 #include "kestova_api/diagnostic_line.h"
 #include "kestova_api/request_log.h"

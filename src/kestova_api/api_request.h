@@ -21,7 +21,7 @@ inline constexpr std::string_view kRequestUnreachable = "KESTOVA_REQUEST_UNREACH
 struct KestovaApiRequest {
   std::string url;
   std::string method = "GET";                                // any letter case
-  std::optional<std::string> body;                          // absent and empty both send no body
+  std::optional<std::string> body;                           // absent and empty both send no body
   std::vector<std::pair<std::string, std::string>> headers;  // sent in this order
   std::optional<std::uint64_t> timeout_secs;
 };

@@ -46,7 +46,8 @@ std::expected<CosSettings, std::string> read_cos_settings() {
     *target = std::move(*value);
   }
   for (const auto& [name, target] : fields) {
-    if (target->empty()) return std::unexpected(std::string("Tencent COS credentials or bucket settings are incomplete."));
+    if (target->empty())
+      return std::unexpected(std::string("Tencent COS credentials or bucket settings are incomplete."));
   }
   return settings;
 }

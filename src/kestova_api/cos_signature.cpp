@@ -1,8 +1,8 @@
 #include "kestova_api/cos_signature.h"
 
-#include <array>
 #include <openssl/evp.h>
 #include <openssl/hmac.h>
+#include <array>
 #include <stdexcept>
 
 #include "common/ascii.h"
@@ -64,14 +64,14 @@ std::string percent_encode(std::string_view text) {
 std::string cos_authorization(const CosPutToSign& request) {
   const std::string key_time = text::concat(request.start_seconds, ';', request.start_seconds + kValiditySeconds);
   const std::string sign_key = hmac_sha1_hex(request.secret_key, key_time);
-  const std::string header_string = text::concat("content-type=", percent_encode(request.content_type),
-                                                 "&host=", percent_encode(request.host));
+  const std::string header_string =
+      text::concat("content-type=", percent_encode(request.content_type), "&host=", percent_encode(request.host));
   const std::string http_string = text::concat("put\n", request.path, "\n\n", header_string, '\n');
   const std::string string_to_sign = text::concat("sha1\n", key_time, '\n', sha1_hex(http_string), '\n');
   const std::string signature = hmac_sha1_hex(sign_key, string_to_sign);
   return text::concat("q-sign-algorithm=sha1&q-ak=", request.secret_id, "&q-sign-time=", key_time,
-                      "&q-key-time=", key_time, "&q-header-list=content-type;host&q-url-param-list=&q-signature=",
-                      signature);
+                      "&q-key-time=", key_time,
+                      "&q-header-list=content-type;host&q-url-param-list=&q-signature=", signature);
 }
 
 }  // namespace kestova::kestova_api

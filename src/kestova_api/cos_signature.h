@@ -10,10 +10,10 @@ namespace kestova::kestova_api {
 struct CosPutToSign {
   std::string_view secret_id;
   std::string_view secret_key;
-  std::string_view path;          // "/" followed by the object key
-  std::string_view content_type;  // as sent
-  std::string_view host;          // as sent
-  std::int64_t start_seconds = 0; // Unix time; the signature is valid for an hour from here
+  std::string_view path;           // "/" followed by the object key
+  std::string_view content_type;   // as sent
+  std::string_view host;           // as sent
+  std::int64_t start_seconds = 0;  // Unix time; the signature is valid for an hour from here
 };
 
 // The value of the Authorization header.

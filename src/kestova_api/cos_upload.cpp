@@ -19,7 +19,8 @@ constexpr std::chrono::seconds kUploadTimeout{120};
 
 // Standard base64 whose padding may not be left out.
 std::expected<std::string, std::string> decode_padded_base64(std::string_view text) {
-  if (text.size() % 4 != 0) return std::unexpected(text::concat("invalid input length ", text.size(), " (padding is required)"));
+  if (text.size() % 4 != 0)
+    return std::unexpected(text::concat("invalid input length ", text.size(), " (padding is required)"));
   return decode_base64(text);
 }
 
@@ -35,11 +36,13 @@ std::expected<CosUploadResult, std::string> upload_cos_object(const CosUploadReq
   if (!settings) return std::unexpected(settings.error());
 
   auto payload = decode_padded_base64(unicode::trim_white_space(request.body_base64));
-  if (!payload) return std::unexpected(text::concat("Invalid upload payload (base64 decode failed): ", payload.error()));
+  if (!payload)
+    return std::unexpected(text::concat("Invalid upload payload (base64 decode failed): ", payload.error()));
 
   const CosEndpoint endpoint = read_cos_endpoint();
   const std::string host = text::concat(settings->bucket, ".cos.", settings->region, '.', endpoint.domain);
-  const std::string key = request.object_key.substr(std::min(request.object_key.find_first_not_of('/'), request.object_key.size()));
+  const std::string key =
+      request.object_key.substr(std::min(request.object_key.find_first_not_of('/'), request.object_key.size()));
   const std::string url = text::concat(endpoint.scheme, "://", host, '/', key);
   const std::string path = text::concat('/', key);
   const std::string authorization = cos_authorization({.secret_id = settings->secret_id,
@@ -80,7 +83,10 @@ std::expected<CosUploadResult, std::string> upload_cos_object(const CosUploadReq
 }
 
 Json to_json(const CosUploadResult& result) {
-  return Json{{"bucket", result.bucket}, {"objectKey", result.object_key}, {"url", result.url}, {"sizeBytes", result.size_bytes}};
+  return Json{{"bucket", result.bucket},
+              {"objectKey", result.object_key},
+              {"url", result.url},
+              {"sizeBytes", result.size_bytes}};
 }
 
 }  // namespace kestova::kestova_api

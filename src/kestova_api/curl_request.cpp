@@ -1,7 +1,7 @@
 #include "kestova_api/curl_request.h"
 
-#include <algorithm>
 #include <curl/curl.h>
+#include <algorithm>
 #include <mutex>
 
 #include "common/ascii.h"
@@ -82,8 +82,7 @@ CurlRequest::~CurlRequest() = default;
 CurlRequest::CurlRequest(CurlRequest&&) noexcept = default;
 CurlRequest& CurlRequest::operator=(CurlRequest&&) noexcept = default;
 
-std::expected<CurlRequest, std::string> CurlRequest::create(const std::string& url,
-                                                            std::chrono::milliseconds timeout) {
+std::expected<CurlRequest, std::string> CurlRequest::create(const std::string& url, std::chrono::milliseconds timeout) {
   static std::once_flag global_init;
   static CURLcode global_status = CURLE_OK;
   std::call_once(global_init, [] { global_status = curl_global_init(CURL_GLOBAL_DEFAULT); });
@@ -170,8 +169,6 @@ std::optional<std::string> CurlRequest::header(const char* name) const {
 
 const std::string& CurlRequest::body() const { return state_->body_in; }
 
-std::optional<std::chrono::steady_clock::time_point> CurlRequest::head_received_at() const {
-  return state_->head_at;
-}
+std::optional<std::chrono::steady_clock::time_point> CurlRequest::head_received_at() const { return state_->head_at; }
 
 }  // namespace kestova::kestova_api

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <array>
 
-#include "common/unicode_text.h"
 #include "common/ascii.h"
+#include "common/unicode_text.h"
 #include "lib/text.h"
 
 namespace kestova::kestova_api::request_log {

@@ -83,7 +83,8 @@ std::optional<std::string> check_arguments(const CommandSpec& spec, const Json& 
     const bool absent = it == object.end() || it->is_null();
     if (absent) {
       if (a.may_be_absent) continue;
-      return text::concat("invalid args `", a.key, "` for command `", spec.name, "`: command ", spec.name, " missing required key ", a.key);
+      return text::concat("invalid args `", a.key, "` for command `", spec.name, "`: command ", spec.name,
+                          " missing required key ", a.key);
     }
     if (auto problem = a.type.check(*it)) {
       return text::concat("invalid args `", a.key, "` for command `", spec.name, "`: ", *problem);

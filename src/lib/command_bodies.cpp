@@ -1,8 +1,8 @@
-#include "lib/command_table.h"
 #include "audio/commands.h"
 #include "audio_devices/commands.h"
 #include "diagnostics/commands.h"
 #include "kestova_api/commands.h"
+#include "lib/command_table.h"
 #include "permissions/speech_recognition.h"
 #include "window_lifecycle/window_commands.h"
 

@@ -1,7 +1,7 @@
 #include "lib/command_table.h"
 
-#include "lib/text.h"
 #include <stdexcept>
+#include "lib/text.h"
 
 #include "lib/arg_types.h"
 
@@ -17,7 +17,8 @@ const std::vector<CommandSpec>& table() {
       {"start_microphone_capture", {}, I},
       {"stop_microphone_capture", {}, I},
       {"start_system_audio_capture",
-       {{"outputDeviceId", kString, true}, {"captureGeneration", kUnsignedInteger, true}}, I},
+       {{"outputDeviceId", kString, true}, {"captureGeneration", kUnsignedInteger, true}},
+       I},
       {"stop_system_audio_capture", {}, I},
       {"list_audio_devices", {}, I},
       {"get_default_audio_devices", {}, I},

@@ -29,10 +29,18 @@ std::string unescape_double_quoted(std::string_view s) {
     if (s[i] == '\\' && i + 1 < s.size()) {
       char next = s[++i];
       switch (next) {
-        case 'n': out += '\n'; break;
-        case 't': out += '\t'; break;
-        case 'r': out += '\r'; break;
-        default: out += next; break;
+        case 'n':
+          out += '\n';
+          break;
+        case 't':
+          out += '\t';
+          break;
+        case 'r':
+          out += '\r';
+          break;
+        default:
+          out += next;
+          break;
       }
     } else {
       out += s[i];

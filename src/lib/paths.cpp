@@ -40,9 +40,7 @@ fs::path home_dir() { return env_path("HOME"); }
 
 fs::path app_data_dir() { return xdg_base("XDG_DATA_HOME", ".local/share") / identity::kIdentifier; }
 
-fs::path app_log_dir() {
-  return xdg_base("XDG_STATE_HOME", ".local/state") / identity::kIdentifier / "logs";
-}
+fs::path app_log_dir() { return xdg_base("XDG_STATE_HOME", ".local/state") / identity::kIdentifier / "logs"; }
 
 fs::path downloads_dir() {
   if (auto dir = env_path("XDG_DOWNLOAD_DIR"); dir.is_absolute()) return dir;

@@ -76,25 +76,52 @@ constexpr std::string_view kCoveredWindows[] = {kMainWindow, kRecordingFloatWind
 // Setting a window's size, always-on-top flag or decorations is deliberately absent.
 constexpr std::string_view kOperations[] = {
     // window queries of the default set
-    "window.title", "window.is_visible", "window.is_minimized", "window.is_maximized", "window.is_focused",
-    "window.inner_size", "window.outer_position", "window.scale_factor", "window.current_monitor",
+    "window.title",
+    "window.is_visible",
+    "window.is_minimized",
+    "window.is_maximized",
+    "window.is_focused",
+    "window.inner_size",
+    "window.outer_position",
+    "window.scale_factor",
+    "window.current_monitor",
     // window operations granted beyond the defaults
-    "window.create", "window.close", "window.hide", "window.show", "window.minimize", "window.unminimize",
-    "window.toggle_maximize", "window.set_focus", "window.set_position", "window.set_background_color",
+    "window.create",
+    "window.close",
+    "window.hide",
+    "window.show",
+    "window.minimize",
+    "window.unminimize",
+    "window.toggle_maximize",
+    "window.set_focus",
+    "window.set_position",
+    "window.set_background_color",
     "window.start_dragging",
     // web views
-    "webview.create_webview", "webview.create_webview_window", "webview.set_background_color",
+    "webview.create_webview",
+    "webview.create_webview_window",
+    "webview.set_background_color",
     "webview.close",
     // events between windows
-    "event.emit", "event.listen", "event.unlisten",
+    "event.emit",
+    "event.listen",
+    "event.unlisten",
     // deep links
-    "deep_link.get_current", "deep_link.is_registered", "deep_link.register", "deep_link.unregister",
+    "deep_link.get_current",
+    "deep_link.is_registered",
+    "deep_link.register",
+    "deep_link.unregister",
     // process
-    "process.exit", "process.restart",
+    "process.exit",
+    "process.restart",
     // updater
-    "updater.check", "updater.download", "updater.install", "updater.download_and_install",
+    "updater.check",
+    "updater.download",
+    "updater.install",
+    "updater.download_and_install",
     // opener
-    "opener.open_url", "opener.reveal_item_in_dir",
+    "opener.open_url",
+    "opener.reveal_item_in_dir",
 };
 
 bool glob_match(std::string_view pattern, std::string_view text) {
@@ -143,9 +170,8 @@ bool capability_applies(const Caller& caller) {
 
 bool command_granted(const Caller& caller, std::string_view command) {
   if (!capability_applies(caller)) return false;
-  return std::ranges::any_of(kSets, [&](const PermissionSet& set) {
-    return std::ranges::find(set.commands, command) != set.commands.end();
-  });
+  return std::ranges::any_of(
+      kSets, [&](const PermissionSet& set) { return std::ranges::find(set.commands, command) != set.commands.end(); });
 }
 
 bool operation_granted(const Caller& caller, std::string_view operation) {

@@ -2,15 +2,15 @@
 
 #include <iostream>
 
-#include "deep_links/url_scheme.h"
 #include "deep_links/updater.h"
+#include "deep_links/url_scheme.h"
 #include "diagnostics/capture_trace_log.h"
 #include "lib/dotenv.h"
 #include "lib/identity.h"
 #include "lib/paths.h"
 #include "webview_permissions/webview_permissions.h"
-#include "window_lifecycle/window_procedures.h"
 #include "window_lifecycle/tray.h"
+#include "window_lifecycle/window_procedures.h"
 
 namespace kestova {
 namespace {

@@ -54,7 +54,8 @@ class Shell {
   // Makes the window and its web view background fully transparent (r, g, b, a all 0).
   [[nodiscard]] virtual ShellStatus set_transparent_background(std::string_view label) = 0;
   // The monitor the window is on; nullopt when there is none.
-  [[nodiscard]] virtual std::expected<std::optional<MonitorInfo>, std::string> current_monitor(std::string_view label) = 0;
+  [[nodiscard]] virtual std::expected<std::optional<MonitorInfo>, std::string> current_monitor(
+      std::string_view label) = 0;
   // Called instead of closing when the window is asked to close.
   virtual void on_close_requested(std::string_view label, std::function<void()> handler) = 0;
 

@@ -10,8 +10,8 @@ namespace detail {
 inline void append(std::string& out, std::string_view piece) { out += piece; }
 inline void append(std::string& out, char c) { out += c; }
 template <typename N>
-  requires std::is_arithmetic_v<N> && (!std::is_same_v<N, char>) && (!std::is_same_v<N, bool>)
-void append(std::string& out, N number) {
+requires std::is_arithmetic_v<N> &&
+    (!std::is_same_v<N, char>)&&(!std::is_same_v<N, bool>)void append(std::string& out, N number) {
   out += std::to_string(number);
 }
 }  // namespace detail

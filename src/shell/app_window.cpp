@@ -7,8 +7,8 @@
 #include <QWebEnginePage>
 #include <QWebEngineView>
 
-#include "shell/taskbar_state.h"
 #include "shell/qt_text.h"
+#include "shell/taskbar_state.h"
 
 namespace kestova::shell {
 namespace {
@@ -47,7 +47,8 @@ AppWindow::AppWindow(const WindowDefinition& definition, QWebEngineProfile* prof
   // Files dropped on a window without shell handling reach the page.
   view_->setAcceptDrops(!definition.shell_handles_file_drops);
   if (definition.centered) {
-    if (QScreen* screen = QGuiApplication::primaryScreen()) move(screen->availableGeometry().center() - rect().center());
+    if (QScreen* screen = QGuiApplication::primaryScreen())
+      move(screen->availableGeometry().center() - rect().center());
   }
 }
 

@@ -1,29 +1,29 @@
 #include "shell/qt_shell.h"
 
-#include <algorithm>
 #include <QApplication>
 #include <QDesktopServices>
 #include <QFileInfo>
 #include <QMenu>
 #include <QScreen>
 #include <QSystemTrayIcon>
+#include <QThread>
 #include <QUrl>
 #include <QWebChannel>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
-#include <QWebEngineView>
-#include <QThread>
 #include <QWebEngineScriptCollection>
+#include <QWebEngineView>
 #include <QWindow>
+#include <algorithm>
 
 #include "lib/identity.h"
 #include "lib/permission_manifest.h"
 #include "shell/app_window.h"
 #include "shell/bridge_script.h"
 #include "shell/page_bridge.h"
+#include "shell/qt_text.h"
 #include "shell/reveal_item.h"
 #include "shell/web_profile.h"
-#include "shell/qt_text.h"
 
 namespace kestova::shell {
 namespace {
@@ -227,7 +227,8 @@ ShellStatus QtShell::create_tray(TrayConfig config) {
 
 ShellStatus QtShell::open_url(std::string_view url) {
   if (!manifest::url_allowed(url)) return std::unexpected("URL not allowed: " + std::string(url));
-  if (!QDesktopServices::openUrl(QUrl(qstr(url)))) return std::unexpected("No application can open " + std::string(url));
+  if (!QDesktopServices::openUrl(QUrl(qstr(url))))
+    return std::unexpected("No application can open " + std::string(url));
   return {};
 }
 
@@ -272,7 +273,9 @@ CommandOutcome QtShell::run_window_operation(AppWindow& w, std::string_view op, 
   }
   if (op == "window.set_background_color") {
     const Json rgba = args.value("rgba", Json());
-    const auto channel = [](const Json& c) { return c.is_number_integer() && c.get<int>() >= 0 && c.get<int>() <= 255; };
+    const auto channel = [](const Json& c) {
+      return c.is_number_integer() && c.get<int>() >= 0 && c.get<int>() <= 255;
+    };
     if (!rgba.is_array() || rgba.size() != 4 || !std::ranges::all_of(rgba, channel)) {
       return std::unexpected(std::string("rgba must be four whole numbers from 0 to 255"));
     }

@@ -59,10 +59,13 @@ TEST(EmbeddedAssets, LooksUpPathsLikeTheWebView) {
     const char* request;
     const char* expected;  // nullptr: not found
   };
-  const Case cases[] = {{"/", "/index.html"},       {"", "/index.html"},
+  const Case cases[] = {{"/", "/index.html"},
+                        {"", "/index.html"},
                         {"/?window=recording-float", "/index.html"},
-                        {"/index.html#x", "/index.html"}, {"/app-icon.png", "/app-icon.png"},
-                        {"/missing.js", nullptr},   {"/../index.html", nullptr}};
+                        {"/index.html#x", "/index.html"},
+                        {"/app-icon.png", "/app-icon.png"},
+                        {"/missing.js", nullptr},
+                        {"/../index.html", nullptr}};
   for (const Case& c : cases) {
     const EmbeddedAsset* asset = find_asset(c.request);
     if (c.expected == nullptr) {
@@ -86,7 +89,8 @@ TEST(EmbeddedAssets, PagePolicyCarriesTheHashOfEveryInlineScript) {
   const std::string html = page();
   ASSERT_FALSE(html.empty());
   std::smatch policy;
-  ASSERT_TRUE(std::regex_search(html, policy, std::regex(R"(http-equiv="Content-Security-Policy" content="([^"]*)\")")));
+  ASSERT_TRUE(
+      std::regex_search(html, policy, std::regex(R"(http-equiv="Content-Security-Policy" content="([^"]*)\")")));
   const std::string csp = policy[1];
   const std::regex inline_script(R"(<script(?![^>]*\bsrc=)[^>]*>([\s\S]*?)</script>)");
   int scripts = 0;

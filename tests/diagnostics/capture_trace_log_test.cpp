@@ -11,10 +11,10 @@
 namespace kestova::diagnostics {
 namespace {
 namespace fs = std::filesystem;
-using testing::read_bytes;
-using testing::write_bytes;
 using ::testing::MatchesRegex;
+using testing::read_bytes;
 using ::testing::StartsWith;
+using testing::write_bytes;
 
 constexpr std::string_view kSessionStart = "[CaptureTrace] log-session-start\n";
 

@@ -11,12 +11,12 @@ namespace kestova::diagnostics {
 namespace {
 namespace fs = std::filesystem;
 using testing::command_line;
+using ::testing::ElementsAre;
 using testing::encode_base64;
 using testing::make_wav;
+using ::testing::MatchesRegex;
 using testing::read_bytes;
 using testing::run_kestova_cmd;
-using ::testing::ElementsAre;
-using ::testing::MatchesRegex;
 using ::testing::StartsWith;
 
 class KestovaCmdDiagnostics : public ::testing::Test {
@@ -85,8 +85,8 @@ TEST_F(KestovaCmdDiagnostics, AFullDiskLeavesTheEarlierRecordingIntact) {
   const std::string first = make_wav(std::vector<std::int16_t>(3000, 1));
   ASSERT_EQ(run_kestova_cmd(home.root(), {"save_meeting_audio_local", audio("123", first).dump()}).exit_code, 0);
 
-  const auto run = run_kestova_cmd(home.root(), {"save_meeting_audio_local", audio("123", first).dump()}, {},
-                                   first.size() + 1000);
+  const auto run =
+      run_kestova_cmd(home.root(), {"save_meeting_audio_local", audio("123", first).dump()}, {}, first.size() + 1000);
   EXPECT_EQ(run.exit_code, 1);
   ASSERT_EQ(run.lines.size(), 1u);
   EXPECT_THAT(run.lines[0].at("err").get<std::string>(), StartsWith("Failed to write audio file: "));
@@ -95,7 +95,8 @@ TEST_F(KestovaCmdDiagnostics, AFullDiskLeavesTheEarlierRecordingIntact) {
 }
 
 TEST_F(KestovaCmdDiagnostics, NoteExports) {
-  const Json batch = {{"notes", {{{"file_name", "A"}, {"markdown", "one"}}, {{"file_name", "a"}, {"markdown", "two"}}}}};
+  const Json batch = {
+      {"notes", {{{"file_name", "A"}, {"markdown", "one"}}, {{"file_name", "a"}, {"markdown", "two"}}}}};
   const Json blank = {{"notes", {{{"file_name", "A"}, {"markdown", "  "}}}}};
   const auto run = run_kestova_cmd(
       home.root(), {},

@@ -12,12 +12,12 @@
 namespace kestova::diagnostics {
 namespace {
 namespace fs = std::filesystem;
+using ::testing::ElementsAre;
 using testing::encode_base64;
 using testing::make_wav;
 using testing::read_bytes;
-using testing::WavFormat;
-using ::testing::ElementsAre;
 using ::testing::StartsWith;
+using testing::WavFormat;
 
 class MeetingAudioTest : public ::testing::Test {
  protected:

@@ -12,8 +12,8 @@ namespace kestova::diagnostics {
 namespace {
 namespace fs = std::filesystem;
 using testing::entry_names;
-using testing::read_bytes;
 using ::testing::MatchesRegex;
+using testing::read_bytes;
 using ::testing::StartsWith;
 
 class NoteExportTest : public ::testing::Test {
@@ -36,13 +36,13 @@ TEST_P(NoteExportNames, WriteTheTrimmedMarkdownUnderTheSafeName) {
   EXPECT_EQ(read_bytes(*exported), "# Title\n\nBody\n");
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, NoteExportNames,
-                         ::testing::Values(NameCase{"reserved_characters", "  Q3: plan/review?  ", "Q3- plan-review-.md"},
-                                           NameCase{"empty", "", "note.md"},
-                                           NameCase{"upper_extension", "Notes.MD", "Notes.MD"},
-                                           NameCase{"parent_folder", "../../etc/passwd", "..-..-etc-passwd.md"},
-                                           NameCase{"dots_only", "..", "...md"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, NoteExportNames,
+    ::testing::Values(NameCase{"reserved_characters", "  Q3: plan/review?  ", "Q3- plan-review-.md"},
+                      NameCase{"empty", "", "note.md"}, NameCase{"upper_extension", "Notes.MD", "Notes.MD"},
+                      NameCase{"parent_folder", "../../etc/passwd", "..-..-etc-passwd.md"},
+                      NameCase{"dots_only", "..", "...md"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(NoteExportTest, AnExistingNameGetsTheSecondsAppended) {
   ASSERT_TRUE(export_note_markdown("X", "first"));

@@ -46,16 +46,15 @@ std::string with_data_size(std::string wav, char size) {
   return wav;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, RecordingWavRejects,
-    ::testing::Values(RejectCase{"not_riff", "not a wav file at all, just text", 33},
-                      RejectCase{"empty", "", 0},
-                      RejectCase{"other_rate", make_wav({1}, WavFormat{48'000, 1}), 46},
-                      RejectCase{"stereo", make_wav({1, 2}, WavFormat{16'000, 2}), 48},
-                      RejectCase{"data_longer_than_file", kGood, kGood.size() - 1},
-                      RejectCase{"header_cut_short", kGood.substr(0, 30), 30},
-                      RejectCase{"odd_data_size", with_data_size(make_wav({1}), 1), 46}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, RecordingWavRejects,
+                         ::testing::Values(RejectCase{"not_riff", "not a wav file at all, just text", 33},
+                                           RejectCase{"empty", "", 0},
+                                           RejectCase{"other_rate", make_wav({1}, WavFormat{48'000, 1}), 46},
+                                           RejectCase{"stereo", make_wav({1, 2}, WavFormat{16'000, 2}), 48},
+                                           RejectCase{"data_longer_than_file", kGood, kGood.size() - 1},
+                                           RejectCase{"header_cut_short", kGood.substr(0, 30), 30},
+                                           RejectCase{"odd_data_size", with_data_size(make_wav({1}), 1), 46}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace kestova::diagnostics

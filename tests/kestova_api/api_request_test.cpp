@@ -161,23 +161,28 @@ TEST_P(BodySent, CarriesTheJsonContentTypeOnlyWithABody) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, BodySent,
-    ::testing::Values(
-        BodyCase{"PostWithoutBody", "POST", "absent", {}, "", {}},
-        BodyCase{"PostNullBody", "POST", nullptr, {}, "", {}},
-        BodyCase{"PostEmptyBody", "POST", "", {}, "", {}},
-        BodyCase{"PostJson", "POST", R"({"a":1})", {}, R"({"a":1})", {"application/json"}},
-        BodyCase{"GetWithBody", "GET", "{}", {}, "{}", {"application/json"}},
-        BodyCase{"DeleteWithBody", "DELETE", "[1]", {}, "[1]", {"application/json"}},
-        BodyCase{"CallerTypeKeptBesideJson", "PUT", "x", {{"Content-Type", "text/plain"}}, "x",
-                 {"text/plain", "application/json"}},
-        BodyCase{"CallerTypeWithoutBody", "PATCH", "", {{"Content-Type", "text/plain"}}, "", {"text/plain"}}),
+    ::testing::Values(BodyCase{"PostWithoutBody", "POST", "absent", {}, "", {}},
+                      BodyCase{"PostNullBody", "POST", nullptr, {}, "", {}},
+                      BodyCase{"PostEmptyBody", "POST", "", {}, "", {}},
+                      BodyCase{"PostJson", "POST", R"({"a":1})", {}, R"({"a":1})", {"application/json"}},
+                      BodyCase{"GetWithBody", "GET", "{}", {}, "{}", {"application/json"}},
+                      BodyCase{"DeleteWithBody", "DELETE", "[1]", {}, "[1]", {"application/json"}},
+                      BodyCase{"CallerTypeKeptBesideJson",
+                               "PUT",
+                               "x",
+                               {{"Content-Type", "text/plain"}},
+                               "x",
+                               {"text/plain", "application/json"}},
+                      BodyCase{
+                          "CallerTypeWithoutBody", "PATCH", "", {{"Content-Type", "text/plain"}}, "", {"text/plain"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ProxyTest, CallerHeadersGoOutInTheirOrderBeforeTheJsonContentType) {
-  const CommandOutcome outcome = request({{"url", server.url("/x")},
-                                          {"method", "POST"},
-                                          {"body", "{}"},
-                                          {"headers", {{"Authorization", "Bearer abc"}, {"X-Trace", "7"}, {"X-Empty", ""}}}});
+  const CommandOutcome outcome =
+      request({{"url", server.url("/x")},
+               {"method", "POST"},
+               {"body", "{}"},
+               {"headers", {{"Authorization", "Bearer abc"}, {"X-Trace", "7"}, {"X-Empty", ""}}}});
 
   ASSERT_TRUE(outcome.has_value()) << outcome.error();
   std::vector<std::string> names;
@@ -226,7 +231,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, BadHeader,
                          ::testing::Values(BadHeaderCase{"SpaceInName", "Bad Name", "1"},
                                            BadHeaderCase{"EmptyName", "", "1"},
                                            BadHeaderCase{"LineBreakInValue", "X-A", "1\r\nX-Injected: 1"},
-                                           BadHeaderCase{"NulInValue", "X-A", std::string("1\0" "2", 3)}),
+                                           BadHeaderCase{"NulInValue", "X-A",
+                                                         std::string("1\0"
+                                                                     "2",
+                                                                     3)}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // --- What comes back ---------------------------------------------------------------------------
@@ -267,19 +275,22 @@ TEST_P(NewTokenHeader, IsPassedOnOnlyWhenPrintable) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, NewTokenHeader,
-    ::testing::Values(
-        TokenCase{"Absent", {{"X-Other", "1"}}, std::nullopt},
-        TokenCase{"Printable", {{"X-New-Token", "eyJ.abc-123_~"}, {"X-Other", "1"}}, "eyJ.abc-123_~"},
-        TokenCase{"NameInAnyCase", {{"x-NEW-token", "t1"}}, "t1"},
-        TokenCase{"TabAndSpaceInside", {{"X-New-Token", "a\tb c"}}, "a\tb c"},
-        TokenCase{"FirstOfTwo", {{"X-New-Token", "first"}, {"X-New-Token", "second"}}, "first"},
-        TokenCase{"NonAsciiByte", {{"X-New-Token", "t\xC3\xA9"}}, std::nullopt},
-        TokenCase{"RawHighByte", {{"X-New-Token", "t\x80z"}}, std::nullopt},
-        TokenCase{"DeleteCharacter", {{"X-New-Token", "t\x7Fz"}}, std::nullopt}),
+    ::testing::Values(TokenCase{"Absent", {{"X-Other", "1"}}, std::nullopt},
+                      TokenCase{"Printable", {{"X-New-Token", "eyJ.abc-123_~"}, {"X-Other", "1"}}, "eyJ.abc-123_~"},
+                      TokenCase{"NameInAnyCase", {{"x-NEW-token", "t1"}}, "t1"},
+                      TokenCase{"TabAndSpaceInside", {{"X-New-Token", "a\tb c"}}, "a\tb c"},
+                      TokenCase{"FirstOfTwo", {{"X-New-Token", "first"}, {"X-New-Token", "second"}}, "first"},
+                      TokenCase{"NonAsciiByte", {{"X-New-Token", "t\xC3\xA9"}}, std::nullopt},
+                      TokenCase{"RawHighByte", {{"X-New-Token", "t\x80z"}}, std::nullopt},
+                      TokenCase{"DeleteCharacter", {{"X-New-Token", "t\x7Fz"}}, std::nullopt}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ProxyTest, BodyThatIsNotUtf8IsDecodedWithReplacementCharacters) {
-  support::LoopbackServer raw_server([](const ReceivedRequest&) { return ScriptedReply{.body = "a\xFF" "b\xE4\xB8"}; });
+  support::LoopbackServer raw_server([](const ReceivedRequest&) {
+    return ScriptedReply{.body =
+                             "a\xFF"
+                             "b\xE4\xB8"};
+  });
 
   const CommandOutcome outcome = request({{"url", raw_server.url("/x")}});
 
@@ -300,9 +311,8 @@ class Redirect : public ProxyTest, public ::testing::WithParamInterface<Redirect
 
 TEST_P(Redirect, IsFollowedToTheFinalResponse) {
   const RedirectCase& c = GetParam();
-  const CommandOutcome outcome = request({{"url", server.url("/redirect/" + std::to_string(c.status))},
-                                          {"method", c.method},
-                                          {"body", "payload"}});
+  const CommandOutcome outcome = request(
+      {{"url", server.url("/redirect/" + std::to_string(c.status))}, {"method", c.method}, {"body", "payload"}});
 
   ASSERT_TRUE(outcome.has_value()) << outcome.error();
   EXPECT_EQ(outcome->dump(), Json({{"status", 200}, {"body", "landed"}}).dump());
@@ -344,7 +354,8 @@ TEST_P(TransportFailure, CollapsesToOneOfTwoCodes) {
   ASSERT_FALSE(outcome.has_value());
   EXPECT_EQ(outcome.error(), c.code);
   if (c.request_line) {
-    EXPECT_THAT(stderr_lines.lines(), ElementsAre("[api] GET " + std::string(c.path) + " 返回结果是 失败 " + std::string(c.code)));
+    EXPECT_THAT(stderr_lines.lines(),
+                ElementsAre("[api] GET " + std::string(c.path) + " 返回结果是 失败 " + std::string(c.code)));
   } else {
     EXPECT_THAT(stderr_lines.lines(), IsEmpty());
   }
@@ -391,7 +402,8 @@ TEST_F(SelfSignedServer, AnswersAClientThatTrustsItsCertificate) {
   curl_blob ca{const_cast<char*>(identity.certificate_pem().data()), identity.certificate_pem().size(), CURL_BLOB_COPY};
   curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
   curl_easy_setopt(curl, CURLOPT_CAINFO_BLOB, &ca);
-  curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, +[](char*, std::size_t s, std::size_t n, void*) { return s * n; });
+  curl_easy_setopt(
+      curl, CURLOPT_WRITEFUNCTION, +[](char*, std::size_t s, std::size_t n, void*) { return s * n; });
   const CURLcode rc = curl_easy_perform(curl);
   long status = 0;
   curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);

@@ -24,7 +24,8 @@ using ::testing::StartsWith;
 
 // Computed with the openssl command line, step by step as the COS documentation describes:
 //   sign key  = HMAC-SHA1(secret key, "1700000000;1700003600")          f5a12e65…
-//   http      = "put\n/a/b.wav\n\ncontent-type=audio%2Fwav%3B%20codecs%3D1&host=media-1250000000.cos.ap-guangzhou.myqcloud.com\n"
+//   http      =
+//   "put\n/a/b.wav\n\ncontent-type=audio%2Fwav%3B%20codecs%3D1&host=media-1250000000.cos.ap-guangzhou.myqcloud.com\n"
 //   to sign   = "sha1\n1700000000;1700003600\n" + SHA-1(http) + "\n"      SHA-1(http) = 6669436f…
 //   signature = HMAC-SHA1(sign key as hex text, to sign)
 TEST(CosSignature, MatchesAnIndependentlyComputedVector) {
@@ -46,9 +47,9 @@ TEST(CosSignature, PercentEncodesAllButUnreservedBytes) {
   EXPECT_EQ(percent_encode("a/b c;d=é%"), "a%2Fb%20c%3Bd%3D%C3%A9%25");
 }
 
-constexpr const char* kSettingNames[] = {"TENCENT_COS_SECRET_ID",   "TENCENT_COS_SECRET_KEY", "VITE_TENCENT_COS_REGION",
-                                         "TENCENT_COS_REGION",      "VITE_TENCENT_COS_BUCKET", "TENCENT_COS_BUCKET",
-                                         "KESTOVA_COS_DOMAIN",      "KESTOVA_COS_SCHEME"};
+constexpr const char* kSettingNames[] = {"TENCENT_COS_SECRET_ID", "TENCENT_COS_SECRET_KEY",  "VITE_TENCENT_COS_REGION",
+                                         "TENCENT_COS_REGION",    "VITE_TENCENT_COS_BUCKET", "TENCENT_COS_BUCKET",
+                                         "KESTOVA_COS_DOMAIN",    "KESTOVA_COS_SCHEME"};
 constexpr const char* kSecretKey = "s3cr3t-Key/+=";
 
 // A complete configuration pointing at a loopback store; each test changes what it needs.
@@ -64,8 +65,8 @@ class CosUploadTest : public ::testing::Test {
     env.set("KESTOVA_COS_SCHEME", "http");
   }
 
-  CommandOutcome upload(const std::string& key, const std::string& body_base64 = "UklGRg==",
-                        const std::string& content_type = "audio/wav") {
+  CommandOutcome upload(const std::string& key,
+                        const std::string& body_base64 = "UklGRg==", const std::string& content_type = "audio/wav") {
     return commands.call("upload_cos_object",
                          Json{{"objectKey", key}, {"contentType", content_type}, {"bodyBase64", body_base64}});
   }
@@ -81,19 +82,19 @@ class CosUploadTest : public ::testing::Test {
 };
 
 TEST_F(CosUploadTest, PutsTheDecodedBytesWithASignedRequest) {
-  const std::int64_t before = std::chrono::duration_cast<std::chrono::seconds>(
-                                  std::chrono::system_clock::now().time_since_epoch()).count();
+  const std::int64_t before =
+      std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
   support::StderrCapture stderr_lines;
   const CommandOutcome outcome = upload("//a/b.wav", " \tUklGRgABAv8=\n", "audio/wav; codecs=1");
-  const std::int64_t after = std::chrono::duration_cast<std::chrono::seconds>(
-                                 std::chrono::system_clock::now().time_since_epoch()).count();
+  const std::int64_t after =
+      std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
 
   ASSERT_TRUE(outcome.has_value()) << outcome.error();
-  EXPECT_EQ(outcome->dump(), Json({{"bucket", "media-1"},
-                                   {"objectKey", "a/b.wav"},
-                                   {"url", "http://" + host() + "/a/b.wav"},
-                                   {"sizeBytes", 8}})
-                                 .dump());
+  EXPECT_EQ(
+      outcome->dump(),
+      Json(
+          {{"bucket", "media-1"}, {"objectKey", "a/b.wav"}, {"url", "http://" + host() + "/a/b.wav"}, {"sizeBytes", 8}})
+          .dump());
   EXPECT_THAT(stderr_lines.lines(), ElementsAre("[cos] uploading a/b.wav (8 bytes) to " + host()));
 
   ASSERT_EQ(store.received().size(), 1u);
@@ -151,37 +152,37 @@ TEST_P(CosSettingsFailure, StopsBeforeAnyRequest) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, CosSettingsFailure,
-    ::testing::Values(
-        SettingsCase{"SecretIdUnset",
-                     {{"TENCENT_COS_SECRET_ID", std::nullopt}},
-                     "TENCENT_COS_SECRET_ID (or TENCENT_COS_SECRET_ID) is not set in .env.local"},
-        SettingsCase{"SecretKeyUnset",
-                     {{"TENCENT_COS_SECRET_KEY", std::nullopt}},
-                     "TENCENT_COS_SECRET_KEY (or TENCENT_COS_SECRET_KEY) is not set in .env.local"},
-        SettingsCase{"RegionUnsetUnderBothNames",
-                     {{"VITE_TENCENT_COS_REGION", std::nullopt}},
-                     "VITE_TENCENT_COS_REGION (or TENCENT_COS_REGION) is not set in .env.local"},
-        SettingsCase{"BucketUnsetUnderBothNames",
-                     {{"VITE_TENCENT_COS_BUCKET", std::nullopt}},
-                     "VITE_TENCENT_COS_BUCKET (or TENCENT_COS_BUCKET) is not set in .env.local"},
-        SettingsCase{"FirstMissingInOrder",
-                     {{"TENCENT_COS_SECRET_KEY", std::nullopt}, {"VITE_TENCENT_COS_REGION", std::nullopt}},
-                     "TENCENT_COS_SECRET_KEY (or TENCENT_COS_SECRET_KEY) is not set in .env.local"},
-        SettingsCase{"MissingBeforeEmpty",
-                     {{"TENCENT_COS_SECRET_ID", ""}, {"VITE_TENCENT_COS_BUCKET", std::nullopt}},
-                     "VITE_TENCENT_COS_BUCKET (or TENCENT_COS_BUCKET) is not set in .env.local"},
-        SettingsCase{"NotUtf8CountsAsUnset",
-                     {{"VITE_TENCENT_COS_REGION", "ap-\xFF"}},
-                     "VITE_TENCENT_COS_REGION (or TENCENT_COS_REGION) is not set in .env.local"},
-        SettingsCase{"RegionOnlyWhiteSpace",
-                     {{"VITE_TENCENT_COS_REGION", " \t "}},
-                     "Tencent COS credentials or bucket settings are incomplete."},
-        SettingsCase{"EmptyPrimaryHidesAlternative",
-                     {{"VITE_TENCENT_COS_BUCKET", ""}, {"TENCENT_COS_BUCKET", "other"}},
-                     "Tencent COS credentials or bucket settings are incomplete."},
-        SettingsCase{"SettingsBeforePayload",
-                     {{"TENCENT_COS_SECRET_ID", " "}},
-                     "Tencent COS credentials or bucket settings are incomplete."}),
+    ::testing::Values(SettingsCase{"SecretIdUnset",
+                                   {{"TENCENT_COS_SECRET_ID", std::nullopt}},
+                                   "TENCENT_COS_SECRET_ID (or TENCENT_COS_SECRET_ID) is not set in .env.local"},
+                      SettingsCase{"SecretKeyUnset",
+                                   {{"TENCENT_COS_SECRET_KEY", std::nullopt}},
+                                   "TENCENT_COS_SECRET_KEY (or TENCENT_COS_SECRET_KEY) is not set in .env.local"},
+                      SettingsCase{"RegionUnsetUnderBothNames",
+                                   {{"VITE_TENCENT_COS_REGION", std::nullopt}},
+                                   "VITE_TENCENT_COS_REGION (or TENCENT_COS_REGION) is not set in .env.local"},
+                      SettingsCase{"BucketUnsetUnderBothNames",
+                                   {{"VITE_TENCENT_COS_BUCKET", std::nullopt}},
+                                   "VITE_TENCENT_COS_BUCKET (or TENCENT_COS_BUCKET) is not set in .env.local"},
+                      SettingsCase{
+                          "FirstMissingInOrder",
+                          {{"TENCENT_COS_SECRET_KEY", std::nullopt}, {"VITE_TENCENT_COS_REGION", std::nullopt}},
+                          "TENCENT_COS_SECRET_KEY (or TENCENT_COS_SECRET_KEY) is not set in .env.local"},
+                      SettingsCase{"MissingBeforeEmpty",
+                                   {{"TENCENT_COS_SECRET_ID", ""}, {"VITE_TENCENT_COS_BUCKET", std::nullopt}},
+                                   "VITE_TENCENT_COS_BUCKET (or TENCENT_COS_BUCKET) is not set in .env.local"},
+                      SettingsCase{"NotUtf8CountsAsUnset",
+                                   {{"VITE_TENCENT_COS_REGION", "ap-\xFF"}},
+                                   "VITE_TENCENT_COS_REGION (or TENCENT_COS_REGION) is not set in .env.local"},
+                      SettingsCase{"RegionOnlyWhiteSpace",
+                                   {{"VITE_TENCENT_COS_REGION", " \t "}},
+                                   "Tencent COS credentials or bucket settings are incomplete."},
+                      SettingsCase{"EmptyPrimaryHidesAlternative",
+                                   {{"VITE_TENCENT_COS_BUCKET", ""}, {"TENCENT_COS_BUCKET", "other"}},
+                                   "Tencent COS credentials or bucket settings are incomplete."},
+                      SettingsCase{"SettingsBeforePayload",
+                                   {{"TENCENT_COS_SECRET_ID", " "}},
+                                   "Tencent COS credentials or bucket settings are incomplete."}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct SettingsChoiceCase {
@@ -206,16 +207,19 @@ TEST_P(CosSettingsChoice, TakesThePrimaryNameFirstAndTrims) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, CosSettingsChoice,
-    ::testing::Values(
-        SettingsChoiceCase{"AlternativeWhenPrimaryUnset",
-                           {{"VITE_TENCENT_COS_REGION", std::nullopt}, {"TENCENT_COS_REGION", "ap-alt"}},
-                           "media-1", "ap-alt"},
-        SettingsChoiceCase{"AlternativeWhenPrimaryNotUtf8",
-                           {{"VITE_TENCENT_COS_BUCKET", "\xC3"}, {"TENCENT_COS_BUCKET", "alt-2"}},
-                           "alt-2", "ap-test"},
-        SettingsChoiceCase{"PrimaryWinsAndIsTrimmed",
-                           {{"VITE_TENCENT_COS_REGION", "\u3000ap-main \n"}, {"TENCENT_COS_REGION", "ap-alt"}},
-                           "media-1", "ap-main"}),
+    ::testing::Values(SettingsChoiceCase{"AlternativeWhenPrimaryUnset",
+                                         {{"VITE_TENCENT_COS_REGION", std::nullopt}, {"TENCENT_COS_REGION", "ap-alt"}},
+                                         "media-1",
+                                         "ap-alt"},
+                      SettingsChoiceCase{"AlternativeWhenPrimaryNotUtf8",
+                                         {{"VITE_TENCENT_COS_BUCKET", "\xC3"}, {"TENCENT_COS_BUCKET", "alt-2"}},
+                                         "alt-2",
+                                         "ap-test"},
+                      SettingsChoiceCase{
+                          "PrimaryWinsAndIsTrimmed",
+                          {{"VITE_TENCENT_COS_REGION", "\u3000ap-main \n"}, {"TENCENT_COS_REGION", "ap-alt"}},
+                          "media-1",
+                          "ap-main"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 class CosPayloadFailure : public CosUploadTest, public ::testing::WithParamInterface<const char*> {};
@@ -251,12 +255,11 @@ TEST_P(CosStatusFailure, NamesStatusReasonAndBody) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, CosStatusFailure,
-    ::testing::Values(
-        StatusCase{403, "<Error><Code>AccessDenied</Code></Error>",
-                   "COS upload failed (403 Forbidden): <Error><Code>AccessDenied</Code></Error>"},
-        StatusCase{500, "oops", "COS upload failed (500 Internal Server Error): oops"},
-        StatusCase{302, "", "COS upload failed (302 Found): "},
-        StatusCase{599, "odd", "COS upload failed (599 <unknown status code>): odd"}));
+    ::testing::Values(StatusCase{403, "<Error><Code>AccessDenied</Code></Error>",
+                                 "COS upload failed (403 Forbidden): <Error><Code>AccessDenied</Code></Error>"},
+                      StatusCase{500, "oops", "COS upload failed (500 Internal Server Error): oops"},
+                      StatusCase{302, "", "COS upload failed (302 Found): "},
+                      StatusCase{599, "odd", "COS upload failed (599 <unknown status code>): odd"}));
 
 TEST_F(CosUploadTest, EverySuccessStatusIsASuccess) {
   store_reply = ScriptedReply{.status = 204, .reason = "No Content"};

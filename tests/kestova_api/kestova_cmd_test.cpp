@@ -3,11 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
-#include <fstream>
 #include <spawn.h>
-#include <sstream>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <fstream>
+#include <sstream>
 
 #include "kestova_api/support/loopback_server.h"
 #include "lib/json.h"
@@ -94,7 +94,8 @@ TEST(KestovaCmd, ReportsATransportFailureAsTheCommandsError) {
   const Finished run = run_kestova_cmd({"kestova_api_request", args}, home.root());
 
   EXPECT_EQ(run.exit_code, 1);
-  EXPECT_EQ(run.out, R"({"cmd":"kestova_api_request","err":"KESTOVA_REQUEST_UNREACHABLE"})" "\n");
+  EXPECT_EQ(run.out, R"({"cmd":"kestova_api_request","err":"KESTOVA_REQUEST_UNREACHABLE"})"
+                     "\n");
   EXPECT_THAT(split_lines(run.err), Contains("[api] GET /x 返回结果是 失败 KESTOVA_REQUEST_UNREACHABLE"));
 }
 

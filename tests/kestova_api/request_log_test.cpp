@@ -38,7 +38,8 @@ class RequestLine : public ::testing::TestWithParam<LineCase> {};
 
 TEST_P(RequestLine, ShowsPathAndPreview) {
   const LineCase& c = GetParam();
-  support::LoopbackServer server([&c](const ReceivedRequest&) { return ScriptedReply{.status = c.status, .body = c.body}; });
+  support::LoopbackServer server(
+      [&c](const ReceivedRequest&) { return ScriptedReply{.status = c.status, .body = c.body}; });
   std::string expected = c.expected;
   if (auto at = expected.find("{base}"); at != std::string::npos) expected.replace(at, 6, server.url(""));
 
@@ -61,15 +62,14 @@ INSTANTIATE_TEST_SUITE_P(
 
 INSTANTIATE_TEST_SUITE_P(
     Previews, RequestLine,
-    ::testing::Values(
-        LineCase{"Empty", "/x", 200, "", "[api] GET /x 返回结果是 status=200 (空)"},
-        LineCase{"WhiteSpaceOnly", "/x", 200, " \n\t\u3000", "[api] GET /x 返回结果是 status=200 (空)"},
-        LineCase{"Exactly500Kept", "/x", 200, std::string(500, 'a'),
-                 "[api] GET /x 返回结果是 status=200 " + std::string(500, 'a')},
-        LineCase{"Over500Cut", "/x", 200, std::string(501, 'a'),
-                 "[api] GET /x 返回结果是 status=200 " + std::string(500, 'a') + "…(已截断，共501字)"},
-        LineCase{"CharactersNotBytes", "/x", 200, repeat("字", 501),
-                 "[api] GET /x 返回结果是 status=200 " + repeat("字", 500) + "…(已截断，共501字)"}),
+    ::testing::Values(LineCase{"Empty", "/x", 200, "", "[api] GET /x 返回结果是 status=200 (空)"},
+                      LineCase{"WhiteSpaceOnly", "/x", 200, " \n\t\u3000", "[api] GET /x 返回结果是 status=200 (空)"},
+                      LineCase{"Exactly500Kept", "/x", 200, std::string(500, 'a'),
+                               "[api] GET /x 返回结果是 status=200 " + std::string(500, 'a')},
+                      LineCase{"Over500Cut", "/x", 200, std::string(501, 'a'),
+                               "[api] GET /x 返回结果是 status=200 " + std::string(500, 'a') + "…(已截断，共501字)"},
+                      LineCase{"CharactersNotBytes", "/x", 200, repeat("字", 501),
+                               "[api] GET /x 返回结果是 status=200 " + repeat("字", 500) + "…(已截断，共501字)"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(
@@ -90,15 +90,18 @@ INSTANTIATE_TEST_SUITE_P(
                  "[api] GET /x 返回结果是 status=200 [redacted]"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-INSTANTIATE_TEST_SUITE_P(
-    HiddenBodies, RequestLine,
-    ::testing::Values(
-        LineCase{"AuthInAnyCase", "/api/Auth/x", 200, "pw", "[api] GET /api/Auth/x 返回结果是 status=200 (正文已省略)"},
-        LineCase{"Login", "/api/public/login", 401, "no", "[api] GET /api/public/login 返回结果是 status=401 (正文已省略)"},
-        LineCase{"OAuth", "/oauth/callback", 200, "c", "[api] GET /oauth/callback 返回结果是 status=200 (正文已省略)"},
-        LineCase{"Token", "/api/TOKEN/refresh", 200, "t", "[api] GET /api/TOKEN/refresh 返回结果是 status=200 (正文已省略)"},
-        LineCase{"PasswordInQuery", "/x?Password=1", 200, "p", "[api] GET /x 返回结果是 status=200 (正文已省略)"}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(HiddenBodies, RequestLine,
+                         ::testing::Values(LineCase{"AuthInAnyCase", "/api/Auth/x", 200, "pw",
+                                                    "[api] GET /api/Auth/x 返回结果是 status=200 (正文已省略)"},
+                                           LineCase{"Login", "/api/public/login", 401, "no",
+                                                    "[api] GET /api/public/login 返回结果是 status=401 (正文已省略)"},
+                                           LineCase{"OAuth", "/oauth/callback", 200, "c",
+                                                    "[api] GET /oauth/callback 返回结果是 status=200 (正文已省略)"},
+                                           LineCase{"Token", "/api/TOKEN/refresh", 200, "t",
+                                                    "[api] GET /api/TOKEN/refresh 返回结果是 status=200 (正文已省略)"},
+                                           LineCase{"PasswordInQuery", "/x?Password=1", 200, "p",
+                                                    "[api] GET /x 返回结果是 status=200 (正文已省略)"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // --- Template generation -----------------------------------------------------------------------
 
@@ -125,14 +128,16 @@ TEST(GenerationLines, ReportAFailedRequest) {
       {.url = "http://127.0.0.1:" + std::to_string(closed.port()) + kGenerationPath, .method = "POST"});
 
   ASSERT_FALSE(response.has_value());
-  EXPECT_THAT(stderr_lines.lines(),
-              ElementsAre("[enhance] template generate started",
-                          MatchesRegex(R"(\[enhance\] template generate failed after [0-9]+ms: KESTOVA_REQUEST_UNREACHABLE)"),
-                          std::string("[api] POST ") + kGenerationPath + " 返回结果是 失败 KESTOVA_REQUEST_UNREACHABLE"));
+  EXPECT_THAT(
+      stderr_lines.lines(),
+      ElementsAre("[enhance] template generate started",
+                  MatchesRegex(R"(\[enhance\] template generate failed after [0-9]+ms: KESTOVA_REQUEST_UNREACHABLE)"),
+                  std::string("[api] POST ") + kGenerationPath + " 返回结果是 失败 KESTOVA_REQUEST_UNREACHABLE"));
 }
 
 TEST(GenerationLines, StopAtTheHeadWhenTheBodyIsLost) {
-  support::LoopbackServer server([](const ReceivedRequest&) { return ScriptedReply{.body = "0123456789", .body_cut_at = 3}; });
+  support::LoopbackServer server(
+      [](const ReceivedRequest&) { return ScriptedReply{.body = "0123456789", .body_cut_at = 3}; });
 
   support::StderrCapture stderr_lines;
   const auto response = perform_api_request({.url = server.url(kGenerationPath), .method = "POST"});

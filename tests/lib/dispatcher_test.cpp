@@ -37,7 +37,8 @@ TEST_F(DispatcherTest, UnboundCommandsSayTheyAreNotAvailableYet) {
 TEST_F(DispatcherTest, RejectsUnknownNamesAndCallersOutsideTheCapability) {
   registry.bind("capture_trace_log", [](const CommandCall&) -> CommandOutcome { return Json(); });
   EXPECT_EQ(call(kMain, "capture_trace_lo").error(), "Command capture_trace_lo not found");
-  for (const Caller& caller : {Caller{"oauth-wechat", "kestova-app://localhost"}, Caller{"main", "http://127.0.0.1:9"}}) {
+  for (const Caller& caller :
+       {Caller{"oauth-wechat", "kestova-app://localhost"}, Caller{"main", "http://127.0.0.1:9"}}) {
     auto outcome = call(caller, "capture_trace_log", Json{{"line", "x"}});
     ASSERT_FALSE(outcome.has_value());
     EXPECT_NE(outcome.error().find("not allowed"), std::string::npos);
@@ -88,9 +89,8 @@ TEST_F(DispatcherTest, AnyNumberOfTaskCommandsRunAtTheSameTime) {
 }
 
 TEST_F(DispatcherTest, AFailingBodyAnswersAnErrorInsteadOfEndingTheProgram) {
-  registry.bind("reset_microphone_permission", [](const CommandCall&) -> CommandOutcome {
-    throw std::runtime_error("boom");
-  });
+  registry.bind("reset_microphone_permission",
+                [](const CommandCall&) -> CommandOutcome { throw std::runtime_error("boom"); });
   EXPECT_EQ(call(kMain, "reset_microphone_permission").error(), "Command reset_microphone_permission failed: boom");
 }
 

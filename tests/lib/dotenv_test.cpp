@@ -22,18 +22,18 @@ TEST_P(DotenvParse, ReadsKeyValueLines) { EXPECT_EQ(dotenv::parse(GetParam().tex
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, DotenvParse,
-    ::testing::Values(
-        ParseCase{"plain", "A=1\nB=two words\n", {{"A", "1"}, {"B", "two words"}}},
-        ParseCase{"comments_and_blanks", "# c\n\n  A = 1  \n", {{"A", "1"}}},
-        ParseCase{"export_prefix", "export TOKEN=x", {{"TOKEN", "x"}}},
-        ParseCase{"double_quoted_escapes", R"(A="a\nb \"q\"")", {{"A", "a\nb \"q\""}}},
-        ParseCase{"single_quoted_is_literal", R"(A='a\nb # not comment')", {{"A", R"(a\nb # not comment)"}}},
-        ParseCase{"inline_comment", "A=value # note", {{"A", "value"}}},
-        ParseCase{"hash_inside_value", "URL=http://h/#frag", {{"URL", "http://h/#frag"}}},
-        ParseCase{"empty_value", "A=", {{"A", ""}}},
-        ParseCase{"crlf_lines", "A=1\r\nB=2\r\n", {{"A", "1"}, {"B", "2"}}},
-        ParseCase{"malformed_lines_skipped", "no equals\n=nokey\n1BAD=x\nA=\"open\nB=ok", {{"B", "ok"}}},
-        ParseCase{"value_with_equals", "A=b=c", {{"A", "b=c"}}}),
+    ::testing::Values(ParseCase{"plain", "A=1\nB=two words\n", {{"A", "1"}, {"B", "two words"}}},
+                      ParseCase{"comments_and_blanks", "# c\n\n  A = 1  \n", {{"A", "1"}}},
+                      ParseCase{"export_prefix", "export TOKEN=x", {{"TOKEN", "x"}}},
+                      ParseCase{"double_quoted_escapes", R"(A="a\nb \"q\"")", {{"A", "a\nb \"q\""}}},
+                      ParseCase{
+                          "single_quoted_is_literal", R"(A='a\nb # not comment')", {{"A", R"(a\nb # not comment)"}}},
+                      ParseCase{"inline_comment", "A=value # note", {{"A", "value"}}},
+                      ParseCase{"hash_inside_value", "URL=http://h/#frag", {{"URL", "http://h/#frag"}}},
+                      ParseCase{"empty_value", "A=", {{"A", ""}}},
+                      ParseCase{"crlf_lines", "A=1\r\nB=2\r\n", {{"A", "1"}, {"B", "2"}}},
+                      ParseCase{"malformed_lines_skipped", "no equals\n=nokey\n1BAD=x\nA=\"open\nB=ok", {{"B", "ok"}}},
+                      ParseCase{"value_with_equals", "A=b=c", {{"A", "b=c"}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 class DotenvLoad : public ::testing::Test {

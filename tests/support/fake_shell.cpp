@@ -31,7 +31,10 @@ ShellStatus FakeShell::show_window(std::string_view l) {
   return apply("show", l, [](FakeWindow& w) { w.visible = true; });
 }
 ShellStatus FakeShell::hide_window(std::string_view l) {
-  return apply("hide", l, [](FakeWindow& w) { w.visible = false; w.focused = false; });
+  return apply("hide", l, [](FakeWindow& w) {
+    w.visible = false;
+    w.focused = false;
+  });
 }
 ShellStatus FakeShell::minimize_window(std::string_view l) {
   return apply("minimize", l, [](FakeWindow& w) { w.minimized = true; });
@@ -49,7 +52,10 @@ ShellStatus FakeShell::set_window_inner_size(std::string_view l, LogicalSize siz
   return apply("size", l, [&](FakeWindow& w) { w.size = size; });
 }
 ShellStatus FakeShell::set_window_position(std::string_view l, double x, double y) {
-  return apply("position", l, [&](FakeWindow& w) { w.x = x; w.y = y; });
+  return apply("position", l, [&](FakeWindow& w) {
+    w.x = x;
+    w.y = y;
+  });
 }
 ShellStatus FakeShell::set_window_shadow(std::string_view l, bool shadow) {
   return apply("shadow", l, [&](FakeWindow& w) { w.shadow = shadow; });

@@ -68,7 +68,8 @@ TEST_P(TrayRestoreTest, DropsRestoreErrors) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Actions, TrayRestoreTest,
-                         ::testing::Values(RestoreAction{"menu_open_app", [](const TrayConfig& t) { t.on_menu("show"); }},
+                         ::testing::Values(RestoreAction{"menu_open_app",
+                                                         [](const TrayConfig& t) { t.on_menu("show"); }},
                                            RestoreAction{"left_click", [](const TrayConfig& t) { t.on_left_click(); }}),
                          [](const auto& info) { return info.param.name; });
 

@@ -48,7 +48,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(PlacementCase{"full_hd_at_scale_1", {0, 0, 1920, 1080, 1.0}, 1840, 522},
                       PlacementCase{"physical_2880x1620_at_scale_1_5", {0, 0, 2880, 1620, 1.5}, 1840, 522},
                       PlacementCase{"second_monitor_left_of_the_first", {-1920, 0, 1920, 1080, 1.0}, -80, 522},
-                      PlacementCase{"second_monitor_above_and_left_at_scale_1_5", {-2880, -1620, 2880, 1620, 1.5}, -80, -558},
+                      PlacementCase{
+                          "second_monitor_above_and_left_at_scale_1_5", {-2880, -1620, 2880, 1620, 1.5}, -80, -558},
                       PlacementCase{"second_monitor_right_at_scale_2", {3840, 0, 3840, 2160, 2.0}, 3760, 522},
                       PlacementCase{"odd_logical_height_keeps_the_half_pixel", {0, 0, 1366, 767, 1.0}, 1286, 365.5}),
     [](const auto& info) { return info.param.name; });
@@ -99,8 +100,8 @@ INSTANTIATE_TEST_SUITE_P(
         BackgroundFailureCase{"resizing_float_fails",
                               [](FakeShell& s) { s.failures["size:recording-float"] = "too small"; },
                               "Failed to resize recording float: too small", false, false, false, false},
-        BackgroundFailureCase{"no_monitor", [](FakeShell& s) { s.monitor.reset(); }, "No monitor found.", false,
-                              false, true, false},
+        BackgroundFailureCase{"no_monitor", [](FakeShell& s) { s.monitor.reset(); }, "No monitor found.", false, false,
+                              true, false},
         BackgroundFailureCase{"monitor_unreadable", [](FakeShell& s) { s.monitor_error = "display gone"; },
                               "Failed to read monitor: display gone", false, false, true, false},
         BackgroundFailureCase{"positioning_fails",

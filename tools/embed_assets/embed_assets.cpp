@@ -18,14 +18,22 @@ namespace {
 
 std::string mime_type_for(const fs::path& file) {
   static const std::map<std::string, std::string> types = {
-      {".html", "text/html; charset=utf-8"},  {".js", "text/javascript; charset=utf-8"},
-      {".mjs", "text/javascript; charset=utf-8"}, {".css", "text/css; charset=utf-8"},
-      {".json", "application/json"},           {".png", "image/png"},
-      {".svg", "image/svg+xml"},               {".ico", "image/x-icon"},
-      {".wav", "audio/wav"},                   {".mp3", "audio/mpeg"},
-      {".ogg", "audio/ogg"},                   {".woff2", "font/woff2"},
-      {".woff", "font/woff"},                  {".ttf", "font/ttf"},
-      {".webp", "image/webp"},                 {".txt", "text/plain; charset=utf-8"},
+      {".html", "text/html; charset=utf-8"},
+      {".js", "text/javascript; charset=utf-8"},
+      {".mjs", "text/javascript; charset=utf-8"},
+      {".css", "text/css; charset=utf-8"},
+      {".json", "application/json"},
+      {".png", "image/png"},
+      {".svg", "image/svg+xml"},
+      {".ico", "image/x-icon"},
+      {".wav", "audio/wav"},
+      {".mp3", "audio/mpeg"},
+      {".ogg", "audio/ogg"},
+      {".woff2", "font/woff2"},
+      {".woff", "font/woff"},
+      {".ttf", "font/ttf"},
+      {".webp", "image/webp"},
+      {".txt", "text/plain; charset=utf-8"},
   };
   auto it = types.find(file.extension().string());
   return it == types.end() ? "application/octet-stream" : it->second;
@@ -93,7 +101,8 @@ int main(int argc, char** argv) {
     table << "    {\"" << escape(key) << "\", \"" << mime_type_for(files[i]) << "\", {kData" << i << ", sizeof(kData"
           << i << ")}},\n";
   }
-  out << "const EmbeddedAsset kAssets[] = {\n" << table.str() << "};\n}  // namespace\n\n"
+  out << "const EmbeddedAsset kAssets[] = {\n"
+      << table.str() << "};\n}  // namespace\n\n"
       << "std::span<const EmbeddedAsset> embedded_assets() { return kAssets; }\n\n}  // namespace kestova::assets\n";
 
   const fs::path target = argv[2];

@@ -6,7 +6,20 @@ import { createNotesStore } from "../notes/notesStore";
 import type { Note, TranscriptSegment } from "../notes/noteTypes";
 import { upsertTranscriptSegment } from "../transcription/upsertTranscriptSegment";
 
-const WORDS = ["budget", "release", "hiring", "roadmap", "pricing", "customer", "design", "launch", "metrics", "support", "travel", "quarter"];
+const WORDS = [
+  "budget",
+  "release",
+  "hiring",
+  "roadmap",
+  "pricing",
+  "customer",
+  "design",
+  "launch",
+  "metrics",
+  "support",
+  "travel",
+  "quarter",
+];
 
 function sentence(i: number): string {
   const pick = (k: number) => WORDS[(i * 7 + k * 5) % WORDS.length];

@@ -34,7 +34,8 @@ export function mergeLocalIntoCloud(meeting: CloudMeeting, local: Note, userId: 
   for (const field of GENERATED_FIELDS) {
     if (local[field] !== undefined) Object.assign(merged, { [field]: local[field] });
   }
-  if (cloud.templateOutputs || local.templateOutputs) merged.templateOutputs = { ...cloud.templateOutputs, ...local.templateOutputs };
+  if (cloud.templateOutputs || local.templateOutputs)
+    merged.templateOutputs = { ...cloud.templateOutputs, ...local.templateOutputs };
   if (local.status === "enhanced" || local.status === "sent") merged.status = local.status;
   return withDeviceOnlyFields(merged, local);
 }

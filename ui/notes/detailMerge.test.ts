@@ -3,7 +3,14 @@ import { mergeDetailWithLocal } from "./detailMerge";
 import { note } from "./notes.fixture";
 import type { EnhancedNote, Note } from "./noteTypes";
 
-const serviceContent: EnhancedNote = { summary: "Service", keyPoints: [], decisions: [], risks: [], openQuestions: [], actionItems: [] };
+const serviceContent: EnhancedNote = {
+  summary: "Service",
+  keyPoints: [],
+  decisions: [],
+  risks: [],
+  openQuestions: [],
+  actionItems: [],
+};
 const localContent: EnhancedNote = { ...serviceContent, summary: "Edited here" };
 
 const fromService = note({
@@ -22,19 +29,42 @@ describe("a refreshed meeting laid over its local note", () => {
     ["a local placeholder does not", { title: "untitled" }, { title: "Meeting" }],
     [
       "newer local Markdown wins with its content",
-      { updatedAt: "2025-03-01T11:00:00.000Z", templateOutputMarkdown: "## Edited", enhancedNote: localContent, templateOutputs: { general: { markdown: "## Edited" } } },
-      { templateOutputMarkdown: "## Edited", enhancedNote: localContent, templateOutputs: { general: { markdown: "## Edited" }, stand_up: { markdown: "## Stand-up" } } },
+      {
+        updatedAt: "2025-03-01T11:00:00.000Z",
+        templateOutputMarkdown: "## Edited",
+        enhancedNote: localContent,
+        templateOutputs: { general: { markdown: "## Edited" } },
+      },
+      {
+        templateOutputMarkdown: "## Edited",
+        enhancedNote: localContent,
+        templateOutputs: { general: { markdown: "## Edited" }, stand_up: { markdown: "## Stand-up" } },
+      },
     ],
     [
       "older local Markdown gives way",
       { updatedAt: "2025-03-01T09:00:00.000Z", templateOutputMarkdown: "## Edited", enhancedNote: localContent },
       { templateOutputMarkdown: "## Service", enhancedNote: serviceContent },
     ],
-    ["blank local Markdown gives way", { updatedAt: "2025-03-02T00:00:00.000Z", templateOutputMarkdown: "  ", enhancedNote: localContent }, { enhancedNote: serviceContent }],
+    [
+      "blank local Markdown gives way",
+      { updatedAt: "2025-03-02T00:00:00.000Z", templateOutputMarkdown: "  ", enhancedNote: localContent },
+      { enhancedNote: serviceContent },
+    ],
     [
       "what only this device knows stays",
-      { status: "sent", destination: { type: "my_copilot", sentAt: "2025-03-01T12:00:00.000Z" }, captureSessions: [], participants: [{ name: "Ada" }] },
-      { status: "sent", destination: { type: "my_copilot", sentAt: "2025-03-01T12:00:00.000Z" }, captureSessions: [], participants: [{ name: "Ada" }] },
+      {
+        status: "sent",
+        destination: { type: "my_copilot", sentAt: "2025-03-01T12:00:00.000Z" },
+        captureSessions: [],
+        participants: [{ name: "Ada" }],
+      },
+      {
+        status: "sent",
+        destination: { type: "my_copilot", sentAt: "2025-03-01T12:00:00.000Z" },
+        captureSessions: [],
+        participants: [{ name: "Ada" }],
+      },
     ],
   ])("%s", (_case, local, expected) => {
     expect(mergeDetailWithLocal(fromService, "Meeting summary", note({ id: "42", ...local }))).toMatchObject(expected);
@@ -42,7 +72,9 @@ describe("a refreshed meeting laid over its local note", () => {
 
   it("keeps a real title the service gave the meeting", () => {
     const named = { ...fromService, title: "Q3 planning" };
-    expect(mergeDetailWithLocal(named, "Q3 planning", note({ id: "42", title: "Budget review" })).title).toBe("Q3 planning");
+    expect(mergeDetailWithLocal(named, "Q3 planning", note({ id: "42", title: "Budget review" })).title).toBe(
+      "Q3 planning",
+    );
   });
 
   it("is the service's version when there is no local note", () => {

@@ -6,7 +6,11 @@ import { isPlaceholderTitle } from "./titleRule";
 
 function localContentIsNewer(fromService: Note, local: Note): boolean {
   const localMarkdown = (local.templateOutputMarkdown ?? "").trim();
-  return localMarkdown !== "" && localMarkdown !== (fromService.templateOutputMarkdown ?? "").trim() && local.updatedAt >= fromService.updatedAt;
+  return (
+    localMarkdown !== "" &&
+    localMarkdown !== (fromService.templateOutputMarkdown ?? "").trim() &&
+    local.updatedAt >= fromService.updatedAt
+  );
 }
 
 /** `serviceTitle` is the title the service itself gave the meeting. */

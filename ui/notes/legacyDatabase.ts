@@ -60,7 +60,10 @@ export async function readLegacySettings(): Promise<LegacySettings | null> {
     db = await openDatabase(factory);
     removeOlderStore();
     const meta = db.transaction(META_STORE, "readonly").objectStore(META_STORE);
-    const [settings, settingsSchemaVersion] = await Promise.all([settle(meta.get("settings")), settle(meta.get("settingsSchemaVersion"))]);
+    const [settings, settingsSchemaVersion] = await Promise.all([
+      settle(meta.get("settings")),
+      settle(meta.get("settingsSchemaVersion")),
+    ]);
     await clearNotes(db);
     if (settings === undefined && settingsSchemaVersion === undefined) return null;
     return { settings, settingsSchemaVersion };

@@ -61,7 +61,12 @@ afterEach(() => {
 
 describe("settings at start-up", () => {
   it("are the defaults when nothing was ever stored, and nothing is written for them", async () => {
-    expect(await hydratedSettings()).toEqual({ uiLocale: "en", defaultLanguage: "Multi", captureSystemAudio: true, captureMicrophone: true });
+    expect(await hydratedSettings()).toEqual({
+      uiLocale: "en",
+      defaultLanguage: "Multi",
+      captureSystemAudio: true,
+      captureMicrophone: true,
+    });
     expect(storedRecord()).toBeNull();
   });
 
@@ -72,11 +77,36 @@ describe("settings at start-up", () => {
       1,
       { captureSystemAudio: true, uiLocale: "zh" },
     ],
-    ["no version counts as version 1", { captureSystemAudio: false, defaultLanguage: "English" }, undefined, { captureSystemAudio: true, uiLocale: "en" }],
-    ["version 3: a zh-CN transcription language means Chinese", { captureSystemAudio: false, defaultLanguage: "zh-CN" }, 3, { captureSystemAudio: false, uiLocale: "zh" }],
-    ["version 4: 'Chinese (Mandarin)' means Chinese", { defaultLanguage: "Chinese (Mandarin)", uiLocale: "en" }, 4, { uiLocale: "zh" }],
-    ["version 4: English replaces a stored Chinese interface", { defaultLanguage: "English", uiLocale: "zh" }, 4, { uiLocale: "en" }],
-    ["version 5 keeps the user's choices", { captureSystemAudio: false, defaultLanguage: "中文", uiLocale: "en" }, 5, { captureSystemAudio: false, uiLocale: "en" }],
+    [
+      "no version counts as version 1",
+      { captureSystemAudio: false, defaultLanguage: "English" },
+      undefined,
+      { captureSystemAudio: true, uiLocale: "en" },
+    ],
+    [
+      "version 3: a zh-CN transcription language means Chinese",
+      { captureSystemAudio: false, defaultLanguage: "zh-CN" },
+      3,
+      { captureSystemAudio: false, uiLocale: "zh" },
+    ],
+    [
+      "version 4: 'Chinese (Mandarin)' means Chinese",
+      { defaultLanguage: "Chinese (Mandarin)", uiLocale: "en" },
+      4,
+      { uiLocale: "zh" },
+    ],
+    [
+      "version 4: English replaces a stored Chinese interface",
+      { defaultLanguage: "English", uiLocale: "zh" },
+      4,
+      { uiLocale: "en" },
+    ],
+    [
+      "version 5 keeps the user's choices",
+      { captureSystemAudio: false, defaultLanguage: "中文", uiLocale: "en" },
+      5,
+      { captureSystemAudio: false, uiLocale: "en" },
+    ],
   ])("migrate a stored record of %s", async (_case, settings, version, expected) => {
     localStorage.setItem(SETTINGS_KEY, JSON.stringify({ settings, settingsSchemaVersion: version }));
     const loaded = await hydratedSettings();
@@ -85,19 +115,32 @@ describe("settings at start-up", () => {
   });
 
   it("leave a current record alone", async () => {
-    const record = { settings: { uiLocale: "zh", defaultLanguage: "English", captureSystemAudio: false, captureMicrophone: true }, settingsSchemaVersion: 8 };
+    const record = {
+      settings: { uiLocale: "zh", defaultLanguage: "English", captureSystemAudio: false, captureMicrophone: true },
+      settingsSchemaVersion: 8,
+    };
     localStorage.setItem(SETTINGS_KEY, JSON.stringify(record));
     expect(await hydratedSettings()).toEqual(record.settings);
   });
 
   it("carry the legacy database's settings over, clear its notes and remove the older store", async () => {
-    await seedLegacy({ settings: { defaultLanguage: "中文", captureSystemAudio: false, enhancedNoteLanguage: "ja" }, settingsSchemaVersion: 3 }, [
-      { id: "old-1", title: "Old note" },
-    ]);
+    await seedLegacy(
+      {
+        settings: { defaultLanguage: "中文", captureSystemAudio: false, enhancedNoteLanguage: "ja" },
+        settingsSchemaVersion: 3,
+      },
+      [{ id: "old-1", title: "Old note" }],
+    );
     localStorage.setItem(SETTINGS_KEY, "{not json");
     localStorage.setItem(OLDER_STORE_KEY, "[]");
     const loaded = await hydratedSettings();
-    expect(loaded).toEqual({ uiLocale: "zh", defaultLanguage: "中文", captureSystemAudio: false, captureMicrophone: true, enhancedNoteLanguage: "ja" });
+    expect(loaded).toEqual({
+      uiLocale: "zh",
+      defaultLanguage: "中文",
+      captureSystemAudio: false,
+      captureMicrophone: true,
+      enhancedNoteLanguage: "ja",
+    });
     expect(storedRecord()).toEqual({ settings: loaded, settingsSchemaVersion: 8 });
     expect(await legacyNoteCount()).toBe(0);
     expect(localStorage.getItem(OLDER_STORE_KEY)).toBeNull();
@@ -127,11 +170,20 @@ describe("settings at start-up", () => {
 
 describe("changing settings", () => {
   it("merges defaults, current settings and the change, and stores the result", async () => {
-    localStorage.setItem(SETTINGS_KEY, JSON.stringify({ settings: { uiLocale: "zh", captureMicrophone: false }, settingsSchemaVersion: 8 }));
+    localStorage.setItem(
+      SETTINGS_KEY,
+      JSON.stringify({ settings: { uiLocale: "zh", captureMicrophone: false }, settingsSchemaVersion: 8 }),
+    );
     const store = createNotesStore();
     await store.getState().hydrate();
     store.getState().updateSettings({ enhancedNoteLanguage: "de" });
-    const expected = { uiLocale: "zh", defaultLanguage: "Multi", captureSystemAudio: true, captureMicrophone: false, enhancedNoteLanguage: "de" };
+    const expected = {
+      uiLocale: "zh",
+      defaultLanguage: "Multi",
+      captureSystemAudio: true,
+      captureMicrophone: false,
+      enhancedNoteLanguage: "de",
+    };
     expect(store.getState().settings).toEqual(expected);
     expect(storedRecord()).toEqual({ settings: expected, settingsSchemaVersion: 8 });
   });

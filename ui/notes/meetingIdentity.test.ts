@@ -19,7 +19,11 @@ describe("a note's service meeting", () => {
   it.each([
     ["all-digit id", { id: "17", tandrelMeetingId: "42" }, "17"],
     ["UUID v4 id", { id: UUID_V4, tandrelMeetingId: "42" }, UUID_V4],
-    ["UUID v1 id in upper case", { id: "3F2B8C1E-9A4D-1F6B-B1C2-7D8E9F0A1B2C" }, "3F2B8C1E-9A4D-1F6B-B1C2-7D8E9F0A1B2C"],
+    [
+      "UUID v1 id in upper case",
+      { id: "3F2B8C1E-9A4D-1F6B-B1C2-7D8E9F0A1B2C" },
+      "3F2B8C1E-9A4D-1F6B-B1C2-7D8E9F0A1B2C",
+    ],
     ["UUID of version 6 is not one", { id: "3f2b8c1e-9a4d-6f6b-a1c2-7d8e9f0a1b2c", tandrelMeetingId: "42" }, "42"],
     ["UUID with variant digit c is not one", { id: "3f2b8c1e-9a4d-4f6b-c1c2-7d8e9f0a1b2c" }, null],
     ["local id with a bound meeting", { id: "note_1_abcde", tandrelMeetingId: "42" }, "42"],

@@ -38,7 +38,11 @@ export interface MeetingListSyncOptions {
 
 let newestRun = 0;
 
-async function obtainServiceToken(session: StoredSession, isCurrent: () => boolean, keepLocalNotes: () => void): Promise<void> {
+async function obtainServiceToken(
+  session: StoredSession,
+  isCurrent: () => boolean,
+  keepLocalNotes: () => void,
+): Promise<void> {
   meetingListStatus.setState({ loading: true, notice: t("home.continueNeedKestovaJwt") });
   try {
     const exchanged = await attachKestovaJwtIfConfigured(session);
@@ -48,7 +52,10 @@ async function obtainServiceToken(session: StoredSession, isCurrent: () => boole
     authStore.getState().publishSession(persistSession(exchanged));
   } catch {
     if (!isCurrent()) return;
-    meetingListStatus.setState({ loading: false, notice: t("home.continueNoKestovaJwt", { setting: API_BASE_SETTING }) });
+    meetingListStatus.setState({
+      loading: false,
+      notice: t("home.continueNoKestovaJwt", { setting: API_BASE_SETTING }),
+    });
     keepLocalNotes();
   }
 }

@@ -14,7 +14,15 @@ const item: MeetingSummary = {
 };
 
 function output(fields: Partial<TemplateOutput>): TemplateOutput {
-  return { output_id: "1", template_id: "general", status: "completed", title: "Notes", markdown: "## Summary\nShip it.", sections: [], ...fields };
+  return {
+    output_id: "1",
+    template_id: "general",
+    status: "completed",
+    title: "Notes",
+    markdown: "## Summary\nShip it.",
+    sections: [],
+    ...fields,
+  };
 }
 
 describe("a listed meeting as a note", () => {
@@ -44,12 +52,24 @@ describe("a listed meeting as a note", () => {
   });
 
   it("shows the cleaned short summary as notes and content, and a placeholder title as the summary's first line", () => {
-    const converted = listItemToNote({ ...item, title: "Meeting summary", short_summary: " We shipped.\nMore. ", ended_at: null });
+    const converted = listItemToNote({
+      ...item,
+      title: "Meeting summary",
+      short_summary: " We shipped.\nMore. ",
+      ended_at: null,
+    });
     expect(converted).toMatchObject({
       title: "We shipped.",
       myNotes: "We shipped.\nMore.",
       updatedAt: "2025-03-01T09:00:00.000Z",
-      enhancedNote: { summary: "We shipped.\nMore.", keyPoints: [], decisions: [], risks: [], openQuestions: [], actionItems: [] },
+      enhancedNote: {
+        summary: "We shipped.\nMore.",
+        keyPoints: [],
+        decisions: [],
+        risks: [],
+        openQuestions: [],
+        actionItems: [],
+      },
     });
   });
 });
@@ -59,14 +79,32 @@ describe("a meeting's detail as a note", () => {
     ...item,
     user_note: "  my points  ",
     transcript: [
-      { id: "s1", segment_index: 0, track: "mic", speaker: "You", text: "Hello", start_ms: 1500, end_ms: 2500, created_at: "2025-03-01T09:00:01.000Z" },
+      {
+        id: "s1",
+        segment_index: 0,
+        track: "mic",
+        speaker: "You",
+        text: "Hello",
+        start_ms: 1500,
+        end_ms: 2500,
+        created_at: "2025-03-01T09:00:01.000Z",
+      },
       { id: "s2", segment_index: 3, track: "system", text: "Hi" },
     ],
   };
 
   it("turns transcript items into final lines", () => {
     expect(meetingDetailToNote(detail).transcript).toEqual([
-      { id: "s1", startTime: 1.5, endTime: 2.5, recordedAt: "2025-03-01T09:00:01.000Z", source: "microphone", speaker: "You", text: "Hello", isFinal: true },
+      {
+        id: "s1",
+        startTime: 1.5,
+        endTime: 2.5,
+        recordedAt: "2025-03-01T09:00:01.000Z",
+        source: "microphone",
+        speaker: "You",
+        text: "Hello",
+        isFinal: true,
+      },
       { id: "s2", startTime: 3, recordedAt: "", source: "system", text: "Hi", isFinal: true },
     ]);
     expect(meetingDetailToNote(detail).myNotes).toBe("my points");
@@ -110,11 +148,18 @@ describe("a meeting's detail as a note", () => {
       },
     });
     expect(Object.keys(converted.templateOutputs ?? {})).toEqual(["stand_up", "general"]);
-    expect(converted.templateOutputs?.stand_up).toMatchObject({ outputId: "1", markdown: "## Updates\n- one", language: "en" });
+    expect(converted.templateOutputs?.stand_up).toMatchObject({
+      outputId: "1",
+      markdown: "## Updates\n- one",
+      language: "en",
+    });
   });
 
   it("takes an output without sections' summary from its title", () => {
-    const converted = meetingDetailToNote({ ...detail, template_outputs: [output({ title: "", markdown: "# Launch plan\n\nDetails" })] });
+    const converted = meetingDetailToNote({
+      ...detail,
+      template_outputs: [output({ title: "", markdown: "# Launch plan\n\nDetails" })],
+    });
     expect(converted.enhancedNote?.summary).toBe("Launch plan");
   });
 
@@ -127,7 +172,11 @@ describe("a meeting's detail as a note", () => {
         short_summary: "Short one",
         topics: ["Budget", { title: "Hiring" }],
         decisions: [{ text: "Ship Friday" }],
-        action_items: [{ title: "Write notes", owner: "Ada", due_date: "2025-03-05", status: "done" }, { description: "Test" }, {}],
+        action_items: [
+          { title: "Write notes", owner: "Ada", due_date: "2025-03-05", status: "done" },
+          { description: "Test" },
+          {},
+        ],
         follow_up_email: { subject: "Recap" },
       },
     });
@@ -147,7 +196,12 @@ describe("a meeting's detail as a note", () => {
   });
 
   it.each<[string, Partial<MeetingDetail>, string, boolean]>([
-    ["an empty summary gives no content", { status: "stopping", summary: { status: "pending", topics: [] } }, "paused", false],
+    [
+      "an empty summary gives no content",
+      { status: "stopping", summary: { status: "pending", topics: [] } },
+      "paused",
+      false,
+    ],
     ["a completed meeting without summary is enhanced", { status: "completed", summary: null }, "enhanced", false],
     ["a meeting still open without summary is a draft", { status: "created", summary: null }, "draft", false],
   ])("%s", (_case, fields, status, hasContent) => {

@@ -8,7 +8,14 @@ import type {
   TemplateOutput,
 } from "../service/meetingServiceTypes";
 import { newSegmentId, type TranscriptSegment } from "../transcription/transcriptSegment";
-import { DEFAULT_TEMPLATE_ID, type ActionItem, type EnhancedNote, type Note, type NoteStatus, type TemplateOutputEntry } from "./noteTypes";
+import {
+  DEFAULT_TEMPLATE_ID,
+  type ActionItem,
+  type EnhancedNote,
+  type Note,
+  type NoteStatus,
+  type TemplateOutputEntry,
+} from "./noteTypes";
 import { isPlainObject } from "./plainObject";
 import { contentFromOutput, enhancedNoteFromOutput } from "./templateOutputContent";
 import { cleanedSummary, displayTitle } from "./titleRule";

@@ -50,7 +50,9 @@ describe("note lists", () => {
   });
 
   it("group the 20 newest notes for home by local day, newest day first", () => {
-    const notes = Array.from({ length: 22 }, (_, i) => note({ id: `n${i}`, updatedAt: local(Math.floor(i / 10), 20 - (i % 10)) }));
+    const notes = Array.from({ length: 22 }, (_, i) =>
+      note({ id: `n${i}`, updatedAt: local(Math.floor(i / 10), 20 - (i % 10)) }),
+    );
     const groups = continueGroups(notes.reverse(), "en");
     expect(groups.map((g) => g.notes.length)).toEqual([10, 10]);
     expect(groups[0].notes.map((n) => n.id).slice(0, 3)).toEqual(["n0", "n1", "n2"]);

@@ -10,7 +10,9 @@ export const CONTINUE_LIMIT = 20;
 /** The signed-in user's notes plus the note being recorded; none while signed out. */
 export function visibleNotes(notes: readonly Note[], userId: string | null, captureNoteId: string | null): Note[] {
   if (!userId) return [];
-  return notes.filter((note) => note.status !== "deleted" && (note.id === captureNoteId || note.ownerUserId === userId));
+  return notes.filter(
+    (note) => note.status !== "deleted" && (note.id === captureNoteId || note.ownerUserId === userId),
+  );
 }
 
 function localDay(date: Date): Date {
@@ -36,7 +38,11 @@ function dayKey(date: Date): string {
 
 /** Home "Continue": the 20 newest notes by local day, each day labelled with weekday, month and day. */
 export function continueGroups(notes: readonly Note[], locale: Locale): DayGroup[] {
-  const format = new Intl.DateTimeFormat(locale === "zh" ? "zh-CN" : "en", { weekday: "short", month: "short", day: "numeric" });
+  const format = new Intl.DateTimeFormat(locale === "zh" ? "zh-CN" : "en", {
+    weekday: "short",
+    month: "short",
+    day: "numeric",
+  });
   const groups: DayGroup[] = [];
   for (const note of newestFirst(notes).slice(0, CONTINUE_LIMIT)) {
     const updated = new Date(note.updatedAt);

@@ -23,7 +23,10 @@ export const DEFAULT_SETTINGS: Readonly<NoteSettings> = Object.freeze({
 });
 
 /** Defaults, then the stored settings, then the change; later values win. */
-export function mergeSettings(stored: Partial<NoteSettings> | undefined, change: Partial<NoteSettings> = {}): NoteSettings {
+export function mergeSettings(
+  stored: Partial<NoteSettings> | undefined,
+  change: Partial<NoteSettings> = {},
+): NoteSettings {
   return { ...DEFAULT_SETTINGS, ...stored, ...change };
 }
 
@@ -36,6 +39,7 @@ function speaksChinese(language: string): boolean {
 export function migrateSettings(settings: NoteSettings, fromVersion: number): NoteSettings {
   let migrated = settings;
   if (fromVersion < 2) migrated = { ...migrated, captureSystemAudio: true };
-  if (fromVersion < 5) migrated = { ...migrated, uiLocale: speaksChinese(String(migrated.defaultLanguage ?? "")) ? "zh" : "en" };
+  if (fromVersion < 5)
+    migrated = { ...migrated, uiLocale: speaksChinese(String(migrated.defaultLanguage ?? "")) ? "zh" : "en" };
   return migrated;
 }

@@ -36,7 +36,13 @@ export function publishUser(userId: string, token = "header.payload.signature"):
   const session: StoredSession = {
     token,
     loggedInAt: 1,
-    user: { id: userId, email: `${userId}@example.com`, displayName: `User ${userId}`, provider: "kestova", avatarInitial: "U" },
+    user: {
+      id: userId,
+      email: `${userId}@example.com`,
+      displayName: `User ${userId}`,
+      provider: "kestova",
+      avatarInitial: "U",
+    },
   };
   authStore.getState().publishSession(session);
   return session;

@@ -77,7 +77,13 @@ describe("syncing the meeting list", () => {
       localDraftsKey(account.id),
       JSON.stringify([
         note({ id: "note_1_typed", title: "Typed offline", ownerUserId: account.id }),
-        note({ id: "note_2_bound", title: "Budget review", ownerUserId: account.id, tandrelMeetingId: boundTo, myNotes: "my points" }),
+        note({
+          id: "note_2_bound",
+          title: "Budget review",
+          ownerUserId: account.id,
+          tandrelMeetingId: boundTo,
+          myNotes: "my points",
+        }),
       ]),
     );
     store.setState({ notes: [note({ id: "987654", ownerUserId: account.id, tandrelMeetingId: "987654" })] });
@@ -116,13 +122,23 @@ describe("syncing the meeting list", () => {
     await settled();
     const stored = getStoredSession();
     expect(stored?.token.split(".")).toHaveLength(3);
-    expect(stored?.user).toMatchObject({ id: account.id, email: "ada@example.com", displayName: "Ada", provider: "google" });
+    expect(stored?.user).toMatchObject({
+      id: account.id,
+      email: "ada@example.com",
+      displayName: "Ada",
+      provider: "google",
+    });
   });
 
   it("keeps the user's own notes and says why when no service token can be had", async () => {
     window.kestovaShell = serviceBackedShell({ apiBase: "" }).shell;
     vi.stubEnv("VITE_KESTOVA_API_BASE", "");
-    store.setState({ notes: [note({ id: "note_1_mine0", ownerUserId: "31" }), note({ id: "42", ownerUserId: "31", tandrelMeetingId: "42" })] });
+    store.setState({
+      notes: [
+        note({ id: "note_1_mine0", ownerUserId: "31" }),
+        note({ id: "42", ownerUserId: "31", tandrelMeetingId: "42" }),
+      ],
+    });
     startSync();
     authStore.getState().publishSession(
       persistSession({
@@ -140,7 +156,12 @@ describe("syncing the meeting list", () => {
 
   it.each([
     ["a service failure", "retain-user", "Database is busy", "Failed to load meetings"],
-    ["a technical failure", "retain-technical-user", "Upstream operation timed out", "Your connection seems unstable. Check it and try again."],
+    [
+      "a technical failure",
+      "retain-technical-user",
+      "Upstream operation timed out",
+      "Your connection seems unstable. Check it and try again.",
+    ],
   ])("after %s keeps the local-only notes and shows a toast", async (_case, username, message, shown) => {
     await signInForTest(username);
     const meetingId = await seedMeeting(service, username, { title: "Listed" });
@@ -176,19 +197,37 @@ describe("opening a note", () => {
         { track: "system", text: "The numbers look fine to me.", start_ms: 2000, end_ms: 3900 },
       ],
     });
-    await generateTemplateOutput({ meetingId, templateId: "general", templateSource: "builtin", note: "agenda first", language: "en" });
-    store.setState({ notes: [note({ id: meetingId, title: "Budget review", ownerUserId: session.user.id, captureSessions: [] })] });
+    await generateTemplateOutput({
+      meetingId,
+      templateId: "general",
+      templateSource: "builtin",
+      note: "agenda first",
+      language: "en",
+    });
+    store.setState({
+      notes: [note({ id: meetingId, title: "Budget review", ownerUserId: session.user.id, captureSessions: [] })],
+    });
 
     await expect(openNoteFromService(meetingId, store)).resolves.toBe(meetingId);
 
     const opened = store.getState().getActiveNote();
-    expect(opened).toMatchObject({ id: meetingId, title: "Budget review", myNotes: "agenda first", status: "enhanced", captureSessions: [] });
+    expect(opened).toMatchObject({
+      id: meetingId,
+      title: "Budget review",
+      myNotes: "agenda first",
+      status: "enhanced",
+      captureSessions: [],
+    });
     expect(opened?.transcript.map((l) => [l.source, l.text, l.startTime, l.endTime, l.isFinal])).toEqual([
       ["microphone", "Let us review the budget.", 0, 1.8, true],
       ["system", "The numbers look fine to me.", 2, 3.9, true],
     ]);
     expect(opened?.templateOutputMarkdown).toBeTruthy();
-    expect(opened).toMatchObject({ lastEnhancedTemplateId: "general", appliedTemplateId: "general", enhancedNote: { originalNotes: "agenda first" } });
+    expect(opened).toMatchObject({
+      lastEnhancedTemplateId: "general",
+      appliedTemplateId: "general",
+      enhancedNote: { originalNotes: "agenda first" },
+    });
     expect(opened?.enhancedNote?.summary).not.toBe("");
     expect(opened?.enhancementSource).toEqual({
       myNotes: "agenda first",
@@ -244,7 +283,12 @@ describe("deleting a note", () => {
   it("deletes the meeting on the service and every local note of it, then asks for a refresh", async () => {
     await signInForTest("delete-user");
     const meetingId = await seedMeeting(service, "delete-user", { title: "Doomed" });
-    store.setState({ notes: [note({ id: meetingId }), note({ id: "note_1_bound", tandrelMeetingId: meetingId, transcript: [line("hello there")] })] });
+    store.setState({
+      notes: [
+        note({ id: meetingId }),
+        note({ id: "note_1_bound", tandrelMeetingId: meetingId, transcript: [line("hello there")] }),
+      ],
+    });
     store.getState().openNote(meetingId);
     const refreshes = vi.fn();
     window.addEventListener(MEETING_LIST_REFRESH_EVENT, refreshes);

@@ -5,7 +5,14 @@ import { line, note, publishUser } from "./notes.fixture";
 import { createNotesStore, type NotesStore } from "./notesStore";
 import type { EnhancedNote, Note } from "./noteTypes";
 
-const content: EnhancedNote = { summary: "Done", keyPoints: [], decisions: [], risks: [], openQuestions: [], actionItems: [] };
+const content: EnhancedNote = {
+  summary: "Done",
+  keyPoints: [],
+  decisions: [],
+  risks: [],
+  openQuestions: [],
+  actionItems: [],
+};
 const OLD = "2025-03-01T09:00:00.000Z";
 
 let store: NotesStore;
@@ -36,7 +43,15 @@ describe("notes store operations", () => {
     const id = store.getState().createNote({ meetingDate: "2025-03-03T10:00:00.000Z" });
     const created = store.getState().notes[0];
     expect(id).toMatch(/^note_\d+_[0-9a-z]{5}$/);
-    expect(created).toMatchObject({ id, title: "New note", status: "draft", myNotes: "", transcript: [], appliedTemplateId: "general", ownerUserId: "7" });
+    expect(created).toMatchObject({
+      id,
+      title: "New note",
+      status: "draft",
+      myNotes: "",
+      transcript: [],
+      appliedTemplateId: "general",
+      ownerUserId: "7",
+    });
     expect(store.getState().activeNoteId).toBe(id);
   });
 
@@ -72,7 +87,10 @@ describe("notes store operations", () => {
     store.getState().upsertTranscriptSegment("note_1_aaaaa", line("um", { isFinal: false }));
     expect(store.getState()).toBe(before);
     store.getState().upsertTranscriptSegment("note_1_aaaaa", line("Then we write the release notes."));
-    expect(store.getState().notes[0].transcript.map((l) => l.text)).toEqual(["We ship on Friday.", "Then we write the release notes."]);
+    expect(store.getState().notes[0].transcript.map((l) => l.text)).toEqual([
+      "We ship on Friday.",
+      "Then we write the release notes.",
+    ]);
     expect(store.getState().notes[0].updatedAt).not.toBe(OLD);
   });
 
@@ -94,7 +112,9 @@ describe("notes store operations", () => {
     publishUser("7");
     withNotes(note({ id: "42" }));
     const transcript = [line(" We ship. "), line("maybe", { isFinal: false }), line("Friday it is.")];
-    store.getState().upsertNote(note({ id: "42", myNotes: "  ship  ", transcript, templateOutputMarkdown: "## Summary" }));
+    store
+      .getState()
+      .upsertNote(note({ id: "42", myNotes: "  ship  ", transcript, templateOutputMarkdown: "## Summary" }));
     expect(store.getState().notes[0]).toMatchObject({
       ownerUserId: "7",
       enhancementSource: { myNotes: "ship", transcriptText: "We ship. Friday it is." },
@@ -117,19 +137,30 @@ describe("notes store operations", () => {
     store.getState().deleteNote("note_1_aaaaa");
     expect(store.getState().notes.map((n) => n.status)).toEqual(["deleted", "deleted", "deleted", "draft"]);
     expect(store.getState().activeNoteId).toBeNull();
-    expect(store.getState().getRecentNotes().map((n) => n.id)).toEqual(["note_3_ccccc"]);
+    expect(
+      store
+        .getState()
+        .getRecentNotes()
+        .map((n) => n.id),
+    ).toEqual(["note_3_ccccc"]);
   });
 
   it("opens the note of a calendar event, or creates one for it", () => {
     withNotes(note({ id: "note_1_aaaaa", title: "Standup", meetingDate: "2025-03-03T09:00:00.000Z" }));
-    expect(store.getState().openNoteFromCalendar({ title: "Standup", start: "2025-03-03T09:00:00.000Z" })).toBe("note_1_aaaaa");
+    expect(store.getState().openNoteFromCalendar({ title: "Standup", start: "2025-03-03T09:00:00.000Z" })).toBe(
+      "note_1_aaaaa",
+    );
     const created = store.getState().openNoteFromCalendar({
       title: "Standup",
       start: "2025-03-04T09:00:00.000Z",
       participants: [{ name: "Ada" }],
     });
     expect(created).not.toBe("note_1_aaaaa");
-    expect(store.getState().getActiveNote()).toMatchObject({ title: "Standup", meetingDate: "2025-03-04T09:00:00.000Z", participants: [{ name: "Ada" }] });
+    expect(store.getState().getActiveNote()).toMatchObject({
+      title: "Standup",
+      meetingDate: "2025-03-04T09:00:00.000Z",
+      participants: [{ name: "Ada" }],
+    });
 
     const spaced = { title: "Design review ", start: "2025-03-05T09:00:00.000Z" };
     const first = store.getState().openNoteFromCalendar(spaced);
@@ -184,7 +215,11 @@ describe("local drafts", () => {
     store.getState().upsertNote(note({ id: "note_2_bbbbb", ownerUserId: "8" }));
     store.getState().upsertNote(note({ id: "note_3_ccccc", tandrelMeetingId: "42" }));
     store.getState().upsertNote(note({ id: "42" }));
-    expect(storedDrafts("7")?.map((n) => n.id).sort()).toEqual(["note_0_keep0", "note_1_aaaaa"]);
+    expect(
+      storedDrafts("7")
+        ?.map((n) => n.id)
+        .sort(),
+    ).toEqual(["note_0_keep0", "note_1_aaaaa"]);
   });
 
   it("remove the user's key once no draft is left", () => {
@@ -222,7 +257,9 @@ describe("local drafts", () => {
       ["Recording when closed", "paused", "7"],
     ]);
     const sessions = restored.find((n) => n.id === recording)?.captureSessions;
-    expect(sessions).toMatchObject([{ id: session.id, status: "failed", endReason: "interrupted", captureActiveSeconds: 12 }]);
+    expect(sessions).toMatchObject([
+      { id: session.id, status: "failed", endReason: "interrupted", captureActiveSeconds: 12 },
+    ]);
     expect(after.getState().localDraftsOwnerId).toBe("7");
   });
 

@@ -80,7 +80,14 @@ export interface NotesStoreOptions {
 }
 
 /** Fields whose change counts as an edit of the note. */
-const CONTENT_FIELDS = ["title", "myNotes", "enhancedNote", "transcript", "templateOutputMarkdown", "templateOutputs"] as const;
+const CONTENT_FIELDS = [
+  "title",
+  "myNotes",
+  "enhancedNote",
+  "transcript",
+  "templateOutputMarkdown",
+  "templateOutputs",
+] as const;
 
 function ignoringFailure(write: () => void): void {
   try {
@@ -189,7 +196,10 @@ export function createNotesStore(options: NotesStoreOptions = {}) {
           get().persist();
           return;
         }
-        const carried = owned.enhancementSource || !existing.enhancementSource ? owned : { ...owned, enhancementSource: existing.enhancementSource };
+        const carried =
+          owned.enhancementSource || !existing.enhancementSource
+            ? owned
+            : { ...owned, enhancementSource: existing.enhancementSource };
         replaceNote(existing.id, () => withEnhancementSource(carried));
       },
 
@@ -212,9 +222,12 @@ export function createNotesStore(options: NotesStoreOptions = {}) {
         if (!note) return;
         const meetingId = meetingIdOf(note);
         const isGone = (candidate: Note) =>
-          candidate.id === id || (meetingId !== null && (candidate.id === meetingId || candidate.tandrelMeetingId === meetingId));
+          candidate.id === id ||
+          (meetingId !== null && (candidate.id === meetingId || candidate.tandrelMeetingId === meetingId));
         const now = new Date().toISOString();
-        const notes = get().notes.map((candidate) => (isGone(candidate) ? { ...candidate, status: "deleted" as const, updatedAt: now } : candidate));
+        const notes = get().notes.map((candidate) =>
+          isGone(candidate) ? { ...candidate, status: "deleted" as const, updatedAt: now } : candidate,
+        );
         const active = get().activeNoteId;
         const activeGone = active !== null && notes.some((candidate) => candidate.id === active && isGone(candidate));
         set({ notes, activeNoteId: activeGone ? null : active });
@@ -274,18 +287,26 @@ export function createNotesStore(options: NotesStoreOptions = {}) {
       beginCaptureSession(noteId) {
         const note = find(noteId);
         if (!note) return null;
-        const session = newCaptureSession(note, { userId: signedInUserId(), language: get().settings.defaultLanguage, now: new Date() });
+        const session = newCaptureSession(note, {
+          userId: signedInUserId(),
+          language: get().settings.defaultLanguage,
+          now: new Date(),
+        });
         changeSessions(noteId, (sessions) => [...sessions, session]);
         return session;
       },
 
       patchCaptureSession(noteId, sessionId, patch) {
-        changeSessions(noteId, (sessions) => sessions.map((session) => (session.id === sessionId ? { ...session, ...patch } : session)));
+        changeSessions(noteId, (sessions) =>
+          sessions.map((session) => (session.id === sessionId ? { ...session, ...patch } : session)),
+        );
       },
 
       settleCaptureSession(noteId, sessionId, end = {}) {
         const now = new Date();
-        changeSessions(noteId, (sessions) => sessions.map((session) => (session.id === sessionId ? settledSession(session, end, now) : session)));
+        changeSessions(noteId, (sessions) =>
+          sessions.map((session) => (session.id === sessionId ? settledSession(session, end, now) : session)),
+        );
       },
     };
   });

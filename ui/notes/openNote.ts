@@ -33,7 +33,9 @@ export async function openNoteFromService(id: string, store: NotesStore = notesS
     try {
       const detail = await fetchMeetingDetail(meetingId, true);
       const fromService = meetingDetailToNote(detail);
-      store.getState().upsertNote(mergeDetailWithLocal(fromService, detail.title ?? "", liveNote(store, fromService.id)));
+      store
+        .getState()
+        .upsertNote(mergeDetailWithLocal(fromService, detail.title ?? "", liveNote(store, fromService.id)));
       openedId = fromService.id;
     } catch (error) {
       if (isAuthExpired(error)) return null;

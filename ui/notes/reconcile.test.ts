@@ -5,10 +5,23 @@ import type { EnhancedNote, Note } from "./noteTypes";
 import { reconcileWithCloudMeetings, retainNotesForOwner } from "./reconcile";
 
 const U = "7";
-const content: EnhancedNote = { summary: "Local", keyPoints: ["a"], decisions: [], risks: [], openQuestions: [], actionItems: [] };
+const content: EnhancedNote = {
+  summary: "Local",
+  keyPoints: ["a"],
+  decisions: [],
+  risks: [],
+  openQuestions: [],
+  actionItems: [],
+};
 
 function cloud(id: string, fields: { title?: string; short_summary?: string } = {}): CloudMeeting {
-  return cloudMeetingFromListItem({ id, title: "Weekly sync", started_at: "2025-03-01T09:00:00.000Z", ended_at: "2025-03-01T10:00:00.000Z", ...fields });
+  return cloudMeetingFromListItem({
+    id,
+    title: "Weekly sync",
+    started_at: "2025-03-01T09:00:00.000Z",
+    ended_at: "2025-03-01T10:00:00.000Z",
+    ...fields,
+  });
 }
 
 const ids = (notes: Note[]) => notes.map((n) => n.id);
@@ -16,8 +29,19 @@ const ids = (notes: Note[]) => notes.map((n) => n.id);
 describe("reconciling local notes with the service's meetings", () => {
   it("shows a draft bound to a listed meeting once, as that meeting, with the draft's notes and transcript", () => {
     const transcript = [line("We ship on Friday."), line("Release notes by Thursday.")];
-    const draft = note({ id: "note_1_aaaaa", ownerUserId: U, tandrelMeetingId: "42", myNotes: "my points", transcript });
-    const result = reconcileWithCloudMeetings({ notes: [draft], activeNoteId: draft.id }, [cloud("42", { short_summary: "Summary" })], U, null);
+    const draft = note({
+      id: "note_1_aaaaa",
+      ownerUserId: U,
+      tandrelMeetingId: "42",
+      myNotes: "my points",
+      transcript,
+    });
+    const result = reconcileWithCloudMeetings(
+      { notes: [draft], activeNoteId: draft.id },
+      [cloud("42", { short_summary: "Summary" })],
+      U,
+      null,
+    );
     expect(ids(result.notes)).toEqual(["42"]);
     expect(result.notes[0]).toMatchObject({ myNotes: "my points", transcript, ownerUserId: U, tandrelMeetingId: "42" });
     expect(result.activeNoteId).toBe("42");
@@ -34,14 +58,31 @@ describe("reconciling local notes with the service's meetings", () => {
 
   it("lets the note being recorded stand for its meeting", () => {
     const recording = note({ id: "note_1_aaaaa", tandrelMeetingId: "42", status: "capturing", ownerUserId: U });
-    const result = reconcileWithCloudMeetings({ notes: [recording], activeNoteId: recording.id }, [cloud("42"), cloud("43")], U, recording.id);
+    const result = reconcileWithCloudMeetings(
+      { notes: [recording], activeNoteId: recording.id },
+      [cloud("42"), cloud("43")],
+      U,
+      recording.id,
+    );
     expect(ids(result.notes)).toEqual(["43", "note_1_aaaaa"]);
     expect(result.activeNoteId).toBe("note_1_aaaaa");
   });
 
   it.each([
-    ["a real local title replaces the service's 'Meeting summary'", "Budget review", "Meeting summary", "", "Budget review"],
-    ["and also when the summary's first line stands in for it", "Budget review", "Meeting summary", "We agreed.", "Budget review"],
+    [
+      "a real local title replaces the service's 'Meeting summary'",
+      "Budget review",
+      "Meeting summary",
+      "",
+      "Budget review",
+    ],
+    [
+      "and also when the summary's first line stands in for it",
+      "Budget review",
+      "Meeting summary",
+      "We agreed.",
+      "Budget review",
+    ],
     ["a local 'New note' does not", "New note", "Meeting summary", "", "Meeting"],
     ["a real service title stays", "Budget review", "Q3 planning", "", "Q3 planning"],
     ["a local placeholder does not replace anything", "untitled", "", "We agreed.", "We agreed."],
@@ -63,7 +104,10 @@ describe("reconciling local notes with the service's meetings", () => {
       captureSessions: [],
     });
     const listed = cloud("42", { short_summary: "Service summary" });
-    const fromService = { ...listed, note: { ...listed.note, templateOutputs: { stand_up: { markdown: "## Stand-up" } } } };
+    const fromService = {
+      ...listed,
+      note: { ...listed.note, templateOutputs: { stand_up: { markdown: "## Stand-up" } } },
+    };
     const [merged] = reconcileWithCloudMeetings({ notes: [local], activeNoteId: null }, [fromService], U, null).notes;
     expect(merged).toMatchObject({
       status: "enhanced",

@@ -30,14 +30,22 @@ function weight(note: Note): number {
 }
 
 function heaviest(notes: Note[]): Note | undefined {
-  return notes.reduce<Note | undefined>((best, note) => (best === undefined || weight(note) > weight(best) ? note : best), undefined);
+  return notes.reduce<Note | undefined>(
+    (best, note) => (best === undefined || weight(note) > weight(best) ? note : best),
+    undefined,
+  );
 }
 
 function activeAfter(notes: Note[], activeId: string | null): string | null {
   return activeId !== null && notes.some((note) => note.id === activeId) ? activeId : null;
 }
 
-export function reconcileWithCloudMeetings(list: NoteList, cloud: CloudMeeting[], userId: string, keepId: string | null): NoteList {
+export function reconcileWithCloudMeetings(
+  list: NoteList,
+  cloud: CloudMeeting[],
+  userId: string,
+  keepId: string | null,
+): NoteList {
   const cloudIds = new Set(cloud.map((meeting) => meeting.note.id));
   const groups = new Map<string, Note[]>();
   const groupOf = new Map<string, string>();

@@ -27,7 +27,14 @@ function firstParagraph(markdown: string): string {
 }
 
 export function enhancedNoteFromOutput(output: TemplateOutput, myNotes: string): EnhancedNote {
-  const note: EnhancedNote = { summary: "", keyPoints: [], decisions: [], risks: [], openQuestions: [], actionItems: [] };
+  const note: EnhancedNote = {
+    summary: "",
+    keyPoints: [],
+    decisions: [],
+    risks: [],
+    openQuestions: [],
+    actionItems: [],
+  };
   const actionItems: ActionItem[] = [];
   for (const section of output.sections ?? []) {
     const content = (section.content ?? "").trim();

@@ -10,7 +10,9 @@ export function isNoContentText(text: string): boolean {
   if (text.includes("无法生成") && text.includes("摘要")) return true;
   if (text.includes("无有效会议内容") || text.includes("没有有效会议内容")) return true;
   const lower = text.toLowerCase();
-  const cannotGenerate = ["unable to generate", "cannot generate", "could not generate"].some((phrase) => lower.includes(phrase));
+  const cannotGenerate = ["unable to generate", "cannot generate", "could not generate"].some((phrase) =>
+    lower.includes(phrase),
+  );
   if (cannotGenerate && lower.includes("summary")) return true;
   return lower.includes("no valid meeting content") || lower.includes("no meeting content");
 }

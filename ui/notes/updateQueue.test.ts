@@ -76,7 +76,8 @@ describe("the update queue", () => {
 
   it("lets only the newest send record what the service has", async () => {
     const pending: Array<() => void> = [];
-    answer = (meetingId, patch) => new Promise((resolve) => pending.push(() => resolve({ meeting_id: meetingId, title: patch.title })));
+    answer = (meetingId, patch) =>
+      new Promise((resolve) => pending.push(() => resolve({ meeting_id: meetingId, title: patch.title })));
     const queue = createMeetingUpdateQueue(recordingSend);
     queue.enqueue("42", { title: "First" });
     await pause(800);
@@ -116,7 +117,11 @@ describe("edits of a note feeding the queue", () => {
   }
 
   it.each([
-    ["a note bound to a meeting", note({ id: "note_1_aaaaa", tandrelMeetingId: "42" }), [["42", { title: "Budget", note: "points" }]]],
+    [
+      "a note bound to a meeting",
+      note({ id: "note_1_aaaaa", tandrelMeetingId: "42" }),
+      [["42", { title: "Budget", note: "points" }]],
+    ],
     ["a service note", note({ id: "42" }), [["42", { title: "Budget", note: "points" }]]],
     ["a note without a meeting", note({ id: "note_1_aaaaa" }), []],
   ])("queues title and notes of %s", async (_case, edited, expected) => {

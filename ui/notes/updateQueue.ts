@@ -34,11 +34,15 @@ function hasFields(patch: MeetingPatch): boolean {
 
 function alreadySent(patch: MeetingPatch, lastSent: MeetingPatch): boolean {
   return (
-    (patch.title === undefined || patch.title === lastSent.title) && (patch.note === undefined || patch.note === lastSent.note)
+    (patch.title === undefined || patch.title === lastSent.title) &&
+    (patch.note === undefined || patch.note === lastSent.note)
   );
 }
 
-export function createMeetingUpdateQueue(send: SendMeetingUpdate, delayMs: number = UPDATE_DELAY_MS): MeetingUpdateQueue {
+export function createMeetingUpdateQueue(
+  send: SendMeetingUpdate,
+  delayMs: number = UPDATE_DELAY_MS,
+): MeetingUpdateQueue {
   const meetings = new Map<string, MeetingQueue>();
 
   function queueOf(meetingId: string): MeetingQueue {

@@ -3,7 +3,11 @@ import { API_BASE_SETTING } from "./configurationErrors";
 
 export const AUTH_REQUEST_DEADLINE_MS = 300_000;
 
-export async function fetchWithDeadline(url: string, init: RequestInit, deadlineMs = AUTH_REQUEST_DEADLINE_MS): Promise<Response> {
+export async function fetchWithDeadline(
+  url: string,
+  init: RequestInit,
+  deadlineMs = AUTH_REQUEST_DEADLINE_MS,
+): Promise<Response> {
   const controller = new AbortController();
   const timer = setTimeout(() => controller.abort(), deadlineMs);
   try {

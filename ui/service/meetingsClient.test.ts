@@ -103,9 +103,17 @@ describe("meetings over the web view's fetch", () => {
   });
 
   it.each([
-    ["update with an id that is not all digits", () => updateMeeting("local-1", { title: "x" }), "Invalid meeting id for update: local-1"],
+    [
+      "update with an id that is not all digits",
+      () => updateMeeting("local-1", { title: "x" }),
+      "Invalid meeting id for update: local-1",
+    ],
     ["update without title or note", () => updateMeeting("12", {}), "At least one of title or note is required."],
-    ["delete with an id that is neither digits nor a UUID", () => deleteMeeting("note_1"), "Invalid meeting id for delete: note_1"],
+    [
+      "delete with an id that is neither digits nor a UUID",
+      () => deleteMeeting("note_1"),
+      "Invalid meeting id for delete: note_1",
+    ],
     ["send with an id that is not all digits", () => sendMeeting("12a"), "Invalid meeting id for send: 12a"],
   ])("refuses to %s before any request", async (_case, call, message) => {
     await expect(call()).rejects.toThrow(message);

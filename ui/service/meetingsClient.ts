@@ -6,7 +6,11 @@ import { requireDigits, requireDigitsOrUuid } from "./meetingIds";
 const MEETINGS = "/api/v1/meeting-companion/meetings";
 
 export async function listMeetings(page: number, pageSize: number, status?: string): Promise<MeetingList> {
-  return callMeetingService<MeetingList>({ method: "GET", path: MEETINGS, query: { page, page_size: pageSize, status } });
+  return callMeetingService<MeetingList>({
+    method: "GET",
+    path: MEETINGS,
+    query: { page, page_size: pageSize, status },
+  });
 }
 
 export async function fetchMeetingDetail(meetingId: string, includeTranscript: boolean): Promise<MeetingDetail> {
@@ -17,9 +21,13 @@ export async function fetchMeetingDetail(meetingId: string, includeTranscript: b
   });
 }
 
-export async function updateMeeting(meetingId: string, patch: { title?: string; note?: string }): Promise<MeetingUpdateResult> {
+export async function updateMeeting(
+  meetingId: string,
+  patch: { title?: string; note?: string },
+): Promise<MeetingUpdateResult> {
   const id = requireDigits(meetingId, "meeting id for update");
-  if (patch.title === undefined && patch.note === undefined) throw new Error("At least one of title or note is required.");
+  if (patch.title === undefined && patch.note === undefined)
+    throw new Error("At least one of title or note is required.");
   return callMeetingService<MeetingUpdateResult>({
     method: "POST",
     path: `${MEETINGS}/update`,

@@ -33,7 +33,11 @@ export async function generateTemplateOutput(request: GenerationRequest): Promis
   });
 }
 
-export async function listTemplateOutputs(meetingId: string, templateId: string, limit: number): Promise<{ items: TemplateOutput[] }> {
+export async function listTemplateOutputs(
+  meetingId: string,
+  templateId: string,
+  limit: number,
+): Promise<{ items: TemplateOutput[] }> {
   return callMeetingService<{ items: TemplateOutput[] }>({
     method: "POST",
     path: `${TEMPLATE}/outputs`,

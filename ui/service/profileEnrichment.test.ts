@@ -67,13 +67,26 @@ describe("the profile's picture", () => {
   afterAll(() => new Promise((resolve) => server.close(resolve)));
 
   it.each([
-    ["avatarUrl, trimmed", { avatarUrl: " https://new.example/u.png ", avatar: "https://other.example/x.png" }, "https://new.example/u.png"],
-    ["avatar when it is an address", { avatarUrl: " ", avatar: "http://new.example/v.png" }, "http://new.example/v.png"],
+    [
+      "avatarUrl, trimmed",
+      { avatarUrl: " https://new.example/u.png ", avatar: "https://other.example/x.png" },
+      "https://new.example/u.png",
+    ],
+    [
+      "avatar when it is an address",
+      { avatarUrl: " ", avatar: "http://new.example/v.png" },
+      "http://new.example/v.png",
+    ],
     ["the old picture when avatar is not an address", { avatar: "v.png" }, "https://old.example/a.png"],
   ])("comes from %s", async (_case, fields, picture) => {
     vi.stubEnv("VITE_KESTOVA_SSO_BASE", `http://127.0.0.1:${(server.address() as AddressInfo).port}`);
     profile = { displayName: " Bea ", email: " bea@example.com ", ...fields };
     const after = await enrichSessionFromUserProfile(session({}));
-    expect(after.user).toMatchObject({ avatarUrl: picture, displayName: "Bea", email: "bea@example.com", avatarInitial: "B" });
+    expect(after.user).toMatchObject({
+      avatarUrl: picture,
+      displayName: "Bea",
+      email: "bea@example.com",
+      avatarInitial: "B",
+    });
   });
 });

@@ -44,7 +44,11 @@ describe("readServiceJson", () => {
   it.each([
     ["a 403 with any body", new Response("<html>nope</html>", { status: 403, statusText: "Forbidden" }), "Forbidden"],
     ["a 401 with a detail", json(401, { detail: "Signature has expired" }), "Signature has expired"],
-    ["a 500 saying jwt expired in any letter case", json(500, { message: "Upstream: JWT Expired" }), "Upstream: JWT Expired"],
+    [
+      "a 500 saying jwt expired in any letter case",
+      json(500, { message: "Upstream: JWT Expired" }),
+      "Upstream: JWT Expired",
+    ],
     ["a 400 saying not authenticated", json(400, { detail: "Not authenticated" }), "Not authenticated"],
   ])("signs out on %s and raises AuthExpiredError", async (_case, response, text) => {
     const failure = readServiceJson(response);

@@ -16,7 +16,13 @@ export async function serviceRequest(request: ServiceRequest): Promise<Response>
   const method = (request.method ?? "GET").toUpperCase();
   const headers = { ...request.headers };
   const response = isInsideDesktopShell()
-    ? await sendThroughShell({ url: request.url, method, headers, body: request.body, timeoutSecs: request.timeoutSecs })
+    ? await sendThroughShell({
+        url: request.url,
+        method,
+        headers,
+        body: request.body,
+        timeoutSecs: request.timeoutSecs,
+      })
     : await fetch(request.url, { method, headers, body: request.body });
   applyRenewedToken(response);
   return response;

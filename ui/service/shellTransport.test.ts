@@ -50,7 +50,11 @@ describe("the shell transport", () => {
       {
         url: `${service.baseUrl}/api/v1/meeting-companion/meetings?page=2&page_size=5&status=completed`,
         method: "GET",
-        headers: { "Content-Type": "application/json", Accept: "application/json", Authorization: `Bearer ${session.token}` },
+        headers: {
+          "Content-Type": "application/json",
+          Accept: "application/json",
+          Authorization: `Bearer ${session.token}`,
+        },
       },
     ]);
   });
@@ -58,12 +62,20 @@ describe("the shell transport", () => {
   it("passes the caller's time-out and upper-cases the method", async () => {
     const requests = insideShell();
     persistSession(mapCEndLoginToSession(await testLogin("timeout-user"), "kestova"));
-    await generateTemplateOutput({ meetingId: "404404", templateId: "general", templateSource: "builtin", note: null, language: "en" }).catch(
-      () => undefined,
-    );
+    await generateTemplateOutput({
+      meetingId: "404404",
+      templateId: "general",
+      templateSource: "builtin",
+      note: null,
+      language: "en",
+    }).catch(() => undefined);
     await serviceRequest({ url: `${service.baseUrl}/api/v1/meeting-companion/templates`, method: "get" });
     expect(requests[1]).toMatchObject({ method: "POST", timeoutSecs: 300 });
-    expect(requests[2]).toEqual({ url: `${service.baseUrl}/api/v1/meeting-companion/templates`, method: "GET", headers: {} });
+    expect(requests[2]).toEqual({
+      url: `${service.baseUrl}/api/v1/meeting-companion/templates`,
+      method: "GET",
+      headers: {},
+    });
   });
 
   it("builds a fetch-style answer carrying the renewed token, which replaces the stored one", async () => {

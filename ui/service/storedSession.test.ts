@@ -1,5 +1,11 @@
 import { afterEach, describe, expect, it } from "vitest";
-import { clearStoredSession, getStoredSession, persistSession, SESSION_STORAGE_KEY, type StoredSession } from "./storedSession";
+import {
+  clearStoredSession,
+  getStoredSession,
+  persistSession,
+  SESSION_STORAGE_KEY,
+  type StoredSession,
+} from "./storedSession";
 
 const session: StoredSession = {
   token: "a.b.c",

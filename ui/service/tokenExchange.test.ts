@@ -16,7 +16,11 @@ const user = (fields: Partial<SessionUser>): SessionUser => ({
 describe("the service user name of an exchanged sign-in", () => {
   it.each([
     ["Microsoft user 42", user({ provider: "microsoft", id: "42" }), "m_42"],
-    ["a 40-character id, cut to 28", user({ provider: "google", id: "1234567890".repeat(4) }), `g_${"1234567890".repeat(3).slice(0, 28)}`],
+    [
+      "a 40-character id, cut to 28",
+      user({ provider: "google", id: "1234567890".repeat(4) }),
+      `g_${"1234567890".repeat(3).slice(0, 28)}`,
+    ],
     ["a WeChat user without id, by mailbox", user({ provider: "wechat", email: "o.W-1@wechat.example" }), "w_o_W-1"],
     ["no id and no mailbox", user({ provider: "kestova", email: "@example.com" }), "u_user"],
     ["unsafe characters, one per character", user({ provider: "test", id: "a b/ü😀" }), "u_a_b___"],

@@ -6,7 +6,14 @@ import { applyRenewedToken, renewedTokenFrom } from "./tokenRenewal";
 const session: StoredSession = {
   token: "old.token.value",
   loggedInAt: 1_700_000_000_000,
-  user: { id: "7", email: "ada@example.com", displayName: "Ada", provider: "google", avatarInitial: "A", avatarUrl: "https://p/a.png" },
+  user: {
+    id: "7",
+    email: "ada@example.com",
+    displayName: "Ada",
+    provider: "google",
+    avatarInitial: "A",
+    avatarUrl: "https://p/a.png",
+  },
 };
 
 afterEach(() => {

@@ -8,7 +8,10 @@ export const RENEWED_TOKEN_HEADER = "X-New-Token";
 /** The token carried by a renewal header value, without a leading "Bearer "; empty when there is none. */
 export function renewedTokenFrom(headerValue: string | null): string {
   if (headerValue === null) return "";
-  return headerValue.trim().replace(/^bearer(\s+|$)/i, "").trim();
+  return headerValue
+    .trim()
+    .replace(/^bearer(\s+|$)/i, "")
+    .trim();
 }
 
 export function applyRenewedToken(response: Response): void {

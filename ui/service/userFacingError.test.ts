@@ -26,9 +26,12 @@ describe("technical failure texts", () => {
     expect(isTechnicalText(text)).toBe(true);
   });
 
-  it.each(["Meeting not found", "Load failed later", "Invalid username or password."])("%j is not technical", (text) => {
-    expect(isTechnicalText(text)).toBe(false);
-  });
+  it.each(["Meeting not found", "Load failed later", "Invalid username or password."])(
+    "%j is not technical",
+    (text) => {
+      expect(isTechnicalText(text)).toBe(false);
+    },
+  );
 });
 
 describe("userFacingError", () => {

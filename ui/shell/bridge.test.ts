@@ -1,5 +1,13 @@
 import { afterEach, describe, expect, it, vi } from "vitest";
-import { emitEvent, invoke, isInsideDesktopShell, listen, NOT_INSIDE_DESKTOP_SHELL, openExternalUrl, shellConfig } from "./bridge";
+import {
+  emitEvent,
+  invoke,
+  isInsideDesktopShell,
+  listen,
+  NOT_INSIDE_DESKTOP_SHELL,
+  openExternalUrl,
+  shellConfig,
+} from "./bridge";
 import type { KestovaShell } from "./bridge";
 
 afterEach(() => {

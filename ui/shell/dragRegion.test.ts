@@ -20,7 +20,11 @@ describe("title bar drag region", () => {
     { where: "a menu", html: '<div role="menu"><span id="target">x</span></div>', drags: false },
     { where: "editable text", html: '<div contenteditable="true"><b id="target">x</b></div>', drags: false },
     { where: "text marked not editable", html: '<div contenteditable="false" id="target">x</div>', drags: true },
-    { where: "an element marked not draggable", html: '<div data-no-drag><span id="target">x</span></div>', drags: false },
+    {
+      where: "an element marked not draggable",
+      html: '<div data-no-drag><span id="target">x</span></div>',
+      drags: false,
+    },
   ])("a press on $where starts a drag: $drags", ({ html, drags }) => {
     expect(startsWindowDrag(inBar(html))).toBe(drags);
   });

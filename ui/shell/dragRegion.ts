@@ -18,7 +18,12 @@ export function startsWindowDrag(target: EventTarget | null): boolean {
   return target instanceof Element && target.closest(NOT_DRAGGABLE) === null;
 }
 
-export function onTitleBarMouseDown(event: { button: number; detail: number; target: EventTarget | null; preventDefault(): void }): void {
+export function onTitleBarMouseDown(event: {
+  button: number;
+  detail: number;
+  target: EventTarget | null;
+  preventDefault(): void;
+}): void {
   if (event.button !== 0 || !startsWindowDrag(event.target)) return;
   event.preventDefault();
   void (event.detail === 2 ? toggleMaximizeWindow() : startWindowDrag()).catch(() => {});

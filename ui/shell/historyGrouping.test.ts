@@ -6,7 +6,15 @@ const today = new Date(2025, 4, 20, 9, 30);
 
 function noteUpdated(daysAgo: number, hour = 12): Note {
   const updated = new Date(today.getFullYear(), today.getMonth(), today.getDate() - daysAgo, hour);
-  return { id: `note_${daysAgo}_${hour}`, title: `Note ${daysAgo}`, createdAt: updated.toISOString(), updatedAt: updated.toISOString(), status: "draft", myNotes: "", transcript: [] };
+  return {
+    id: `note_${daysAgo}_${hour}`,
+    title: `Note ${daysAgo}`,
+    createdAt: updated.toISOString(),
+    updatedAt: updated.toISOString(),
+    status: "draft",
+    myNotes: "",
+    transcript: [],
+  };
 }
 
 describe("side menu history grouping", () => {
@@ -30,7 +38,10 @@ describe("side menu history grouping", () => {
   });
 
   it("filters by the trimmed search text in any letter case and leaves empty groups out", () => {
-    const notes = [{ ...noteUpdated(0), title: "Weekly Sync" }, { ...noteUpdated(3), title: "Budget" }];
+    const notes = [
+      { ...noteUpdated(0), title: "Weekly Sync" },
+      { ...noteUpdated(3), title: "Budget" },
+    ];
     expect(historyGroups(notes, "  weekly ", today).map((g) => [g.label, g.notes.length])).toEqual([["Today", 1]]);
   });
 });

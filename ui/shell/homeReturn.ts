@@ -5,7 +5,12 @@ import type { AuthState } from "../service/authStore";
 import type { StoreApi } from "zustand/vanilla";
 import type { UiStore } from "./uiStore";
 
-export function returnHomeOnChanges(auth: StoreApi<AuthState>, notes: NotesStore, ui: UiStore, goHome: () => void): () => void {
+export function returnHomeOnChanges(
+  auth: StoreApi<AuthState>,
+  notes: NotesStore,
+  ui: UiStore,
+  goHome: () => void,
+): () => void {
   const stopAuth = auth.subscribe((state, previous) => {
     if (!previous.hydrated) return;
     if ((state.session?.user.id ?? null) !== (previous.session?.user.id ?? null)) goHome();

@@ -17,7 +17,14 @@ import { sendToKestova, type SendDependencies } from "./sendToKestova";
 import { createUiStore, type ConfirmRequest, type UiStore } from "./uiStore";
 
 const SEND = "POST /api/v1/meeting-companion/meetings/send";
-const ENHANCED: EnhancedNote = { summary: "We agreed on the budget.", keyPoints: ["Budget"], decisions: [], risks: [], openQuestions: [], actionItems: [] };
+const ENHANCED: EnhancedNote = {
+  summary: "We agreed on the budget.",
+  keyPoints: ["Budget"],
+  decisions: [],
+  risks: [],
+  openQuestions: [],
+  actionItems: [],
+};
 
 let service: ReferenceService;
 let ui: UiStore;
@@ -79,7 +86,13 @@ async function generatedMeeting(username: string): Promise<Note> {
     title: "Budget review",
     transcript: [{ track: "mic", text: "Let us agree on the budget.", start_ms: 0, end_ms: 2000 }],
   });
-  await generateTemplateOutput({ meetingId, templateId: "general", templateSource: "builtin", note: "", language: "en" });
+  await generateTemplateOutput({
+    meetingId,
+    templateId: "general",
+    templateSource: "builtin",
+    note: "",
+    language: "en",
+  });
   expect(await openNoteFromService(meetingId, notes)).toBe(meetingId);
   await fetch(`${service.baseUrl}/dev/stats`, { method: "DELETE" });
   return notes.getState().getActiveNote()!;
@@ -99,7 +112,11 @@ describe("sending a note to Kestova", () => {
     await expect(sendToKestova(meeting.id, deps)).resolves.toBe(true);
 
     expect(asked).toEqual([
-      { title: "Send to Kestova?", message: "This meeting note will be sent to Kestova so your agents can use it.", confirmLabel: "Send" },
+      {
+        title: "Send to Kestova?",
+        message: "This meeting note will be sent to Kestova so your agents can use it.",
+        confirmLabel: "Send",
+      },
     ]);
     expect((await requestCounts(service))[SEND]).toBe(1);
     const sent = notes.getState().notes.find((n) => n.id === meeting.id)!;
@@ -136,7 +153,11 @@ describe("sending a note to Kestova", () => {
   it.each([
     {
       name: "a meeting still running",
-      make: async () => addNote({ id: await seedMeeting(service, "fail-user", { title: "Live", completed: false }), enhancedNote: ENHANCED }),
+      make: async () =>
+        addNote({
+          id: await seedMeeting(service, "fail-user", { title: "Live", completed: false }),
+          enhancedNote: ENHANCED,
+        }),
       toast: "Finish this meeting before sending it.",
     },
     {
@@ -147,7 +168,11 @@ describe("sending a note to Kestova", () => {
     {
       name: "a refusal the service explains",
       make: async () => {
-        await forceAnswer(service, { path: "/api/v1/meeting-companion/meetings/send", status: 400, message: "Quota reached" });
+        await forceAnswer(service, {
+          path: "/api/v1/meeting-companion/meetings/send",
+          status: 400,
+          message: "Quota reached",
+        });
         return addNote({ id: await seedMeeting(service, "fail-user", { title: "Refused" }), enhancedNote: ENHANCED });
       },
       toast: "Couldn't send. Please try again.",
@@ -187,7 +212,10 @@ describe("sending a note to Kestova", () => {
     const meeting = await generatedMeeting("twice-user");
     await forceAnswer(service, { path: "/api/v1/meeting-companion/meetings/send", delayMs: 300, count: 1 });
 
-    const outcomes = await Promise.all([sendToKestova(meeting.id, deps), new Promise((resolve) => setTimeout(resolve, 50)).then(() => sendToKestova(meeting.id, deps))]);
+    const outcomes = await Promise.all([
+      sendToKestova(meeting.id, deps),
+      new Promise((resolve) => setTimeout(resolve, 50)).then(() => sendToKestova(meeting.id, deps)),
+    ]);
 
     expect(outcomes).toEqual([true, false]);
     expect((await requestCounts(service))[SEND]).toBe(1);

@@ -29,7 +29,8 @@ export interface SendDependencies {
 const defaults: SendDependencies = { ui: uiStore, notes: notesStore, confirm: requestConfirm, toast: showToast };
 
 function sendFailureNotice(error: unknown): string {
-  if (errorText(error).toLowerCase().includes("finish the meeting before sending")) return t("kestova.finishBeforeSend");
+  if (errorText(error).toLowerCase().includes("finish the meeting before sending"))
+    return t("kestova.finishBeforeSend");
   return failureNotice(error, t("kestova.sendFailed"));
 }
 

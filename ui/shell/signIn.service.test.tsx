@@ -134,12 +134,42 @@ describe("signing in with a Kestova account", () => {
   }
 
   it.each<RefusedCase>([
-    { name: "a wrong password", username: ACCOUNT.username, password: "wrong horse", shown: "Invalid username or password.", sent: 1 },
-    { name: "an unknown user", username: "nobody", password: ACCOUNT.password, shown: "Invalid username or password.", sent: 1 },
-    { name: "a 64-character name", username: "n".repeat(64), password: "x", shown: "Invalid username or password.", sent: 1 },
-    { name: "a 65-character name", username: "n".repeat(65), password: "x", shown: "Please enter your Kestova username.", sent: 0 },
+    {
+      name: "a wrong password",
+      username: ACCOUNT.username,
+      password: "wrong horse",
+      shown: "Invalid username or password.",
+      sent: 1,
+    },
+    {
+      name: "an unknown user",
+      username: "nobody",
+      password: ACCOUNT.password,
+      shown: "Invalid username or password.",
+      sent: 1,
+    },
+    {
+      name: "a 64-character name",
+      username: "n".repeat(64),
+      password: "x",
+      shown: "Invalid username or password.",
+      sent: 1,
+    },
+    {
+      name: "a 65-character name",
+      username: "n".repeat(65),
+      password: "x",
+      shown: "Please enter your Kestova username.",
+      sent: 0,
+    },
     { name: "an empty name", username: "   ", password: "x", shown: "Please enter your Kestova username.", sent: 0 },
-    { name: "a blank password", username: ACCOUNT.username, password: "   ", shown: "Please enter your password.", sent: 0 },
+    {
+      name: "a blank password",
+      username: ACCOUNT.username,
+      password: "   ",
+      shown: "Please enter your password.",
+      sent: 0,
+    },
     {
       name: "a refusal with the service's own words",
       ...ACCOUNT,
@@ -171,21 +201,26 @@ describe("signing in with a Kestova account", () => {
   it("shows the connection notice when the service cannot be reached", async () => {
     await startApp(UNUSED_PORT_BASE);
     await submitForm(ACCOUNT.username, ACCOUNT.password);
-    expect(await until(() => textOf("sign-in-error"), "the form's failure")).toBe("Your connection seems unstable. Check it and try again.");
+    expect(await until(() => textOf("sign-in-error"), "the form's failure")).toBe(
+      "Your connection seems unstable. Check it and try again.",
+    );
     expect(requests).toHaveLength(1);
     expect(authStore.getState().session).toBeNull();
   });
 });
 
 describe("the sign-in screen's other options", () => {
-  it.each(["Google", "WeChat", "Microsoft"])("says that %s sign-in is not available yet, below the buttons and as a toast", async (name) => {
-    await startApp(service.baseUrl);
-    await click(`sign-in-${name.toLowerCase()}`);
-    const message = `${name} sign-in is not available in this version yet.`;
-    expect(textOf("sign-in-provider-message")).toBe(message);
-    expect(textOf("toast")).toBe(message);
-    expect(requests).toEqual([]);
-  });
+  it.each(["Google", "WeChat", "Microsoft"])(
+    "says that %s sign-in is not available yet, below the buttons and as a toast",
+    async (name) => {
+      await startApp(service.baseUrl);
+      await click(`sign-in-${name.toLowerCase()}`);
+      const message = `${name} sign-in is not available in this version yet.`;
+      expect(textOf("sign-in-provider-message")).toBe(message);
+      expect(textOf("toast")).toBe(message);
+      expect(requests).toEqual([]);
+    },
+  );
 
   it("goes back from the form to the options with the subtitle of each", async () => {
     await startApp(service.baseUrl);

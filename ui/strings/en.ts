@@ -192,7 +192,8 @@ export const en = {
     kestovaDisconnectedNetwork: "Network offline — Kestova Tandrel disconnected, buffering audio…",
     kestovaReconnecting: "Reconnecting to Kestova Tandrel (attempt {attempt})…",
     kestovaAsrRecovering: "Transcription connection lost — reconnecting and resuming the meeting…",
-    kestovaReconnectExhausted: "Could not restore transcription after {attempt} attempts. Pause and resume to try again.",
+    kestovaReconnectExhausted:
+      "Could not restore transcription after {attempt} attempts. Pause and resume to try again.",
     kestovaReconnected: "Reconnected to Kestova Tandrel (meeting {meetingId})",
     localSaveStarting: "Saving meeting audio locally…",
     localSaveTrack: "Saving {track} track ({seconds}s)…",
@@ -265,8 +266,7 @@ export const en = {
     updateInstallingSoon: "Installing update and restarting…",
     sectionPermissions: "Audio",
     sectionCaptureDevices: "Capture devices",
-    captureDevicesSectionHint:
-      "Choose the devices Kestova Penvale records from. The system defaults stay as they are.",
+    captureDevicesSectionHint: "Choose the devices Kestova Penvale records from. The system defaults stay as they are.",
     captureMicDevice: "Microphone",
     captureMicDeviceHint: "The microphone that records your voice.",
     captureSystemAudioDevice: "System audio",
@@ -294,7 +294,8 @@ export const en = {
   },
   consent: {
     title: "Capture computer audio?",
-    subtitle: "Kestova Penvale can transcribe your microphone and the sound your computer plays (the other participants).",
+    subtitle:
+      "Kestova Penvale can transcribe your microphone and the sound your computer plays (the other participants).",
     remember: "Remember my choice",
     allowAll: "Allow microphone and computer audio",
     micOnly: "Microphone only",

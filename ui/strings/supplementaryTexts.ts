@@ -13,6 +13,10 @@ const supplementary = {
 
 export type SupplementaryKey = keyof typeof supplementary;
 
-export function supplementaryText(key: SupplementaryKey, values?: PlaceholderValues, locale: Locale = getLocale()): string {
+export function supplementaryText(
+  key: SupplementaryKey,
+  values?: PlaceholderValues,
+  locale: Locale = getLocale(),
+): string {
   return fillPlaceholders(supplementary[key][locale], values);
 }

@@ -66,7 +66,11 @@ describe("string tables", () => {
 
   it.each([
     ["common.close", "Close", "关闭"],
-    ["common.checkNetworkRetry", "Your connection seems unstable. Check it and try again.", "网络好像不太稳定，检查一下后再试一次吧。"],
+    [
+      "common.checkNetworkRetry",
+      "Your connection seems unstable. Check it and try again.",
+      "网络好像不太稳定，检查一下后再试一次吧。",
+    ],
     ["capture.startRecording", "Start recording", "开始录音"],
     ["capture.captureStarted", "Capture started. {warning}", "采集已开始。{warning}"],
     [

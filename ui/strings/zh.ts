@@ -249,7 +249,8 @@ export const zh: typeof en = {
     updateAutoCheckFailed: "后台检查更新失败。请在「设置 → 检查更新」中重试。",
     updateLoopBlocked:
       "自动更新已暂停：服务器上的更新包与 latest.json 中的版本不一致。请手动安装新的 dmg，或修复 CDN 上的更新包。",
-    updateInvalidSignature: "更新清单的签名无效。请重新上传 latest.json，并填入完整的 .sig 文件内容（而不是占位文本）。",
+    updateInvalidSignature:
+      "更新清单的签名无效。请重新上传 latest.json，并填入完整的 .sig 文件内容（而不是占位文本）。",
     updateInstallFailed: "无法安装更新",
     updateAvailableTitle: "有可用更新",
     updateAvailableMessage: "版本 {version} 已可用。",
@@ -553,8 +554,7 @@ export const zh: typeof en = {
         "我和团队中的一位成员开了一次一对一会议。请记录近期优先事项、进展、挑战、反馈、所需支持和下一个里程碑。",
       accountManagement:
         "我进行了一次客户管理或客户成功回访。请把客户账户健康度、客户需求、风险、负责人和下一步行动写清楚。",
-      customerDiscovery:
-        "我和一位潜在客户通了电话。请关注他们的业务、需求、痛点、购买信号和后续机会——而不是我的推介。",
+      customerDiscovery: "我和一位潜在客户通了电话。请关注他们的业务、需求、痛点、购买信号和后续机会——而不是我的推介。",
       salesFollowUp: "我开了一场销售跟进会议。请关注交易进展、优先事项、异议、预算、时间线、相关方、承诺和下一步行动。",
       customerSuccess: "我进行了一次客户成功回访。请关注使用体验、采用情况、问题、反馈、风险、拓展机会和后续行动。",
       clientRequirement: "我参加了一场客户需求会议。请关注目标、当前流程、已确认与隐含的需求、约束条件和下一步。",

@@ -26,7 +26,8 @@ export function createPcmFeed(): PcmFeed {
       for (const listener of [...listeners]) listener(samples, sampleRate, source);
     },
     pushInBlocks: (samples, blockSize, source) => {
-      for (let at = 0; at < samples.length; at += blockSize) feed.push(samples.subarray(at, at + blockSize), 16000, source);
+      for (let at = 0; at < samples.length; at += blockSize)
+        feed.push(samples.subarray(at, at + blockSize), 16000, source);
     },
   };
   return feed;
@@ -41,14 +42,19 @@ export function voicedBlock(samples = 3200, amplitude = 0.2): Float32Array {
 export function readMonoWav(path: string): { samples: Float32Array; sampleRate: number } {
   const file = readFileSync(path);
   const view = new DataView(file.buffer, file.byteOffset, file.byteLength);
-  if (file.toString("latin1", 0, 4) !== "RIFF" || file.toString("latin1", 8, 12) !== "WAVE") throw new Error(`${path} is not a WAV file`);
+  if (file.toString("latin1", 0, 4) !== "RIFF" || file.toString("latin1", 8, 12) !== "WAVE")
+    throw new Error(`${path} is not a WAV file`);
   let sampleRate = 0;
-  for (let at = 12; at + 8 <= file.length; ) {
+  for (let at = 12; at + 8 <= file.length;) {
     const id = file.toString("latin1", at, at + 4);
     const size = view.getUint32(at + 4, true);
     const body = at + 8;
     if (id === "fmt ") {
-      if (view.getUint16(body, true) !== 1 || view.getUint16(body + 2, true) !== 1 || view.getUint16(body + 14, true) !== 16) {
+      if (
+        view.getUint16(body, true) !== 1 ||
+        view.getUint16(body + 2, true) !== 1 ||
+        view.getUint16(body + 14, true) !== 16
+      ) {
         throw new Error(`${path} is not mono 16-bit PCM`);
       }
       sampleRate = view.getUint32(body + 4, true);

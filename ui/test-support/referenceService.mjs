@@ -19,14 +19,19 @@ export function referenceServiceBinary() {
   );
   const found = candidates.find((candidate) => existsSync(candidate));
   if (!found) {
-    throw new Error(`kestova-local-service not found (looked at ${candidates.join(", ")}); build it or set KESTOVA_LOCAL_SERVICE_BIN`);
+    throw new Error(
+      `kestova-local-service not found (looked at ${candidates.join(", ")}); build it or set KESTOVA_LOCAL_SERVICE_BIN`,
+    );
   }
   return found;
 }
 
 /** Adds a password account to the service's data folder, as `make run` does for its local account. */
 function createAccount(dataDir, { username, password }) {
-  const made = spawnSync(referenceServiceBinary(), ["--data", dataDir, "--create-user", username], { input: `${password}\n`, encoding: "utf8" });
+  const made = spawnSync(referenceServiceBinary(), ["--data", dataDir, "--create-user", username], {
+    input: `${password}\n`,
+    encoding: "utf8",
+  });
   if (made.status !== 0) throw new Error(`creating the account ${username} failed (${made.status}): ${made.stderr}`);
 }
 

@@ -24,7 +24,11 @@ async function proxy(request: ProxyRequestRecord) {
   let response: Response;
   let text: string;
   try {
-    response = await fetch(request.url.trim(), { method: (request.method ?? "GET").toUpperCase(), headers, body: body || undefined });
+    response = await fetch(request.url.trim(), {
+      method: (request.method ?? "GET").toUpperCase(),
+      headers,
+      body: body || undefined,
+    });
     text = await response.text();
   } catch {
     throw "KESTOVA_REQUEST_UNREACHABLE";

@@ -73,7 +73,11 @@ export interface SeededMeeting {
 }
 
 /** A meeting of an existing user, made directly in the service's store; its id. */
-export async function seedMeeting(service: ReferenceService, username: string, fields: SeededMeeting = {}): Promise<string> {
+export async function seedMeeting(
+  service: ReferenceService,
+  username: string,
+  fields: SeededMeeting = {},
+): Promise<string> {
   const { meeting_id } = await dev<{ meeting_id: string }>(service, "POST", "/dev/meetings", { username, ...fields });
   return meeting_id;
 }

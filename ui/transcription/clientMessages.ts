@@ -44,7 +44,12 @@ export function meetingStartMessage(language: WireLanguage, choice: CaptureChoic
   return {
     type: "meeting.start",
     language,
-    source: { client_type: "meeting-note", platform: clientPlatform(), source_app: "meetingNote", capture_mode: captureMode(choice) },
+    source: {
+      client_type: "meeting-note",
+      platform: clientPlatform(),
+      source_app: "meetingNote",
+      capture_mode: captureMode(choice),
+    },
     audio: audioFormat(captureTracks(choice)),
     save_audio: false,
   };

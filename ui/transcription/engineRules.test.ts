@@ -149,7 +149,9 @@ describe("audio encoding", () => {
   });
 
   it("clamps and scales to 16-bit, truncating toward zero, and encodes little-endian", () => {
-    expect(Array.from(toInt16(Float32Array.of(-2, -1, -0.5, 0, 0.5, 1, 2)))).toEqual([-32768, -32768, -16384, 0, 16383, 32767, 32767]);
+    expect(Array.from(toInt16(Float32Array.of(-2, -1, -0.5, 0, 0.5, 1, 2)))).toEqual([
+      -32768, -32768, -16384, 0, 16383, 32767, 32767,
+    ]);
     expect(int16ToBase64(Int16Array.of(1, -2))).toBe(btoa("\x01\x00\xfe\xff"));
   });
 });
@@ -175,6 +177,8 @@ describe("trace lines", () => {
 
 describe("reconnect schedule", () => {
   it("waits 1, 2, 4, 8, 16, 30, 30 and 30 seconds before the eight attempts", () => {
-    expect([1, 2, 3, 4, 5, 6, 7, 8].map(reconnectDelayMs)).toEqual([1000, 2000, 4000, 8000, 16000, 30000, 30000, 30000]);
+    expect([1, 2, 3, 4, 5, 6, 7, 8].map(reconnectDelayMs)).toEqual([
+      1000, 2000, 4000, 8000, 16000, 30000, 30000, 30000,
+    ]);
   });
 });

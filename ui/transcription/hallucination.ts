@@ -48,7 +48,8 @@ export function isHallucination(text: string, language: string, source: Transcri
   if (total <= 2 || isFiller(t)) return true;
   if (NOISE_PATTERNS.some((p) => p.test(t))) return true;
   const parenthesised = t.match(SHORT_PARENTHESISED) ?? [];
-  if (SUBTITLE_CREDIT.test(t) || parenthesised.length >= 2 || shareOfNonBlank(parenthesised, total) >= 0.12) return true;
+  if (SUBTITLE_CREDIT.test(t) || parenthesised.length >= 2 || shareOfNonBlank(parenthesised, total) >= 0.12)
+    return true;
   if (SHORT_SQUARE_BRACKETED.test(t)) return true;
   if (shareOfNonBlank(t.match(STAGE_DIRECTION) ?? [], total) >= 0.35) return true;
   if (total >= 5 && dominantCharacterShare(t) >= 0.45) return true;

@@ -97,7 +97,11 @@ describe("the live socket", () => {
 
   it.each([
     ["no address is configured", () => null, "Kestova Tandrel WebSocket URL is not configured."],
-    ["nothing listens at the address", () => "ws://127.0.0.1:9/api/v1/meeting-companion/ws", "Failed to connect to Kestova Tandrel."],
+    [
+      "nothing listens at the address",
+      () => "ws://127.0.0.1:9/api/v1/meeting-companion/ws",
+      "Failed to connect to Kestova Tandrel.",
+    ],
   ])("fails to open when %s, and is not left opening", async (_case, url, text) => {
     const { socket, seen } = scene(url);
     await expect(socket.open()).rejects.toThrow(text);

@@ -137,7 +137,8 @@ export function createLiveSocket(hooks: LiveSocketHooks): LiveSocket {
       return true;
     },
     isOpen,
-    isActive: () => current !== null && (current.readyState === WebSocket.CONNECTING || current.readyState === WebSocket.OPEN),
+    isActive: () =>
+      current !== null && (current.readyState === WebSocket.CONNECTING || current.readyState === WebSocket.OPEN),
     isOpening: () => openInFlight,
     readyState: () => (current ? current.readyState : null),
     close(code, reason) {

@@ -56,8 +56,12 @@ describe("the reconnect schedule", () => {
     await vi.advanceTimersByTimeAsync(60000);
 
     expect(attempts).toEqual(Array(8).fill("42"));
-    expect(statuses).toEqual([1, 2, 3, 4, 5, 6, 7, 8].map((attempt) => `Reconnecting to Kestova Tandrel (attempt ${attempt})…`));
-    expect(errors).toEqual([["Could not restore transcription after 8 attempts. Pause and resume to try again.", "reconnect_exhausted"]]);
+    expect(statuses).toEqual(
+      [1, 2, 3, 4, 5, 6, 7, 8].map((attempt) => `Reconnecting to Kestova Tandrel (attempt ${attempt})…`),
+    );
+    expect(errors).toEqual([
+      ["Could not restore transcription after 8 attempts. Pause and resume to try again.", "reconnect_exhausted"],
+    ]);
     expect(traced("reconnect-failed")[7]).toEqual({ attempt: 8, error: "Kestova Tandrel connection closed." });
     expect(traced("reconnect-exhausted")).toEqual([{ attempt: 8, resumeMeetingId: "42" }]);
     expect(reconnector.isPending()).toBe(false);

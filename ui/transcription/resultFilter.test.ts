@@ -8,7 +8,8 @@ function setup(track: TrackName = "mic", language = "en-US", seq = 0) {
   const state = newLiveLine();
   const stats = newTraceStats();
   const trace = vi.fn();
-  const feed = (result: TranscriptResult) => filterTranscriptResult(result, { track, state, seq, stats, language, nowMs: NOW, trace });
+  const feed = (result: TranscriptResult) =>
+    filterTranscriptResult(result, { track, state, seq, stats, language, nowMs: NOW, trace });
   return { state, stats, trace, feed };
 }
 
@@ -30,7 +31,13 @@ describe("turning transcript results into segments", () => {
       text: "so the budget",
       isFinal: false,
     });
-    const settled = feed({ isFinal: true, text: " so the budget is fine ", start_ms: 1000, end_ms: 2600, segment_id: "srv_1" });
+    const settled = feed({
+      isFinal: true,
+      text: " so the budget is fine ",
+      start_ms: 1000,
+      end_ms: 2600,
+      segment_id: "srv_1",
+    });
     expect(settled).toMatchObject({ id: reserved, text: "so the budget is fine", isFinal: true, endTime: 2.6 });
     expect(state.liveSegmentId).toBeNull();
     expect(state.elapsedSeconds).toBe(2.6);
@@ -86,6 +93,10 @@ describe("turning transcript results into segments", () => {
     expect(stats.transcriptFinal).toEqual({ mic: 10, system: 0 });
     expect(stats.lastTranscriptAtMs).toBe(NOW);
     expect(trace).toHaveBeenCalledTimes(1);
-    expect(trace).toHaveBeenCalledWith("transcript-final", { track: "mic", count: 10, textLen: "item number 9".length });
+    expect(trace).toHaveBeenCalledWith("transcript-final", {
+      track: "mic",
+      count: 10,
+      textLen: "item number 9".length,
+    });
   });
 });

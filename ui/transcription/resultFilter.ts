@@ -46,7 +46,15 @@ export function withdrawLiveLine(track: TrackName, line: LiveLine, recordedAt: s
   if (line.liveSegmentId === null) return null;
   const id = line.liveSegmentId;
   line.liveSegmentId = null;
-  return { id, startTime: line.elapsedSeconds, recordedAt, source: TRACK_SOURCE[track], speaker: DEFAULT_SPEAKER[track], text: "", isFinal: true };
+  return {
+    id,
+    startTime: line.elapsedSeconds,
+    recordedAt,
+    source: TRACK_SOURCE[track],
+    speaker: DEFAULT_SPEAKER[track],
+    text: "",
+    isFinal: true,
+  };
 }
 
 export function filterTranscriptResult(result: TranscriptResult, ctx: ResultContext): TranscriptSegment | null {

@@ -28,10 +28,24 @@ describe("reading a frame of the live transcript service", () => {
       { type: "meeting.started", meeting_id: " m-7 ", resumed: "true" },
       { type: "meeting.started", meetingId: "m-7", resumed: false, tracks: undefined },
     ],
-    [{ type: "error", code: "quota_exceeded", message: "Quota exceeded" }, { type: "error", code: "quota_exceeded", message: "Quota exceeded" }],
-    [{ type: "error", code: 7 }, { type: "error", code: "", message: "" }],
     [
-      { type: "transcript.partial", meeting_id: "42", track: "mic", text: "Good", speaker: "A", start_ms: 0, end_ms: 200 },
+      { type: "error", code: "quota_exceeded", message: "Quota exceeded" },
+      { type: "error", code: "quota_exceeded", message: "Quota exceeded" },
+    ],
+    [
+      { type: "error", code: 7 },
+      { type: "error", code: "", message: "" },
+    ],
+    [
+      {
+        type: "transcript.partial",
+        meeting_id: "42",
+        track: "mic",
+        text: "Good",
+        speaker: "A",
+        start_ms: 0,
+        end_ms: 200,
+      },
       {
         type: "transcript.partial",
         meetingId: "42",
@@ -45,18 +59,37 @@ describe("reading a frame of the live transcript service", () => {
         type: "transcript.final",
         meetingId: "42",
         track: "system",
-        result: { isFinal: true, text: "Fine", speaker: undefined, start_ms: undefined, end_ms: undefined, segment_id: "s1" },
+        result: {
+          isFinal: true,
+          text: "Fine",
+          speaker: undefined,
+          start_ms: undefined,
+          end_ms: undefined,
+          segment_id: "s1",
+        },
       },
     ],
     [
       { type: "meeting.events", meeting_id: "42", events: [{ event_id: "e1" }] },
       { type: "meeting.events", meetingId: "42", events: [{ event_id: "e1" }] },
     ],
-    [{ type: "meeting.events", meeting_id: "42", events: "none" }, { type: "meeting.events", meetingId: "42", events: [] }],
-    [{ type: "agent.thinking", meeting_id: "42", question: "Who?" }, { type: "agent.thinking", meetingId: "42", question: "Who?" }],
-    [{ type: "agent.thinking", meeting_id: "42" }, { type: "agent.thinking", meetingId: "42", question: "" }],
+    [
+      { type: "meeting.events", meeting_id: "42", events: "none" },
+      { type: "meeting.events", meetingId: "42", events: [] },
+    ],
+    [
+      { type: "agent.thinking", meeting_id: "42", question: "Who?" },
+      { type: "agent.thinking", meetingId: "42", question: "Who?" },
+    ],
+    [
+      { type: "agent.thinking", meeting_id: "42" },
+      { type: "agent.thinking", meetingId: "42", question: "" },
+    ],
     [answer, { type: "agent.answer", answer }],
-    [{ type: "meeting.stopping", meeting_id: "42" }, { type: "meeting.stopping", meetingId: "42" }],
+    [
+      { type: "meeting.stopping", meeting_id: "42" },
+      { type: "meeting.stopping", meetingId: "42" },
+    ],
     [completed, { type: "meeting.completed", meetingId: "42", completed }],
   ])("reads %j", (value, parsed) => expect(parseServerMessage(frame(value))).toEqual(parsed));
 });

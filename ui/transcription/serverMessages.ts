@@ -2,7 +2,12 @@
 // frame that is not a JSON object with a text `type`, an unknown type, and a "meeting.started"
 // without a meeting id read as nothing.
 import type { TranscriptResult } from "./resultFilter";
-import type { AgentAnswerMessage, MeetingCompletedMessage, MeetingIntelligenceEvent, TrackName } from "./transcriptTypes";
+import type {
+  AgentAnswerMessage,
+  MeetingCompletedMessage,
+  MeetingIntelligenceEvent,
+  TrackName,
+} from "./transcriptTypes";
 
 export type ServerMessage =
   | { type: "meeting.started"; meetingId: string; resumed: boolean; tracks: unknown }
@@ -44,7 +49,9 @@ export function parseServerMessage(data: unknown): ServerMessage | null {
   const meetingId = id(fields.meeting_id);
   switch (fields.type) {
     case "meeting.started":
-      return meetingId === "" ? null : { type: fields.type, meetingId, resumed: fields.resumed === true, tracks: fields.tracks };
+      return meetingId === ""
+        ? null
+        : { type: fields.type, meetingId, resumed: fields.resumed === true, tracks: fields.tracks };
     case "error":
       return { type: fields.type, code: text(fields.code), message: text(fields.message) };
     case "transcript.partial":
@@ -58,7 +65,11 @@ export function parseServerMessage(data: unknown): ServerMessage | null {
       };
     }
     case "meeting.events":
-      return { type: fields.type, meetingId, events: Array.isArray(fields.events) ? (fields.events as MeetingIntelligenceEvent[]) : [] };
+      return {
+        type: fields.type,
+        meetingId,
+        events: Array.isArray(fields.events) ? (fields.events as MeetingIntelligenceEvent[]) : [],
+      };
     case "agent.thinking":
       return { type: fields.type, meetingId, question: text(fields.question) };
     case "agent.answer":

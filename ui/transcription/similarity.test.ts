@@ -82,8 +82,18 @@ describe("similarity relations of an earlier text A and a newer text B", () => {
   it.each([
     ["two sentences containing B", TWO_SENTENCES, "we agreed to hire two engineers", true],
     ["B containing two sentences", "we agreed to hire two engineers", TWO_SENTENCES, false],
-    ["one sentence 1.5 times as long", "we agreed to hire two engineers for the new platform team", "we agreed to hire two engineers", true],
-    ["only eight words against six", "we agreed to hire two engineers this month", "we agreed to hire two engineers", false],
+    [
+      "one sentence 1.5 times as long",
+      "we agreed to hire two engineers for the new platform team",
+      "we agreed to hire two engineers",
+      true,
+    ],
+    [
+      "only eight words against six",
+      "we agreed to hire two engineers this month",
+      "we agreed to hire two engineers",
+      false,
+    ],
     ["B of three words", TWO_SENTENCES, "hire two engineers", false],
     ["unrelated texts", TWO_SENTENCES, "the coffee machine is broken again", false],
   ])("longer rewrite, %s: %j / %j → %s", (_name, a, b, expected) => expect(isLongerRewrite(a, b)).toBe(expected));

@@ -5,13 +5,31 @@ import { NOISE_PATTERNS } from "./noisePatterns";
 
 describe("filler", () => {
   it.each([
-    "", "...", "uh", "Uhhh", "umm", "Ah!", "ohhh", "er", "errr", "eh", "hmm", "mhm", "mm", "mmmm", "huh?",
-    "Thank", "thanks.", "嗯", "嗯嗯嗯", "呃，啊", "哈哈呵",
+    "",
+    "...",
+    "uh",
+    "Uhhh",
+    "umm",
+    "Ah!",
+    "ohhh",
+    "er",
+    "errr",
+    "eh",
+    "hmm",
+    "mhm",
+    "mm",
+    "mmmm",
+    "huh?",
+    "Thank",
+    "thanks.",
+    "嗯",
+    "嗯嗯嗯",
+    "呃，啊",
+    "哈哈呵",
   ])("%j is filler", (text) => expect(isFiller(text)).toBe(true));
 
-  it.each(["uhm", "m", "mh", "thank you", "thanksgiving", "oh no", "hello", "嗯好", "ok"])(
-    "%j is not filler",
-    (text) => expect(isFiller(text)).toBe(false),
+  it.each(["uhm", "m", "mh", "thank you", "thanksgiving", "oh no", "hello", "嗯好", "ok"])("%j is not filler", (text) =>
+    expect(isFiller(text)).toBe(false),
   );
 });
 

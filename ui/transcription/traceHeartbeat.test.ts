@@ -63,7 +63,10 @@ describe("heartbeat lines", () => {
 
   it("name the stall with the socket state and the fixed hint", () => {
     const lines = heartbeatLines(state({ lastChunkSentAtMs: 0, lastTranscriptAtMs: 0 }), 100000);
-    expect(lines[1]).toEqual(["possible-stall", { wsReadyState: 1, hint: "已发送音频但长期无转写响应，重点看后端ASR或ws链路" }]);
+    expect(lines[1]).toEqual([
+      "possible-stall",
+      { wsReadyState: 1, hint: "已发送音频但长期无转写响应，重点看后端ASR或ws链路" },
+    ]);
   });
 });
 
@@ -72,7 +75,10 @@ describe("the heartbeat timer", () => {
     vi.useFakeTimers({ now: 100000 });
     const written: [string, TraceData | undefined][] = [];
     let current = state();
-    const stop = startHeartbeat(() => current, (event, data) => written.push([event, data]));
+    const stop = startHeartbeat(
+      () => current,
+      (event, data) => written.push([event, data]),
+    );
 
     await vi.advanceTimersByTimeAsync(14999);
     expect(written).toEqual([]);

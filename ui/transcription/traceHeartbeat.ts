@@ -47,7 +47,12 @@ export function heartbeatLines(state: HeartbeatState, now: number): [string, Tra
       },
     ],
   ];
-  if (lastSentAgoMs !== null && lastTranscriptAgoMs !== null && lastSentAgoMs > STALL_MS && lastTranscriptAgoMs > STALL_MS) {
+  if (
+    lastSentAgoMs !== null &&
+    lastTranscriptAgoMs !== null &&
+    lastSentAgoMs > STALL_MS &&
+    lastTranscriptAgoMs > STALL_MS
+  ) {
     lines.push(["possible-stall", { wsReadyState, hint: STALL_HINT }]);
   }
   return lines;

@@ -114,7 +114,11 @@ function recorder(): Recorder {
   return r;
 }
 
-const finalLines = (r: Recorder) => r.transcript().filter((l) => l.isFinal).map((l) => [l.speaker, l.text]);
+const finalLines = (r: Recorder) =>
+  r
+    .transcript()
+    .filter((l) => l.isFinal)
+    .map((l) => [l.speaker, l.text]);
 const traced = (event: string) => traceLines.filter((line) => line.includes(`] ${event}`));
 
 function speak(chunks: number, source: "microphone" | "system" = "microphone"): void {
@@ -122,12 +126,15 @@ function speak(chunks: number, source: "microphone" | "system" = "microphone"): 
 }
 
 async function devStats(): Promise<Record<string, number>> {
-  return ((await (await fetch(`${service.baseUrl}/dev/stats`)).json()) as { requests: Record<string, number> }).requests;
+  return ((await (await fetch(`${service.baseUrl}/dev/stats`)).json()) as { requests: Record<string, number> })
+    .requests;
 }
 
 async function audioStats(meetingId: string) {
   const response = await fetch(`${service.baseUrl}/dev/meetings/${meetingId}/audio-stats`);
-  return (await response.json()) as { tracks: Record<string, { seqs: number[]; missing: number[]; duplicates: number[] }> };
+  return (await response.json()) as {
+    tracks: Record<string, { seqs: number[]; missing: number[]; duplicates: number[] }>;
+  };
 }
 
 describe("a live meeting on the reference service", () => {
@@ -164,7 +171,10 @@ describe("a live meeting on the reference service", () => {
   });
 
   it("reports the connection steps and sends audio said while connecting once the meeting is confirmed", async () => {
-    await fetch(`${service.baseUrl}/dev/ws/faults`, { method: "POST", body: JSON.stringify({ started_delay_ms: 300 }) });
+    await fetch(`${service.baseUrl}/dev/ws/faults`, {
+      method: "POST",
+      body: JSON.stringify({ started_delay_ms: 300 }),
+    });
     const r = recorder();
     const started = engine.start(r, "English");
     await vi.waitFor(() => expect(r.statuses).toContain(t("transcriptEngine.kestovaBuffering")), WAIT);
@@ -250,7 +260,11 @@ describe("a live meeting on the reference service", () => {
     expect(r.statuses).toContain("System audio connected. First text in ~0.2s, then refresh every 0.2s.");
     speak(4, "system");
     await vi.waitFor(() => expect(finalLines(r)).toEqual([["Others", "The numbers look fine"]]), WAIT);
-    expect((await audioStats(meetingId)).tracks.system).toMatchObject({ seqs: [0, 1, 2, 3], missing: [], duplicates: [] });
+    expect((await audioStats(meetingId)).tracks.system).toMatchObject({
+      seqs: [0, 1, 2, 3],
+      missing: [],
+      duplicates: [],
+    });
   });
 
   it("stops a meeting left under the last-meeting key on a separate socket before the next new meeting", async () => {
@@ -280,7 +294,10 @@ describe("a live meeting on the reference service", () => {
 
     // Open the other meeting on the engine's own socket, holding back its confirmation, and
     // let the service recognise audio of it there.
-    await fetch(`${service.baseUrl}/dev/ws/faults`, { method: "POST", body: JSON.stringify({ started_delay_ms: 60000 }) });
+    await fetch(`${service.baseUrl}/dev/ws/faults`, {
+      method: "POST",
+      body: JSON.stringify({ started_delay_ms: 60000 }),
+    });
     engine.send(meetingResumeMessage(other, "en", ["mic"]));
     const voiced = int16ToBase64(toInt16(voicedBlock()));
     for (let seq = 0; seq < 3; seq += 1) engine.send(audioChunkMessage(other, "mic", seq, voiced));
@@ -288,13 +305,18 @@ describe("a live meeting on the reference service", () => {
 
     await vi.waitFor(() => expect(finalLines(r)).toEqual([["You", "Good morning everyone"]]), WAIT);
     expect(r.segments.filter((s) => s.isFinal)).toHaveLength(1);
-    expect(traced("transcript-ignored-stale-meeting")[0]).toContain(`"meetingId":"${other}","activeMeetingId":"${meetingId}"`);
+    expect(traced("transcript-ignored-stale-meeting")[0]).toContain(
+      `"meetingId":"${other}","activeMeetingId":"${meetingId}"`,
+    );
   });
 
   it("a service error saying the jwt expired, in any letter case, signs the user out instead of showing it", async () => {
     const r = recorder();
     await engine.start(r, "English");
-    await fetch(`${service.baseUrl}/dev/ws/error`, { method: "POST", body: JSON.stringify({ code: "unauthorized", message: "JWT Expired" }) });
+    await fetch(`${service.baseUrl}/dev/ws/error`, {
+      method: "POST",
+      body: JSON.stringify({ code: "unauthorized", message: "JWT Expired" }),
+    });
     await vi.waitFor(() => expect(authStore.getState().session).toBeNull(), WAIT);
     expect(toasts).toEqual([t("login.sessionExpired")]);
     expect(r.errors).toEqual([]);
@@ -303,7 +325,10 @@ describe("a live meeting on the reference service", () => {
   it("other service errors reach onError with their code", async () => {
     const r = recorder();
     await engine.start(r, "English");
-    await fetch(`${service.baseUrl}/dev/ws/error`, { method: "POST", body: JSON.stringify({ code: "quota_exceeded", message: "Quota exceeded" }) });
+    await fetch(`${service.baseUrl}/dev/ws/error`, {
+      method: "POST",
+      body: JSON.stringify({ code: "quota_exceeded", message: "Quota exceeded" }),
+    });
     await vi.waitFor(() => expect(r.errors).toEqual([["Quota exceeded", "quota_exceeded"]]), WAIT);
     expect(authStore.getState().session).not.toBeNull();
   });
@@ -329,7 +354,15 @@ describe("a live meeting on the reference service", () => {
     await vi.waitFor(() => expect(r.statuses).toContain(`Reconnected to Kestova Tandrel (meeting ${meetingId})`), WAIT);
     expect(engine.getMeetingId()).toBe(meetingId);
     expect(r.segments).toContainEqual(expect.objectContaining({ text: "", isFinal: true, source: "microphone" }));
-    await vi.waitFor(async () => expect((await audioStats(meetingId)).tracks.mic).toMatchObject({ seqs: [0, 1, 2, 3, 4, 5, 6, 7], missing: [], duplicates: [] }), WAIT);
+    await vi.waitFor(
+      async () =>
+        expect((await audioStats(meetingId)).tracks.mic).toMatchObject({
+          seqs: [0, 1, 2, 3, 4, 5, 6, 7],
+          missing: [],
+          duplicates: [],
+        }),
+      WAIT,
+    );
     expect(r.started).toEqual([meetingId]);
   });
 
@@ -337,7 +370,10 @@ describe("a live meeting on the reference service", () => {
     const r = recorder();
     await engine.start(r, "English");
     const meetingId = engine.getMeetingId()!;
-    await fetch(`${service.baseUrl}/dev/ws/error`, { method: "POST", body: JSON.stringify({ code: "asr_reconnect_failed", message: "ASR lost" }) });
+    await fetch(`${service.baseUrl}/dev/ws/error`, {
+      method: "POST",
+      body: JSON.stringify({ code: "asr_reconnect_failed", message: "ASR lost" }),
+    });
     await vi.waitFor(() => expect(r.statuses).toContain(`Reconnected to Kestova Tandrel (meeting ${meetingId})`), WAIT);
     expect(r.statuses).toContain(t("transcriptEngine.kestovaAsrRecovering"));
     expect(r.errors).toEqual([]);
@@ -357,7 +393,9 @@ describe("a live meeting on the reference service", () => {
     const meetingId = engine.getMeetingId()!;
     await vi.advanceTimersByTimeAsync(15000);
     expect(traced("heartbeat")).toHaveLength(1);
-    expect(traced("heartbeat")[0]).toContain(`heartbeat {"running":true,"meetingId":"${meetingId}","wsReadyState":1,"reconnectAttempt":0,`);
+    expect(traced("heartbeat")[0]).toContain(
+      `heartbeat {"running":true,"meetingId":"${meetingId}","wsReadyState":1,"reconnectAttempt":0,`,
+    );
     expect(traced("heartbeat")[0]).toContain('"lastServerEventType":"meeting.started"');
     engine.pause();
     await vi.advanceTimersByTimeAsync(15000);

@@ -135,7 +135,10 @@ describe("operations without a running meeting", () => {
 describe("diagnostics", () => {
   it("sends trace lines only inside the desktop shell and ignores a failing log", async () => {
     writeCaptureTrace("ws-close");
-    window.kestovaShell = { invoke: vi.fn(() => Promise.reject(new Error("log unavailable"))), config: {} } as unknown as KestovaShell;
+    window.kestovaShell = {
+      invoke: vi.fn(() => Promise.reject(new Error("log unavailable"))),
+      config: {},
+    } as unknown as KestovaShell;
     writeCaptureTrace("ws-open", { wsUrl: "wss://h/ws?access_token=secret" });
     expect(window.kestovaShell.invoke).toHaveBeenCalledWith("capture_trace_log", {
       line: expect.stringMatching(/ ws-open \{"wsUrl":"wss:\/\/h\/ws\?access_token=REDACTED"}$/),

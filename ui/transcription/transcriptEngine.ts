@@ -16,7 +16,12 @@ import {
   meetingStopMessage,
   type CaptureChoice,
 } from "./clientMessages";
-import { CLIENT_RECONNECT_CLOSE_CODE, STARTED_TIMEOUT_MS, STARTED_TIMEOUT_TEXT, STOPPING_WAIT_MS } from "./engineConstants";
+import {
+  CLIENT_RECONNECT_CLOSE_CODE,
+  STARTED_TIMEOUT_MS,
+  STARTED_TIMEOUT_TEXT,
+  STOPPING_WAIT_MS,
+} from "./engineConstants";
 import { rememberLastMeetingId } from "./lastMeetingId";
 import { createLiveSocket, type LiveSocket } from "./liveSocket";
 import { liveTranscriptUrl } from "./liveTranscriptUrl";
@@ -131,8 +136,15 @@ export class TranscriptEngine {
     this.systemOnly = options.systemOnly ?? false;
     this.callbacks = callbacks;
     this.traceStats = newTraceStats();
-    this.cleanups.replace("heartbeat", startHeartbeat(() => this.heartbeatState(), writeCaptureTrace));
-    writeCaptureTrace("start-capture", { language, resumeMeetingId: this.resumeMeetingId, systemOnly: this.systemOnly });
+    this.cleanups.replace(
+      "heartbeat",
+      startHeartbeat(() => this.heartbeatState(), writeCaptureTrace),
+    );
+    writeCaptureTrace("start-capture", {
+      language,
+      resumeMeetingId: this.resumeMeetingId,
+      systemOnly: this.systemOnly,
+    });
 
     const choice = this.captureChoice();
     if (!choice.microphone && !choice.system) {
@@ -312,7 +324,9 @@ export class TranscriptEngine {
       return;
     }
     const offline = typeof navigator !== "undefined" && navigator.onLine === false;
-    this.reportStatus(t(offline ? "transcriptEngine.kestovaDisconnectedNetwork" : "transcriptEngine.kestovaDisconnected"));
+    this.reportStatus(
+      t(offline ? "transcriptEngine.kestovaDisconnectedNetwork" : "transcriptEngine.kestovaDisconnected"),
+    );
     this.reconnector.scheduleReconnect();
   }
 

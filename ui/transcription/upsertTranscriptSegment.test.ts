@@ -16,7 +16,8 @@ function line(id: string, text: string, fields: Partial<TranscriptSegment> = {})
     ...fields,
   };
 }
-const partial = (id: string, text: string, fields: Partial<TranscriptSegment> = {}) => line(id, text, { isFinal: false, ...fields });
+const partial = (id: string, text: string, fields: Partial<TranscriptSegment> = {}) =>
+  line(id, text, { isFinal: false, ...fields });
 const fromSystem = { source: "system", speaker: "Others" } as const;
 
 function run(...segments: TranscriptSegment[]): TranscriptSegment[] {
@@ -52,7 +53,10 @@ describe("merging live segments into a transcript", () => {
   });
 
   it("a microphone line that says something else next to a system line is kept", () => {
-    const t = run(line("sys_1", "Let's review the quarterly numbers", fromSystem), line("mic_1", "I think we should hire first"));
+    const t = run(
+      line("sys_1", "Let's review the quarterly numbers", fromSystem),
+      line("mic_1", "I think we should hire first"),
+    );
     expect(t.map((l) => l.source)).toEqual(["system", "microphone"]);
   });
 
@@ -74,7 +78,11 @@ describe("merging live segments into a transcript", () => {
   });
 
   it("an empty final with a line's id withdraws that line", () => {
-    const t = run(line("seg_0", "Good morning everyone"), partial("seg_a", "so the first topic"), line("seg_a", "", { isFinal: true }));
+    const t = run(
+      line("seg_0", "Good morning everyone"),
+      partial("seg_a", "so the first topic"),
+      line("seg_a", "", { isFinal: true }),
+    );
     expect(t.map((l) => l.id)).toEqual(["seg_0"]);
   });
 
@@ -126,7 +134,10 @@ describe("merging live segments into a transcript", () => {
   });
 
   it("a new final covered by an older line of its track adds nothing", () => {
-    const before = run(line("seg_a", "We need two more engineers on the platform team"), line("sys_1", "Agreed completely", fromSystem));
+    const before = run(
+      line("seg_a", "We need two more engineers on the platform team"),
+      line("sys_1", "Agreed completely", fromSystem),
+    );
     expect(upsertTranscriptSegment(before, line("seg_b", "two more engineers"))).toBe(before);
   });
 

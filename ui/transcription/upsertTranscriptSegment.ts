@@ -78,10 +78,12 @@ function merge(transcript: TranscriptSegment[], segment: TranscriptSegment, text
       kept[lastIndex] = s;
       return { lines: kept, writtenId: s.id };
     }
-    const covered = isCoveredBy(last.text, text) || isInside(last.text, text) || normalise(last.text) === normalise(text);
+    const covered =
+      isCoveredBy(last.text, text) || isInside(last.text, text) || normalise(last.text) === normalise(text);
     if (covered || isSameUtterance(last.text, text)) {
       if (segment.isFinal && !last.isFinal) {
-        const useNew = isLongerRewrite(last.text, text) || text.length >= 0.6 * last.text.length || !isCoveredBy(last.text, text);
+        const useNew =
+          isLongerRewrite(last.text, text) || text.length >= 0.6 * last.text.length || !isCoveredBy(last.text, text);
         kept[lastIndex] = takeOver(last, s, useNew ? text : last.text);
         return { lines: kept, writtenId: last.id };
       }
@@ -123,7 +125,10 @@ function merge(transcript: TranscriptSegment[], segment: TranscriptSegment, text
   return { lines: kept, writtenId: s.id };
 }
 
-export function upsertTranscriptSegment(transcript: TranscriptSegment[], segment: TranscriptSegment): TranscriptSegment[] {
+export function upsertTranscriptSegment(
+  transcript: TranscriptSegment[],
+  segment: TranscriptSegment,
+): TranscriptSegment[] {
   const { lines, writtenId } = merge(transcript, segment, segment.text.trim());
   const cleaned = lines.filter((line) => line.id === writtenId || !isThrowaway(line));
   return unchangedOrNew(transcript, cleaned);

@@ -11,7 +11,8 @@ namespace {
 constexpr const char* kColumns = "id, username, provider, display_name, email, avatar_url, openid, password_hash";
 
 User read_user(const Stmt& s) {
-  return User{s.integer(0), s.text(1), s.text(2), s.text(3), s.text(4), s.text(5), s.optional_text(6), s.optional_text(7)};
+  return User{s.integer(0), s.text(1), s.text(2),          s.text(3),
+              s.text(4),    s.text(5), s.optional_text(6), s.optional_text(7)};
 }
 
 }  // namespace
@@ -61,7 +62,8 @@ std::optional<User> find_or_create_provider_user(Db& db, const NewUser& user) {
 std::string stand_in_name(const std::string& requested, const char* fallback) {
   if (requested.empty()) return fallback;
   static const std::regex re("^[A-Za-z0-9._-]{1,40}$");
-  if (!std::regex_match(requested, re)) throw HttpError(400, "username may hold letters, digits, \".\", \"_\" and \"-\"");
+  if (!std::regex_match(requested, re))
+    throw HttpError(400, "username may hold letters, digits, \".\", \"_\" and \"-\"");
   return requested;
 }
 

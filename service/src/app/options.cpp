@@ -11,7 +11,8 @@ std::expected<T, std::string> number(std::string_view flag, std::string_view tex
   T value{};
   auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
   if (ec != std::errc() || end != text.data() + text.size() || value < min || value > max)
-    return std::unexpected(std::string(flag) + " needs a number from " + std::to_string(min) + " to " + std::to_string(max));
+    return std::unexpected(std::string(flag) + " needs a number from " + std::to_string(min) + " to " +
+                           std::to_string(max));
   return value;
 }
 
@@ -36,8 +37,9 @@ std::expected<Options, std::string> parse_options(int argc, char** argv) {
       o.help = true;
     } else if (arg == "--test-hooks") {
       o.test_hooks = true;
-    } else if (arg == "--port" || arg == "--data" || arg == "--create-user" || arg == "--script" || arg == "--token-ttl" ||
-               arg == "--google-transaction-ttl" || arg == "--cors-origin" || arg == "--threads") {
+    } else if (arg == "--port" || arg == "--data" || arg == "--create-user" || arg == "--script" ||
+               arg == "--token-ttl" || arg == "--google-transaction-ttl" || arg == "--cors-origin" ||
+               arg == "--threads") {
       auto v = value();
       if (!v) return std::unexpected(v.error());
       if (arg == "--port") {

@@ -13,7 +13,7 @@ namespace kestova {
 struct Options {
   std::uint16_t port = 0;  // 0: a free port
   std::filesystem::path data_dir;
-  std::optional<std::string> create_user;  // create this account (password on stdin) and exit
+  std::optional<std::string> create_user;       // create this account (password on stdin) and exit
   std::optional<std::filesystem::path> script;  // scripted recogniser input
   bool test_hooks = false;
   std::int64_t token_ttl_seconds = 24 * 3600;

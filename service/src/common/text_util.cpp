@@ -97,14 +97,14 @@ std::vector<std::string> word_tokens(std::string_view text) {
 
 bool is_stop_word(std::string_view word) {
   static constexpr std::array<std::string_view, 96> stop = {
-      "a",     "about", "after", "again", "all",   "also",  "am",    "an",    "and",   "any",   "are",   "as",
-      "at",    "be",    "been",  "but",   "by",    "can",   "could", "did",   "do",    "does",  "don't", "for",
-      "from",  "get",   "got",   "had",   "has",   "have",  "he",    "her",   "here",  "him",   "his",   "how",
-      "i",     "i'm",   "if",    "in",    "into",  "is",    "it",    "it's",  "its",   "just",  "know",  "let's",
-      "like",  "me",    "more",  "my",    "no",    "not",   "now",   "of",    "ok",    "okay",  "on",    "one",
-      "or",    "our",   "out",   "so",    "some",  "that",  "the",   "their", "them",  "then",  "there", "they",
-      "think", "this",  "to",    "too",   "up",    "us",    "very",  "was",   "we",    "we're", "well",  "were",
-      "what",  "when",  "which", "who",   "will",  "with",  "would", "yeah",  "yes",   "you",   "your",  "really"};
+      "a",     "about", "after", "again", "all",  "also", "am",    "an",    "and",  "any",   "are",   "as",
+      "at",    "be",    "been",  "but",   "by",   "can",  "could", "did",   "do",   "does",  "don't", "for",
+      "from",  "get",   "got",   "had",   "has",  "have", "he",    "her",   "here", "him",   "his",   "how",
+      "i",     "i'm",   "if",    "in",    "into", "is",   "it",    "it's",  "its",  "just",  "know",  "let's",
+      "like",  "me",    "more",  "my",    "no",   "not",  "now",   "of",    "ok",   "okay",  "on",    "one",
+      "or",    "our",   "out",   "so",    "some", "that", "the",   "their", "them", "then",  "there", "they",
+      "think", "this",  "to",    "too",   "up",   "us",   "very",  "was",   "we",   "we're", "well",  "were",
+      "what",  "when",  "which", "who",   "will", "with", "would", "yeah",  "yes",  "you",   "your",  "really"};
   return std::find(stop.begin(), stop.end(), word) != stop.end();
 }
 

@@ -99,7 +99,8 @@ Response add_fault(RouteContext& ctx) {
   rule.path = require_string(body, "path");
   rule.delay_ms = non_negative(body, "delay_ms", 0);
   rule.status = unsigned(non_negative(body, "status", 0));
-  if (rule.status != 0 && (rule.status < 200 || rule.status > 599)) throw HttpError(400, "status must be an HTTP status");
+  if (rule.status != 0 && (rule.status < 200 || rule.status > 599))
+    throw HttpError(400, "status must be an HTTP status");
   rule.message = optional_string(body, "message").value_or("Forced failure");
   rule.remaining = optional_integer(body, "count").value_or(-1);
   ctx.app.hooks.add_rule(rule);
@@ -166,10 +167,12 @@ Response seed_meeting(RouteContext& ctx) {
       for (const auto& line : *lines) {
         if (!line.is_object()) throw HttpError(400, "every transcript line must be an object");
         const std::string track = optional_string(line, "track").value_or("mic");
-        const std::string seg_id = "seg_" + std::to_string(meeting) + "_" + track + "_" + std::to_string(counters[track]++);
-        add_transcript_segment(db, meeting,
-                               {seg_id, track, optional_string(line, "speaker").value_or(""), require_string(line, "text"),
-                                optional_integer(line, "start_ms").value_or(0), optional_integer(line, "end_ms").value_or(0)});
+        const std::string seg_id =
+            "seg_" + std::to_string(meeting) + "_" + track + "_" + std::to_string(counters[track]++);
+        add_transcript_segment(
+            db, meeting,
+            {seg_id, track, optional_string(line, "speaker").value_or(""), require_string(line, "text"),
+             optional_integer(line, "start_ms").value_or(0), optional_integer(line, "end_ms").value_or(0)});
       }
     }
     if (completed) complete_meeting(db, meeting);

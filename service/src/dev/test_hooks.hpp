@@ -18,8 +18,8 @@ struct FaultRule {
   std::string method;  // empty: any
   std::string path;    // exact request path
   std::int64_t delay_ms = 0;
-  unsigned status = 0;     // 0: answer normally (after the delay)
-  std::string message;     // text of a forced answer
+  unsigned status = 0;          // 0: answer normally (after the delay)
+  std::string message;          // text of a forced answer
   std::int64_t remaining = -1;  // requests it still applies to; -1: until cleared
 };
 

@@ -29,9 +29,12 @@ bool is_loopback_ipv4(std::string_view host) {
 
 bool is_loopback_origin(std::string_view origin) {
   std::string_view rest;
-  if (origin.starts_with("http://")) rest = origin.substr(7);
-  else if (origin.starts_with("https://")) rest = origin.substr(8);
-  else return false;
+  if (origin.starts_with("http://"))
+    rest = origin.substr(7);
+  else if (origin.starts_with("https://"))
+    rest = origin.substr(8);
+  else
+    return false;
   std::string_view host = rest;
   if (rest.starts_with("[")) {
     const auto close = rest.find(']');

@@ -27,7 +27,8 @@ using tcp = net::ip::tcp;
 Request to_request(const http::request<http::string_body>& raw) {
   Request req;
   req.method = std::string(raw.method_string());
-  std::transform(req.method.begin(), req.method.end(), req.method.begin(), [](unsigned char c) { return char(std::toupper(c)); });
+  std::transform(req.method.begin(), req.method.end(), req.method.begin(),
+                 [](unsigned char c) { return char(std::toupper(c)); });
   req.target = std::string(raw.target());
   const auto q = req.target.find('?');
   req.path = percent_decode(std::string_view(req.target).substr(0, q), false);
@@ -160,15 +161,16 @@ class Listener final : public std::enable_shared_from_this<Listener> {
   std::uint16_t port() const { return acceptor_.local_endpoint().port(); }
 
   void accept() {
-    acceptor_.async_accept(net::make_strand(ioc_), [self = shared_from_this()](beast::error_code ec, tcp::socket socket) {
-      if (!ec) {
-        socket.set_option(tcp::no_delay(true), ec);
-        std::make_shared<HttpSession>(std::move(socket), self->app_)->run();
-      } else if (ec == net::error::operation_aborted) {
-        return;
-      }
-      self->accept();
-    });
+    acceptor_.async_accept(net::make_strand(ioc_),
+                           [self = shared_from_this()](beast::error_code ec, tcp::socket socket) {
+                             if (!ec) {
+                               socket.set_option(tcp::no_delay(true), ec);
+                               std::make_shared<HttpSession>(std::move(socket), self->app_)->run();
+                             } else if (ec == net::error::operation_aborted) {
+                               return;
+                             }
+                             self->accept();
+                           });
   }
 
  private:

@@ -103,7 +103,8 @@ std::optional<std::int64_t> parse_id(std::string_view text) {
 std::int64_t require_id(const json& body, const char* key, const char* what) {
   auto it = body.find(key);
   if (it == body.end() || it->is_null()) throw HttpError(400, std::string(key) + " is required");
-  if (it->is_number_unsigned() || (it->is_number_integer() && it->get<std::int64_t>() >= 0)) return it->get<std::int64_t>();
+  if (it->is_number_unsigned() || (it->is_number_integer() && it->get<std::int64_t>() >= 0))
+    return it->get<std::int64_t>();
   if (it->is_string()) {
     if (auto id = parse_id(it->get_ref<const std::string&>())) return *id;
     throw HttpError(400, std::string("Invalid ") + what + " id");
@@ -116,22 +117,35 @@ std::string html_escape(std::string_view text) {
   out.reserve(text.size());
   for (char c : text) {
     switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      case '\'': out += "&#39;"; break;
-      default: out.push_back(c);
+      case '&':
+        out += "&amp;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      case '"':
+        out += "&quot;";
+        break;
+      case '\'':
+        out += "&#39;";
+        break;
+      default:
+        out.push_back(c);
     }
   }
   return out;
 }
 
-Response info_page(unsigned status, const std::string& title, const std::string& message, const std::string& extra_head) {
-  return Response::html(status, "<!doctype html><html lang=\"en\"><head><meta charset=\"utf-8\"><title>" + html_escape(title) +
-                                    "</title>" + extra_head +
-                                    "</head><body style=\"font-family:sans-serif;max-width:32em;margin:4em auto\"><h1>" +
-                                    html_escape(title) + "</h1><p>" + html_escape(message) + "</p></body></html>");
+Response info_page(unsigned status, const std::string& title, const std::string& message,
+                   const std::string& extra_head) {
+  return Response::html(status,
+                        "<!doctype html><html lang=\"en\"><head><meta charset=\"utf-8\"><title>" + html_escape(title) +
+                            "</title>" + extra_head +
+                            "</head><body style=\"font-family:sans-serif;max-width:32em;margin:4em auto\"><h1>" +
+                            html_escape(title) + "</h1><p>" + html_escape(message) + "</p></body></html>");
 }
 
 std::string percent_decode(std::string_view text, bool plus_as_space) {
@@ -163,8 +177,8 @@ std::string url_encode(std::string_view text) {
   static constexpr char digits[] = "0123456789ABCDEF";
   std::string out;
   for (unsigned char c : text) {
-    if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_' || c == '.' ||
-        c == '~') {
+    if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_' ||
+        c == '.' || c == '~') {
       out.push_back(char(c));
     } else {
       out.push_back('%');

@@ -74,6 +74,7 @@ class HttpError : public std::runtime_error {
 [[nodiscard]] std::string percent_decode(std::string_view text, bool plus_as_space);
 [[nodiscard]] std::string url_encode(std::string_view text);
 [[nodiscard]] std::map<std::string, std::string> parse_query(std::string_view query);
-[[nodiscard]] std::string with_query(const std::string& base, const std::vector<std::pair<std::string, std::string>>& params);
+[[nodiscard]] std::string with_query(const std::string& base,
+                                     const std::vector<std::pair<std::string, std::string>>& params);
 
 }  // namespace kestova

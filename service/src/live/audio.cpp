@@ -11,7 +11,8 @@ namespace kestova {
 std::vector<std::int16_t> pcm_samples(const std::string& bytes) {
   std::vector<std::int16_t> out(bytes.size() / 2);
   for (std::size_t i = 0; i < out.size(); ++i)
-    out[i] = std::int16_t(std::uint16_t(std::uint8_t(bytes[2 * i])) | (std::uint16_t(std::uint8_t(bytes[2 * i + 1])) << 8));
+    out[i] =
+        std::int16_t(std::uint16_t(std::uint8_t(bytes[2 * i])) | (std::uint16_t(std::uint8_t(bytes[2 * i + 1])) << 8));
   return out;
 }
 
@@ -27,10 +28,13 @@ double rms(std::span<const std::int16_t> samples) {
 
 void record_chunk(Db& db, const ChunkRecord& c) {
   auto s = db.prepare(
-      "INSERT INTO audio_chunks(meeting_id, track, seq, timestamp_ms, rms, received_at, pcm) VALUES(?, ?, ?, ?, ?, ?, ?)");
+      "INSERT INTO audio_chunks(meeting_id, track, seq, timestamp_ms, rms, received_at, pcm) VALUES(?, ?, ?, ?, ?, ?, "
+      "?)");
   s.bind(1, c.meeting_id).bind(2, c.track).bind(3, c.seq).bind(4, c.timestamp_ms).bind(5, c.rms).bind(6, now_ms());
-  if (c.pcm) s.bind_blob(7, *c.pcm);
-  else s.bind_null(7);
+  if (c.pcm)
+    s.bind_blob(7, *c.pcm);
+  else
+    s.bind_null(7);
   s.run();
 }
 

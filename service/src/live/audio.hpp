@@ -15,7 +15,7 @@ namespace kestova {
 inline constexpr std::size_t kChunkBytes = 6400;  // 200 ms of 16 kHz mono s16le
 
 [[nodiscard]] std::vector<std::int16_t> pcm_samples(const std::string& bytes);  // little-endian s16
-[[nodiscard]] double rms(std::span<const std::int16_t> samples);                 // full scale = 1.0
+[[nodiscard]] double rms(std::span<const std::int16_t> samples);                // full scale = 1.0
 
 struct ChunkRecord {
   std::int64_t meeting_id = 0;

@@ -28,9 +28,7 @@ const std::regex& decision_cue() {
   return re;
 }
 
-bool named_speaker(const std::string& speaker) {
-  return !speaker.empty() && speaker != "You" && speaker != "Others";
-}
+bool named_speaker(const std::string& speaker) { return !speaker.empty() && speaker != "You" && speaker != "Others"; }
 
 }  // namespace
 

@@ -23,7 +23,7 @@ struct RecognisedText {
 
 struct RecogniserStart {
   std::int64_t meeting_id = 0;
-  std::string language;                           // "auto", "zh" or "en"
+  std::string language;                            // "auto", "zh" or "en"
   std::map<std::string, std::size_t> finals_done;  // per track: utterances already final (resumed meetings)
 };
 

@@ -73,7 +73,8 @@ class ScriptedSession final : public RecogniserSession {
     return RecognisedText{track, join(u.words, s.revealed), u.speaker, s.start_ms, s.end_ms, final};
   }
 
-  static void settle(const std::string& track, const ScriptUtterance& u, TrackState& s, std::vector<RecognisedText>& out) {
+  static void settle(const std::string& track, const ScriptUtterance& u, TrackState& s,
+                     std::vector<RecognisedText>& out) {
     out.push_back(result(track, u, s, true));
     ++s.next;
     s.revealed = 0;
@@ -107,7 +108,8 @@ Script parse_script(const std::string& text) {
   }
   if (doc.contains("words_per_chunk")) {
     const auto& w = doc.at("words_per_chunk");
-    if (!w.is_number_integer() || w.get<std::int64_t>() < 1) throw std::runtime_error("words_per_chunk must be a positive integer");
+    if (!w.is_number_integer() || w.get<std::int64_t>() < 1)
+      throw std::runtime_error("words_per_chunk must be a positive integer");
     script.words_per_chunk = w.get<std::size_t>();
   }
   if (doc.contains("silence_rms")) {

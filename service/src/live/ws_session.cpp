@@ -72,7 +72,8 @@ json tracks_of(const json& msg, const json& fallback) {
   expect("chunk_ms", 200);
   if (!audio.contains("tracks")) return fallback;
   const json& tracks = audio.at("tracks");
-  if (!tracks.is_array() || tracks.empty()) throw MessageError{"invalid_message", "audio.tracks must be a non-empty list"};
+  if (!tracks.is_array() || tracks.empty())
+    throw MessageError{"invalid_message", "audio.tracks must be a non-empty list"};
   std::set<std::string> seen;
   for (const auto& t : tracks) {
     if (!t.is_string() || (t != "mic" && t != "system") || !seen.insert(t.get<std::string>()).second)
@@ -90,8 +91,10 @@ class WsSession final : public LiveSocket, public std::enable_shared_from_this<W
     auto claims = app_.jwt.verify(req.query_value("access_token"), now);
     if (claims && !app_.store.run([&](Db& db) { return find_user(db, claims->user_id).has_value(); }))
       claims = std::unexpected(TokenError::invalid);
-    if (claims) claims_ = *claims;
-    else auth_error_ = claims.error();
+    if (claims)
+      claims_ = *claims;
+    else
+      auth_error_ = claims.error();
 
     ws_.set_option(websocket::stream_base::timeout::suggested(beast::role_type::server));
     ws_.set_option(websocket::stream_base::decorator(
@@ -234,7 +237,8 @@ class WsSession final : public LiveSocket, public std::enable_shared_from_this<W
   }
 
   void announce_started(std::int64_t id, bool resumed, const json& tracks) {
-    json started = {{"type", "meeting.started"}, {"meeting_id", std::to_string(id)}, {"resumed", resumed}, {"tracks", tracks}};
+    json started = {
+        {"type", "meeting.started"}, {"meeting_id", std::to_string(id)}, {"resumed", resumed}, {"tracks", tracks}};
     const auto delay = app_.hooks.started_delay_ms();
     if (delay <= 0) return send(started);
     auto timer = std::make_shared<net::steady_timer>(ws_.get_executor(), std::chrono::milliseconds(delay));
@@ -247,7 +251,8 @@ class WsSession final : public LiveSocket, public std::enable_shared_from_this<W
       std::lock_guard lock(open_mutex_);
       if (auto it = open_.find(id); it != open_.end()) meeting = it->second;
     }
-    if (!meeting) throw MessageError{"meeting_not_open", "Meeting " + std::to_string(id) + " is not open on this connection"};
+    if (!meeting)
+      throw MessageError{"meeting_not_open", "Meeting " + std::to_string(id) + " is not open on this connection"};
     return meeting;
   }
 
@@ -274,7 +279,8 @@ class WsSession final : public LiveSocket, public std::enable_shared_from_this<W
     }
     const auto data_it = msg.find("data");
     std::optional<std::string> pcm;
-    if (data_it != msg.end() && data_it->is_string()) pcm = crypto::base64_decode(data_it->get_ref<const std::string&>());
+    if (data_it != msg.end() && data_it->is_string())
+      pcm = crypto::base64_decode(data_it->get_ref<const std::string&>());
     if (!pcm || pcm->size() != kChunkBytes)
       throw MessageError{"invalid_chunk", "data must be base64 of 6400 bytes of 16-bit PCM"};
 
@@ -335,8 +341,12 @@ class WsSession final : public LiveSocket, public std::enable_shared_from_this<W
                   {"start_ms", r.start_ms},
                   {"end_ms", r.end_ms}};
       if (r.is_final) {
-        FinalSegment seg{"seg_" + mid + "_" + r.track + "_" + std::to_string(meeting.finals[r.track]++), r.track, r.speaker,
-                         r.text, r.start_ms, r.end_ms};
+        FinalSegment seg{"seg_" + mid + "_" + r.track + "_" + std::to_string(meeting.finals[r.track]++),
+                         r.track,
+                         r.speaker,
+                         r.text,
+                         r.start_ms,
+                         r.end_ms};
         out["segment_id"] = seg.segment_id;
         auto found = meeting.insights.events_for(seg);
         app_.store.run([&](Db& db) {

@@ -37,10 +37,12 @@ Response list(RouteContext& ctx) {
       throw HttpError(400, "status must be \"active\", \"stopping\" or \"completed\"");
     status = s;
   }
-  const auto result = ctx.app.store.run([&](Db& db) { return list_meetings(db, ctx.user_id(), status, page, page_size); });
+  const auto result =
+      ctx.app.store.run([&](Db& db) { return list_meetings(db, ctx.user_id(), status, page, page_size); });
   json items = json::array();
   for (const auto& m : result.items) items.push_back(meeting_summary_json(m));
-  return Response::json_body(200, {{"items", items}, {"total", result.total}, {"page", page}, {"page_size", page_size}});
+  return Response::json_body(200,
+                             {{"items", items}, {"total", result.total}, {"page", page}, {"page_size", page_size}});
 }
 
 Response detail(RouteContext& ctx) {
@@ -61,9 +63,10 @@ Response detail(RouteContext& ctx) {
   out["template_outputs"] = json::array();
   for (const auto& o : outputs) out["template_outputs"].push_back(output_json(o));
   out["events"] = std::move(events);
-  out["summary"] = m.summary_status == "completed"
-                       ? json{{"status", "completed"}, {"short_summary", m.short_summary}, {"detailed_summary", m.short_summary}}
-                       : json(nullptr);
+  out["summary"] =
+      m.summary_status == "completed"
+          ? json{{"status", "completed"}, {"short_summary", m.short_summary}, {"detailed_summary", m.short_summary}}
+          : json(nullptr);
   return Response::json_body(200, out);
 }
 
@@ -79,8 +82,10 @@ Response update(RouteContext& ctx) {
     update_meeting(db, id, title, note);
     return find_meeting(db, id, ctx.user_id());
   });
-  return Response::json_body(
-      200, {{"meeting_id", std::to_string(id)}, {"title", m->title}, {"user_note", m->user_note}, {"updated_at", iso_time(m->updated_at)}});
+  return Response::json_body(200, {{"meeting_id", std::to_string(id)},
+                                   {"title", m->title},
+                                   {"user_note", m->user_note},
+                                   {"updated_at", iso_time(m->updated_at)}});
 }
 
 Response remove(RouteContext& ctx) {
@@ -89,8 +94,10 @@ Response remove(RouteContext& ctx) {
   const auto raw = body.find("meeting_id");
   if (raw == body.end() || raw->is_null()) throw HttpError(400, "meeting_id is required");
   std::optional<std::int64_t> id;
-  if (raw->is_string()) id = parse_id(raw->get_ref<const std::string&>());
-  else id = require_id(body, "meeting_id", "meeting");
+  if (raw->is_string())
+    id = parse_id(raw->get_ref<const std::string&>());
+  else
+    id = require_id(body, "meeting_id", "meeting");
   if (!id) throw HttpError(404, "Meeting not found");
   load_meeting(ctx, *id);
   ctx.app.store.run([&](Db& db) { delete_meeting(db, *id); });
@@ -127,7 +134,8 @@ Response generate(RouteContext& ctx) {
   const auto m = load_meeting(ctx, id);
   const NoteTemplate t = load_template(ctx, template_id, source);
 
-  GeneratorInput input{ctx.app.store.run([&](Db& db) { return transcript(db, id); }), note.value_or(m.user_note), m.title, &t};
+  GeneratorInput input{ctx.app.store.run([&](Db& db) { return transcript(db, id); }), note.value_or(m.user_note),
+                       m.title, &t};
   const GeneratedNote note_out = generate_note(input);
 
   OutputRow row;
@@ -172,7 +180,8 @@ Response update_output_route(RouteContext& ctx) {
   auto existing = ctx.app.store.run([&](Db& db) { return find_output(db, id, output_id); });
   if (!existing) throw HttpError(404, "Template output not found");
   if (existing->status != "completed") throw HttpError(409, "Only completed template outputs can be edited");
-  const auto t = ctx.app.store.run([&](Db& db) { return find_template(db, existing->template_id, existing->template_source); });
+  const auto t =
+      ctx.app.store.run([&](Db& db) { return find_template(db, existing->template_id, existing->template_source); });
   const json sections = sections_json(sections_from_markdown(markdown, t ? &*t : nullptr));
   const auto stored = ctx.app.store.run([&](Db& db) {
     update_output(db, output_id, title.value_or(existing->title), markdown, sections);

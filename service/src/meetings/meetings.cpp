@@ -84,9 +84,11 @@ MeetingPage list_meetings(Db& db, std::int64_t user_id, const std::optional<std:
   return out;
 }
 
-void update_meeting(Db& db, std::int64_t id, const std::optional<std::string>& title, const std::optional<std::string>& note) {
+void update_meeting(Db& db, std::int64_t id, const std::optional<std::string>& title,
+                    const std::optional<std::string>& note) {
   auto s = db.prepare(
-      "UPDATE meetings SET title = COALESCE(?, title), user_note = COALESCE(?, user_note), updated_at = ? WHERE id = ?");
+      "UPDATE meetings SET title = COALESCE(?, title), user_note = COALESCE(?, user_note), updated_at = ? WHERE id = "
+      "?");
   s.bind(1, title).bind(2, note).bind(3, now_ms()).bind(4, id);
   s.run();
 }
@@ -105,8 +107,8 @@ void mark_meeting_sent(Db& db, std::int64_t id) {
 }
 
 void set_meeting_summary(Db& db, std::int64_t id, const std::string& short_summary) {
-  auto s = db.prepare(
-      "UPDATE meetings SET short_summary = ?, summary_status = 'completed', updated_at = ? WHERE id = ?");
+  auto s =
+      db.prepare("UPDATE meetings SET short_summary = ?, summary_status = 'completed', updated_at = ? WHERE id = ?");
   s.bind(1, short_summary).bind(2, now_ms()).bind(3, id);
   s.run();
 }
@@ -127,7 +129,8 @@ std::vector<TranscriptRow> transcript(Db& db, std::int64_t meeting_id) {
       "WHERE meeting_id = ? ORDER BY start_ms, id");
   s.bind(1, meeting_id);
   while (s.step())
-    out.push_back(TranscriptRow{{s.text(0), s.text(1), s.text(2), s.text(3), s.integer(4), s.integer(5)}, s.integer(6)});
+    out.push_back(
+        TranscriptRow{{s.text(0), s.text(1), s.text(2), s.text(3), s.integer(4), s.integer(5)}, s.integer(6)});
   return out;
 }
 

@@ -55,7 +55,8 @@ void set_meeting_stopping(Db& db, std::int64_t id, const std::optional<std::stri
 void complete_meeting(Db& db, std::int64_t id);
 [[nodiscard]] MeetingPage list_meetings(Db& db, std::int64_t user_id, const std::optional<std::string>& status,
                                         std::int64_t page, std::int64_t page_size);
-void update_meeting(Db& db, std::int64_t id, const std::optional<std::string>& title, const std::optional<std::string>& note);
+void update_meeting(Db& db, std::int64_t id, const std::optional<std::string>& title,
+                    const std::optional<std::string>& note);
 void delete_meeting(Db& db, std::int64_t id);
 void mark_meeting_sent(Db& db, std::int64_t id);
 void set_meeting_summary(Db& db, std::int64_t id, const std::string& short_summary);

@@ -31,7 +31,8 @@ struct OutputRow {
 // The newest `limit` outputs, oldest first.
 [[nodiscard]] std::vector<OutputRow> list_outputs(Db& db, std::int64_t meeting_id,
                                                   const std::optional<std::string>& template_id, std::int64_t limit);
-void update_output(Db& db, std::int64_t output_id, const std::string& title, const std::string& markdown, const json& sections);
+void update_output(Db& db, std::int64_t output_id, const std::string& title, const std::string& markdown,
+                   const json& sections);
 [[nodiscard]] json output_json(const OutputRow& row);
 
 }  // namespace kestova

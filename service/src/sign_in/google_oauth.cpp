@@ -12,10 +12,13 @@ namespace {
 
 void set_status(Db& db, const std::string& id, const std::string& status, const std::optional<std::string>& error_code,
                 std::optional<std::int64_t> user_id) {
-  auto s = db.prepare("UPDATE google_transactions SET status = ?, error_code = ?, user_id = COALESCE(?, user_id) WHERE id = ?");
+  auto s = db.prepare(
+      "UPDATE google_transactions SET status = ?, error_code = ?, user_id = COALESCE(?, user_id) WHERE id = ?");
   s.bind(1, status).bind(2, error_code);
-  if (user_id) s.bind(3, *user_id);
-  else s.bind_null(3);
+  if (user_id)
+    s.bind(3, *user_id);
+  else
+    s.bind_null(3);
   s.bind(4, id);
   s.run();
 }
@@ -35,11 +38,15 @@ Response start(RouteContext& ctx) {
   ctx.app.store.run([&](Db& db) {
     auto s = db.prepare(
         "INSERT INTO google_transactions(id, challenge, status, created_at, expires_at) VALUES(?, ?, 'PENDING', ?, ?)");
-    s.bind(1, id).bind(2, challenge).bind(3, now_ms()).bind(4, now_seconds() + ctx.app.options.google_transaction_ttl_seconds);
+    s.bind(1, id)
+        .bind(2, challenge)
+        .bind(3, now_ms())
+        .bind(4, now_seconds() + ctx.app.options.google_transaction_ttl_seconds);
     s.run();
   });
-  return envelope_ok({{"transactionId", id},
-                      {"authorizationUrl", with_query(ctx.app.base_url + "/dev/providers/google/approve", {{"transactionId", id}})}});
+  return envelope_ok(
+      {{"transactionId", id},
+       {"authorizationUrl", with_query(ctx.app.base_url + "/dev/providers/google/approve", {{"transactionId", id}})}});
 }
 
 Response status(RouteContext& ctx) {
@@ -93,7 +100,8 @@ Response approve(RouteContext& ctx) {
       set_status(db, id, "FAILED", error, std::nullopt);
       return void(result = Result::failed);
     }
-    auto user = find_or_create_provider_user(db, {"google_" + name, "google", std::nullopt, name, name + "@google.test", std::nullopt});
+    auto user = find_or_create_provider_user(
+        db, {"google_" + name, "google", std::nullopt, name, name + "@google.test", std::nullopt});
     if (!user) {
       set_status(db, id, "FAILED", std::string("ACCOUNT_NEEDS_BINDING"), std::nullopt);
       return void(result = Result::failed);
@@ -102,10 +110,14 @@ Response approve(RouteContext& ctx) {
     result = Result::approved;
   });
   switch (result) {
-    case Result::unknown: return info_page(404, "Sign-in not found", "This Google sign-in link is not valid.");
-    case Result::closed: return info_page(410, "Sign-in already finished", "This Google sign-in has ended. Start again in the app.");
-    case Result::failed: return info_page(200, "Google sign-in failed", "Return to Kestova Penvale and try again.");
-    case Result::approved: break;
+    case Result::unknown:
+      return info_page(404, "Sign-in not found", "This Google sign-in link is not valid.");
+    case Result::closed:
+      return info_page(410, "Sign-in already finished", "This Google sign-in has ended. Start again in the app.");
+    case Result::failed:
+      return info_page(200, "Google sign-in failed", "Return to Kestova Penvale and try again.");
+    case Result::approved:
+      break;
   }
   return info_page(200, "Signed in with Google", "You can close this tab and return to Kestova Penvale.");
 }
@@ -113,7 +125,8 @@ Response approve(RouteContext& ctx) {
 }  // namespace
 
 std::optional<GoogleTransaction> load_google_transaction(Db& db, const std::string& id) {
-  auto s = db.prepare("SELECT id, challenge, status, error_code, user_id, expires_at FROM google_transactions WHERE id = ?");
+  auto s =
+      db.prepare("SELECT id, challenge, status, error_code, user_id, expires_at FROM google_transactions WHERE id = ?");
   s.bind(1, id);
   if (!s.step()) return std::nullopt;
   GoogleTransaction tx{s.text(0), s.text(1), s.text(2), s.optional_text(3), std::nullopt, s.integer(5)};
@@ -128,7 +141,8 @@ std::optional<GoogleTransaction> load_google_transaction(Db& db, const std::stri
 void add_google_routes(App& app) {
   app.router.add("POST", "/api/public/auth/google/desktop/start", ErrorStyle::envelope, Access::public_route, start);
   app.router.add("GET", "/api/public/auth/google/desktop/status", ErrorStyle::envelope, Access::public_route, status);
-  app.router.add("POST", "/api/public/auth/google/desktop/complete", ErrorStyle::envelope, Access::public_route, complete);
+  app.router.add("POST", "/api/public/auth/google/desktop/complete", ErrorStyle::envelope, Access::public_route,
+                 complete);
   app.router.add("GET", "/dev/providers/google/approve", ErrorStyle::service, Access::public_route, approve);
 }
 

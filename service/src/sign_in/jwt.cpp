@@ -12,9 +12,12 @@ namespace kestova {
 
 const char* token_error_message(TokenError error) {
   switch (error) {
-    case TokenError::missing: return "not authenticated";
-    case TokenError::expired: return "jwt expired";
-    case TokenError::invalid: break;
+    case TokenError::missing:
+      return "not authenticated";
+    case TokenError::expired:
+      return "jwt expired";
+    case TokenError::invalid:
+      break;
   }
   return "invalid jwt";
 }

@@ -9,10 +9,10 @@ namespace kestova {
 namespace {
 
 struct Provider {
-  const char* name;          // "microsoft" or "wechat"
-  const char* user_prefix;   // stand-in accounts are "<prefix><name>"
+  const char* name;         // "microsoft" or "wechat"
+  const char* user_prefix;  // stand-in accounts are "<prefix><name>"
   const char* default_user;
-  const char* display;       // "Microsoft" or "WeChat"
+  const char* display;  // "Microsoft" or "WeChat"
 };
 
 constexpr Provider kMicrosoft{"microsoft", "ms_", "tester", "Microsoft"};
@@ -33,8 +33,10 @@ std::string checked_state(const std::string& state) {
 
 User stand_in_user(Db& db, const Provider& p, const std::string& name) {
   NewUser nu{std::string(p.user_prefix) + name, p.name, std::nullopt, name, "", std::nullopt};
-  if (&p == &kMicrosoft) nu.email = name + "@microsoft.test";
-  else nu.openid = "o" + crypto::hex(crypto::sha256(name)).substr(0, 27);
+  if (&p == &kMicrosoft)
+    nu.email = name + "@microsoft.test";
+  else
+    nu.openid = "o" + crypto::hex(crypto::sha256(name)).substr(0, 27);
   auto user = find_or_create_provider_user(db, nu);
   if (!user) throw HttpError(409, "ACCOUNT_NEEDS_BINDING");
   return *user;

@@ -38,13 +38,14 @@ class Stmt final {
   Stmt& bind(int index, const std::string& text) { return bind(index, std::string_view(text)); }
   Stmt& bind_blob(int index, std::string_view bytes);
   Stmt& bind_null(int index);
-  Stmt& bind(int index, const std::optional<std::string>& text) {
-    return text ? bind(index, *text) : bind_null(index);
-  }
+  Stmt& bind(int index, const std::optional<std::string>& text) { return text ? bind(index, *text) : bind_null(index); }
 
   // Advances to the next row; false when done. Throws DbError on failure.
   bool step();
-  void run() { while (step()) {} }
+  void run() {
+    while (step()) {
+    }
+  }
 
   [[nodiscard]] std::int64_t integer(int col) const { return sqlite3_column_int64(stmt_, col); }
   [[nodiscard]] std::string text(int col) const;

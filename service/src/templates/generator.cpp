@@ -108,9 +108,12 @@ std::string bullet_lines(const std::vector<Sentence>& all, const std::vector<std
 class SectionFiller {
  public:
   explicit SectionFiller(std::vector<Sentence> sentences) : all_(std::move(sentences)) {
-    summary_ = best(all_, kSummarySentences, [](const Sentence& s) { return !is_question(s.text); },
-                    [](const Sentence& s) { return s.score; });
-    if (summary_.empty()) summary_ = best(all_, 1, [](const Sentence&) { return true; }, [](const Sentence& s) { return s.score; });
+    summary_ = best(
+        all_, kSummarySentences, [](const Sentence& s) { return !is_question(s.text); },
+        [](const Sentence& s) { return s.score; });
+    if (summary_.empty())
+      summary_ = best(
+          all_, 1, [](const Sentence&) { return true; }, [](const Sentence& s) { return s.score; });
   }
 
   [[nodiscard]] std::string summary_text() const {
@@ -131,12 +134,14 @@ class SectionFiller {
 
  private:
   std::vector<std::size_t> cue(const std::regex& re, std::size_t n) const {
-    return best(all_, n, [&](const Sentence& s) { return !is_question(s.text) && std::regex_search(s.text, re); },
-                [](const Sentence& s) { return s.score; });
+    return best(
+        all_, n, [&](const Sentence& s) { return !is_question(s.text) && std::regex_search(s.text, re); },
+        [](const Sentence& s) { return s.score; });
   }
 
   std::vector<std::size_t> questions(std::size_t n) const {
-    return best(all_, n, [](const Sentence& s) { return is_question(s.text); }, [](const Sentence& s) { return s.score; });
+    return best(
+        all_, n, [](const Sentence& s) { return is_question(s.text); }, [](const Sentence& s) { return s.score; });
   }
 
   // Key-point sections share the sentences out: each takes the best ones not used by an
@@ -149,11 +154,12 @@ class SectionFiller {
       for (const auto& w : s.content_words) overlap += std::count(topic.begin(), topic.end(), w);
       return s.score * (1.0 + 2.0 * double(overlap));
     };
-    auto pick = best(all_, kListItems,
-                     [&](const Sentence& s) {
-                       return !is_question(s.text) && !used_.count(s.position) && !summary.count(s.position);
-                     },
-                     relevance);
+    auto pick = best(
+        all_, kListItems,
+        [&](const Sentence& s) {
+          return !is_question(s.text) && !used_.count(s.position) && !summary.count(s.position);
+        },
+        relevance);
     if (pick.empty() && key_point_sections_ == 0) pick = summary_;
     ++key_point_sections_;
     used_.insert(pick.begin(), pick.end());
@@ -184,8 +190,10 @@ class SectionFiller {
 std::string slug(const std::string& title) {
   std::string out;
   for (unsigned char c : to_lower(title)) {
-    if (std::isalnum(c)) out.push_back(char(c));
-    else if (!out.empty() && out.back() != '_') out.push_back('_');
+    if (std::isalnum(c))
+      out.push_back(char(c));
+    else if (!out.empty() && out.back() != '_')
+      out.push_back('_');
   }
   while (!out.empty() && out.back() == '_') out.pop_back();
   return out.empty() ? "section" : out;

@@ -53,13 +53,16 @@ void add_template_routes(App& app) {
   auto& r = app.router;
   auto lists = [](bool installed) {
     return [installed](RouteContext& ctx) {
-      return Response::json_body(200, ctx.app.store.run([&](Db& db) { return template_lists(db, ctx.user_id(), installed); }));
+      return Response::json_body(
+          200, ctx.app.store.run([&](Db& db) { return template_lists(db, ctx.user_id(), installed); }));
     };
   };
   r.add("GET", kBase, ErrorStyle::service, Access::session, lists(true));
   r.add("GET", std::string(kBase) + "/market", ErrorStyle::service, Access::session, lists(false));
-  r.add("POST", std::string(kBase) + "/bind", ErrorStyle::service, Access::session, [](RouteContext& c) { return bind(c, true); });
-  r.add("POST", std::string(kBase) + "/unbind", ErrorStyle::service, Access::session, [](RouteContext& c) { return bind(c, false); });
+  r.add("POST", std::string(kBase) + "/bind", ErrorStyle::service, Access::session,
+        [](RouteContext& c) { return bind(c, true); });
+  r.add("POST", std::string(kBase) + "/unbind", ErrorStyle::service, Access::session,
+        [](RouteContext& c) { return bind(c, false); });
   r.add("POST", std::string(kBase) + "/create", ErrorStyle::service, Access::session, create);
 }
 

@@ -18,13 +18,15 @@ std::vector<TemplateSection> sections_from_json(const json& list) {
 
 json sections_to_json(const std::vector<TemplateSection>& sections) {
   json out = json::array();
-  for (const auto& s : sections) out.push_back({{"id", s.id}, {"title", s.title}, {"kind", s.kind}, {"instructions", s.instructions}});
+  for (const auto& s : sections)
+    out.push_back({{"id", s.id}, {"title", s.title}, {"kind", s.kind}, {"instructions", s.instructions}});
   return out;
 }
 
 NoteTemplate read_user_template(const Stmt& s) {
-  return NoteTemplate{std::string(kUserPrefix) + std::to_string(s.integer(0)), "user", s.text(1), s.text(2), "", s.text(3),
-                      sections_from_json(json::parse(s.text(4), nullptr, false))};
+  return NoteTemplate{
+      std::string(kUserPrefix) + std::to_string(s.integer(0)),   "user", s.text(1), s.text(2), "", s.text(3),
+      sections_from_json(json::parse(s.text(4), nullptr, false))};
 }
 
 std::optional<std::int64_t> owner_of(Db& db, const NoteTemplate& t) {
@@ -51,7 +53,8 @@ std::optional<NoteTemplate> find_template(Db& db, const std::string& id, const s
 }
 
 bool template_bound(Db& db, std::int64_t user_id, const NoteTemplate& t) {
-  auto s = db.prepare("SELECT bound FROM template_bindings WHERE user_id = ? AND template_source = ? AND template_id = ?");
+  auto s =
+      db.prepare("SELECT bound FROM template_bindings WHERE user_id = ? AND template_source = ? AND template_id = ?");
   s.bind(1, user_id).bind(2, t.source).bind(3, t.id);
   if (s.step()) return s.integer(0) != 0;
   return t.source == "builtin" || owner_of(db, t) == user_id;
@@ -67,8 +70,13 @@ void set_template_bound(Db& db, std::int64_t user_id, const NoteTemplate& t, boo
 
 NoteTemplate create_user_template(Db& db, std::int64_t owner_id, NoteTemplate t) {
   auto s = db.prepare(
-      "INSERT INTO user_templates(owner_id, name, icon, meeting_context, sections, created_at) VALUES(?, ?, ?, ?, ?, ?)");
-  s.bind(1, owner_id).bind(2, t.name).bind(3, t.icon).bind(4, t.meeting_context).bind(5, sections_to_json(t.sections).dump());
+      "INSERT INTO user_templates(owner_id, name, icon, meeting_context, sections, created_at) VALUES(?, ?, ?, ?, ?, "
+      "?)");
+  s.bind(1, owner_id)
+      .bind(2, t.name)
+      .bind(3, t.icon)
+      .bind(4, t.meeting_context)
+      .bind(5, sections_to_json(t.sections).dump());
   s.bind(6, now_ms());
   s.run();
   t.id = std::string(kUserPrefix) + std::to_string(db.last_insert_id());

@@ -13,7 +13,8 @@ std::future<CommandOutcome> CommandHarness::start(std::string_view name, const J
   static const Caller kMainPage{"main", std::string(identity::kAppOrigin)};
   auto promise = std::make_shared<std::promise<CommandOutcome>>();
   auto future = promise->get_future();
-  dispatcher_.invoke(kMainPage, name, args, [promise](CommandOutcome outcome) { promise->set_value(std::move(outcome)); });
+  dispatcher_.invoke(kMainPage, name, args,
+                     [promise](CommandOutcome outcome) { promise->set_value(std::move(outcome)); });
   return future;
 }
 

@@ -1,14 +1,14 @@
 #include "kestova_api/support/loopback_server.h"
 
-#include <algorithm>
 #include <arpa/inet.h>
-#include <csignal>
 #include <netinet/in.h>
 #include <openssl/ssl.h>
-#include <stdexcept>
-#include <tuple>
 #include <sys/socket.h>
 #include <unistd.h>
+#include <algorithm>
+#include <csignal>
+#include <stdexcept>
+#include <tuple>
 
 #include "kestova_api/support/tls_identity.h"
 
@@ -160,7 +160,8 @@ LoopbackServer::~LoopbackServer() {
 }
 
 std::string LoopbackServer::url(std::string_view path) const {
-  return (tls_ != nullptr ? "https" : "http") + std::string("://127.0.0.1:") + std::to_string(port_) + std::string(path);
+  return (tls_ != nullptr ? "https" : "http") + std::string("://127.0.0.1:") + std::to_string(port_) +
+         std::string(path);
 }
 
 std::vector<ReceivedRequest> LoopbackServer::received() const {
@@ -199,7 +200,8 @@ void LoopbackServer::serve(int fd) {
       }
       const ScriptedReply reply = handler_(*request);
       if (wait_unless_stopped(reply.delay) && !reply.drop) {
-        const std::string_view body = std::string_view(reply.body).substr(0, reply.body_cut_at.value_or(reply.body.size()));
+        const std::string_view body =
+            std::string_view(reply.body).substr(0, reply.body_cut_at.value_or(reply.body.size()));
         (void)(connection.write(render_head(reply)) && connection.write(body));
       }
     }

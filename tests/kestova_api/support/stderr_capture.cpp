@@ -1,7 +1,7 @@
 #include "kestova_api/support/stderr_capture.h"
 
-#include <stdexcept>
 #include <unistd.h>
+#include <stdexcept>
 
 namespace kestova::testing {
 

@@ -1,9 +1,9 @@
 #include "kestova_api/support/tls_identity.h"
 
-#include <memory>
 #include <openssl/evp.h>
 #include <openssl/pem.h>
 #include <openssl/x509v3.h>
+#include <memory>
 #include <stdexcept>
 
 namespace kestova::testing {
@@ -12,7 +12,9 @@ namespace {
 template <auto Free>
 struct Deleter {
   template <typename T>
-  void operator()(T* p) const { Free(p); }
+  void operator()(T* p) const {
+    Free(p);
+  }
 };
 using KeyPtr = std::unique_ptr<EVP_PKEY, Deleter<EVP_PKEY_free>>;
 using CertPtr = std::unique_ptr<X509, Deleter<X509_free>>;
@@ -37,8 +39,8 @@ TlsIdentity::TlsIdentity() {
   require(X509_gmtime_adj(X509_getm_notAfter(cert.get()), 3600) != nullptr, "not after");
   require(X509_set_pubkey(cert.get(), key.get()) == 1, "public key");
   X509_NAME* name = X509_get_subject_name(cert.get());
-  require(X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC,
-                                     reinterpret_cast<const unsigned char*>("127.0.0.1"), -1, -1, 0) == 1,
+  require(X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>("127.0.0.1"), -1,
+                                     -1, 0) == 1,
           "subject");
   require(X509_set_issuer_name(cert.get(), name) == 1, "issuer");
   X509V3_CTX ext_ctx;

@@ -14,16 +14,44 @@ export function AccountMenu() {
     <div className="shell-account">
       {open && (
         <div className="shell-account-menu ui-card-bordered" role="menu" data-testid="account-menu">
-          <button type="button" role="menuitem" className="shell-menu-item" data-testid="account-settings" onClick={() => { setOpen(false); uiStore.getState().setSettingsOpen(true); }}>
+          <button
+            type="button"
+            role="menuitem"
+            className="shell-menu-item"
+            data-testid="account-settings"
+            onClick={() => {
+              setOpen(false);
+              uiStore.getState().setSettingsOpen(true);
+            }}
+          >
             {t("common.settings")}
           </button>
-          <button type="button" role="menuitem" className="shell-menu-item" data-testid="account-sign-out" onClick={() => { setOpen(false); signOut(); }}>
+          <button
+            type="button"
+            role="menuitem"
+            className="shell-menu-item"
+            data-testid="account-sign-out"
+            onClick={() => {
+              setOpen(false);
+              signOut();
+            }}
+          >
             {t("login.signOut")}
           </button>
         </div>
       )}
-      <button type="button" className="shell-account-button" aria-expanded={open} data-testid="account-button" onClick={() => setOpen(!open)}>
-        {user?.avatarUrl ? <img className="shell-avatar" src={user.avatarUrl} alt="" /> : <span className="shell-avatar">{user?.avatarInitial ?? name.charAt(0)}</span>}
+      <button
+        type="button"
+        className="shell-account-button"
+        aria-expanded={open}
+        data-testid="account-button"
+        onClick={() => setOpen(!open)}
+      >
+        {user?.avatarUrl ? (
+          <img className="shell-avatar" src={user.avatarUrl} alt="" />
+        ) : (
+          <span className="shell-avatar">{user?.avatarInitial ?? name.charAt(0)}</span>
+        )}
         <span className="ui-subheading shell-account-name">{name}</span>
       </button>
     </div>

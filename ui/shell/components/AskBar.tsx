@@ -6,7 +6,13 @@ export function AskBar() {
   useLocale();
   return (
     <footer className="shell-askbar" title={t("meetingCompanion.askComingSoon")} data-testid="ask-bar">
-      <input className="ui-input" type="text" placeholder={t("meetingCompanion.askAnything")} disabled aria-label={t("meetingCompanion.askComingSoon")} />
+      <input
+        className="ui-input"
+        type="text"
+        placeholder={t("meetingCompanion.askAnything")}
+        disabled
+        aria-label={t("meetingCompanion.askComingSoon")}
+      />
     </footer>
   );
 }

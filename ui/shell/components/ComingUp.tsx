@@ -13,10 +13,24 @@ export function ComingUp() {
       <div className="shell-section-header">
         <h2 className="ui-section-heading">{t("home.comingUp")}</h2>
         <div className="shell-paging">
-          <button type="button" className="ui-icon-btn" aria-label={t("home.previousDays")} title={t("home.previousDays")} data-testid="coming-up-previous" onClick={() => setOffset(offset - COMING_UP_DAYS)}>
+          <button
+            type="button"
+            className="ui-icon-btn"
+            aria-label={t("home.previousDays")}
+            title={t("home.previousDays")}
+            data-testid="coming-up-previous"
+            onClick={() => setOffset(offset - COMING_UP_DAYS)}
+          >
             <ChevronLeftIcon />
           </button>
-          <button type="button" className="ui-icon-btn" aria-label={t("home.nextDays")} title={t("home.nextDays")} data-testid="coming-up-next" onClick={() => setOffset(offset + COMING_UP_DAYS)}>
+          <button
+            type="button"
+            className="ui-icon-btn"
+            aria-label={t("home.nextDays")}
+            title={t("home.nextDays")}
+            data-testid="coming-up-next"
+            onClick={() => setOffset(offset + COMING_UP_DAYS)}
+          >
             <ChevronRightIcon />
           </button>
         </div>

@@ -61,7 +61,11 @@ describe("confirmation dialog", () => {
     await act(async () => byTestId("confirm-checkbox")?.click());
     expect(accept().disabled).toBe(true);
     await act(async () => byTestId("confirm-checkbox")?.click());
-    const { answer: next } = await ask({ title: "Start?", message: "Inform everyone.", checkboxLabel: "Everyone was informed" });
+    const { answer: next } = await ask({
+      title: "Start?",
+      message: "Inform everyone.",
+      checkboxLabel: "Everyone was informed",
+    });
     expect(accept().disabled).toBe(true);
     await act(async () => byTestId("confirm-cancel")?.click());
     await expect(next).resolves.toBe(false);

@@ -20,25 +20,53 @@ function Dialog({ request }: { request: ConfirmRequest }) {
   }, []);
   const danger = request.tone === "danger";
   return (
-    <div className="ui-modal-overlay" data-testid="confirm-backdrop" onClick={(event) => event.target === event.currentTarget && answerConfirm(false)}>
-      <div className="ui-modal" role="alertdialog" aria-modal="true" aria-labelledby="confirm-title" data-testid="confirm-dialog">
+    <div
+      className="ui-modal-overlay"
+      data-testid="confirm-backdrop"
+      onClick={(event) => event.target === event.currentTarget && answerConfirm(false)}
+    >
+      <div
+        className="ui-modal"
+        role="alertdialog"
+        aria-modal="true"
+        aria-labelledby="confirm-title"
+        data-testid="confirm-dialog"
+      >
         <div className="ui-modal-header">
-          <h2 id="confirm-title" className="shell-dialog-title">{request.title}</h2>
+          <h2 id="confirm-title" className="shell-dialog-title">
+            {request.title}
+          </h2>
         </div>
         <div className="ui-modal-body">
           <p className="ui-body">{request.message}</p>
           {request.checkboxLabel && (
             <label className="ui-body shell-confirm-check">
-              <input type="checkbox" checked={ticked} data-testid="confirm-checkbox" onChange={(event) => setTicked(event.target.checked)} />
+              <input
+                type="checkbox"
+                checked={ticked}
+                data-testid="confirm-checkbox"
+                onChange={(event) => setTicked(event.target.checked)}
+              />
               {request.checkboxLabel}
             </label>
           )}
         </div>
         <div className="ui-modal-footer">
-          <button type="button" className={danger ? "shell-primary-btn shell-danger-btn" : "shell-primary-btn"} disabled={Boolean(request.checkboxLabel) && !ticked} data-testid="confirm-accept" onClick={() => answerConfirm(true)}>
+          <button
+            type="button"
+            className={danger ? "shell-primary-btn shell-danger-btn" : "shell-primary-btn"}
+            disabled={Boolean(request.checkboxLabel) && !ticked}
+            data-testid="confirm-accept"
+            onClick={() => answerConfirm(true)}
+          >
             {request.confirmLabel ?? t("common.confirm")}
           </button>
-          <button type="button" className="shell-secondary-btn" data-testid="confirm-cancel" onClick={() => answerConfirm(false)}>
+          <button
+            type="button"
+            className="shell-secondary-btn"
+            data-testid="confirm-cancel"
+            onClick={() => answerConfirm(false)}
+          >
             {request.cancelLabel ?? t("common.cancel")}
           </button>
         </div>

@@ -16,22 +16,53 @@ export function ContinueRow({ note }: { note: Note }) {
   const who = note.participants?.[0]?.name || UNTRANSLATED.me;
   return (
     <div className="shell-continue-row" data-testid="continue-row" data-note-id={note.id}>
-      <button type="button" className="shell-continue-open" aria-label={t("home.openNoteFor", { title: note.title })} onClick={() => void openNote(note.id)}>
+      <button
+        type="button"
+        className="shell-continue-open"
+        aria-label={t("home.openNoteFor", { title: note.title })}
+        onClick={() => void openNote(note.id)}
+      >
         <span className="ui-subheading shell-continue-title">{note.title}</span>
         <span className="ui-micro">
           {who} · {noteRowTime(note.updatedAt, locale)}
         </span>
       </button>
       <div className="shell-continue-actions">
-        <button type="button" className="ui-icon-btn" aria-label={t("note.moreOptions")} title={t("note.moreOptions")} aria-expanded={menuOpen} data-testid="continue-more" onClick={() => setMenuOpen(!menuOpen)}>
+        <button
+          type="button"
+          className="ui-icon-btn"
+          aria-label={t("note.moreOptions")}
+          title={t("note.moreOptions")}
+          aria-expanded={menuOpen}
+          data-testid="continue-more"
+          onClick={() => setMenuOpen(!menuOpen)}
+        >
           <MoreIcon />
         </button>
         {menuOpen && (
           <div className="shell-row-menu ui-card-bordered" role="menu">
-            <button type="button" role="menuitem" className="shell-menu-item" data-testid="continue-share" onClick={() => { setMenuOpen(false); void shareToKestova(note); }}>
+            <button
+              type="button"
+              role="menuitem"
+              className="shell-menu-item"
+              data-testid="continue-share"
+              onClick={() => {
+                setMenuOpen(false);
+                void shareToKestova(note);
+              }}
+            >
               {t("kestova.title")}
             </button>
-            <button type="button" role="menuitem" className="shell-menu-item" data-testid="continue-delete" onClick={() => { setMenuOpen(false); void confirmAndDeleteNote(note, HOME_DELETE_TEXTS); }}>
+            <button
+              type="button"
+              role="menuitem"
+              className="shell-menu-item"
+              data-testid="continue-delete"
+              onClick={() => {
+                setMenuOpen(false);
+                void confirmAndDeleteNote(note, HOME_DELETE_TEXTS);
+              }}
+            >
               {t("moreMenu.moveToTrash")}
             </button>
           </div>

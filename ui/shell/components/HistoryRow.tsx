@@ -13,9 +13,15 @@ export function HistoryRow({ note }: { note: Note }) {
   const activeNoteId = useNotes((state) => state.activeNoteId);
   const shown = inNoteView && activeNoteId === note.id;
   return (
-    <div className={shown ? "shell-history-row shell-history-row-active" : "shell-history-row"} data-testid="history-row" data-note-id={note.id}>
+    <div
+      className={shown ? "shell-history-row shell-history-row-active" : "shell-history-row"}
+      data-testid="history-row"
+      data-note-id={note.id}
+    >
       <button type="button" className="shell-history-open" onClick={() => void openNote(note.id)}>
-        <span className={note.status === "sent" ? "shell-dot shell-dot-sent" : "shell-dot"}>{note.status === "sent" && <CheckIcon size={9} />}</span>
+        <span className={note.status === "sent" ? "shell-dot shell-dot-sent" : "shell-dot"}>
+          {note.status === "sent" && <CheckIcon size={9} />}
+        </span>
         <span className="shell-history-title">{note.title}</span>
         <span className="ui-micro shell-history-time">{noteRowTime(note.updatedAt, locale)}</span>
       </button>

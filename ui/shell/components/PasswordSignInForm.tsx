@@ -39,7 +39,13 @@ export function PasswordSignInForm() {
         value={password}
         onChange={(event) => setPassword(event.target.value)}
       />
-      <button type="submit" className="shell-primary-btn" disabled={busy} aria-busy={busy} data-testid="sign-in-continue">
+      <button
+        type="submit"
+        className="shell-primary-btn"
+        disabled={busy}
+        aria-busy={busy}
+        data-testid="sign-in-continue"
+      >
         {busy ? t("login.signingIn") : t("login.continue")}
       </button>
       {error && (
@@ -47,10 +53,21 @@ export function PasswordSignInForm() {
           {error}
         </p>
       )}
-      <button type="button" className="shell-sign-in-link" disabled={busy} data-testid="sign-in-back" onClick={backToProviders}>
+      <button
+        type="button"
+        className="shell-sign-in-link"
+        disabled={busy}
+        data-testid="sign-in-back"
+        onClick={backToProviders}
+      >
         {t("login.backToOptions")}
       </button>
-      <button type="button" className="shell-sign-in-link" data-testid="sign-in-create-account" onClick={() => void openCreateAccount()}>
+      <button
+        type="button"
+        className="shell-sign-in-link"
+        data-testid="sign-in-create-account"
+        onClick={() => void openCreateAccount()}
+      >
         {t("login.registerKestova")}
       </button>
     </form>

@@ -11,10 +11,24 @@ export function SettingsPlaceholder() {
   const close = () => uiStore.getState().setSettingsOpen(false);
   return (
     <div className="ui-modal-overlay" onClick={(event) => event.target === event.currentTarget && close()}>
-      <div className="ui-modal" role="dialog" aria-modal="true" aria-labelledby="settings-title" data-testid="settings-dialog">
+      <div
+        className="ui-modal"
+        role="dialog"
+        aria-modal="true"
+        aria-labelledby="settings-title"
+        data-testid="settings-dialog"
+      >
         <div className="ui-modal-header">
-          <h2 id="settings-title" className="shell-dialog-title">{t("settings.title")}</h2>
-          <button type="button" className="ui-icon-btn" aria-label={t("settings.closeSettings")} title={t("settings.closeSettings")} onClick={close}>
+          <h2 id="settings-title" className="shell-dialog-title">
+            {t("settings.title")}
+          </h2>
+          <button
+            type="button"
+            className="ui-icon-btn"
+            aria-label={t("settings.closeSettings")}
+            title={t("settings.closeSettings")}
+            onClick={close}
+          >
             <CloseIcon />
           </button>
         </div>

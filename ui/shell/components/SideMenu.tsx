@@ -21,7 +21,13 @@ export function SideMenu() {
 
   return (
     <div className="shell-sidemenu-layer">
-      <button type="button" className="shell-sidemenu-backdrop" aria-label={t("sidebar.closeMenu")} data-testid="side-menu-backdrop" onClick={close} />
+      <button
+        type="button"
+        className="shell-sidemenu-backdrop"
+        aria-label={t("sidebar.closeMenu")}
+        data-testid="side-menu-backdrop"
+        onClick={close}
+      />
       <nav className="shell-sidemenu" data-testid="side-menu">
         <div className="shell-sidemenu-header">
           <Logo size={22} />
@@ -39,7 +45,12 @@ export function SideMenu() {
             <kbd className="ui-micro">{UNTRANSLATED.searchHint}</kbd>
           </label>
         </div>
-        <button type="button" className={view === "home" ? "shell-menu-item shell-menu-item-active" : "shell-menu-item"} data-testid="side-menu-home" onClick={goHome}>
+        <button
+          type="button"
+          className={view === "home" ? "shell-menu-item shell-menu-item-active" : "shell-menu-item"}
+          data-testid="side-menu-home"
+          onClick={goHome}
+        >
           <HomeIcon />
           <span>{t("common.home")}</span>
         </button>

@@ -16,7 +16,13 @@ export function SignInProviders() {
   return (
     <div className="shell-sign-in-options">
       {PROVIDERS.map(({ name, testId }) => (
-        <button key={name} type="button" className="shell-secondary-btn" data-testid={testId} onClick={() => pressUnavailableProvider(name)}>
+        <button
+          key={name}
+          type="button"
+          className="shell-secondary-btn"
+          data-testid={testId}
+          onClick={() => pressUnavailableProvider(name)}
+        >
           {`Sign in with ${name}`}
         </button>
       ))}

@@ -19,25 +19,54 @@ export function TitleBar({ navigation }: { navigation: boolean }) {
       <div className="shell-titlebar-side">
         {inNote && (
           <>
-            <button type="button" className="ui-icon-btn shell-titlebar-back" title={t("note.backToHome")} data-testid="title-back" onClick={goHome}>
+            <button
+              type="button"
+              className="ui-icon-btn shell-titlebar-back"
+              title={t("note.backToHome")}
+              data-testid="title-back"
+              onClick={goHome}
+            >
               <BackIcon />
               <span>{UNTRANSLATED.back}</span>
             </button>
-            <button type="button" className="ui-icon-btn" aria-label={t("common.home")} title={t("common.home")} data-testid="title-home" onClick={goHome}>
+            <button
+              type="button"
+              className="ui-icon-btn"
+              aria-label={t("common.home")}
+              title={t("common.home")}
+              data-testid="title-home"
+              onClick={goHome}
+            >
               <HomeIcon />
             </button>
           </>
         )}
         {navigation && !inNote && (
-          <button type="button" className="ui-icon-btn" aria-label={UNTRANSLATED.openMenu} title={UNTRANSLATED.openMenu} data-testid="open-menu" onClick={() => uiStore.getState().toggleSidebar()}>
+          <button
+            type="button"
+            className="ui-icon-btn"
+            aria-label={UNTRANSLATED.openMenu}
+            title={UNTRANSLATED.openMenu}
+            data-testid="open-menu"
+            onClick={() => uiStore.getState().toggleSidebar()}
+          >
             <MenuIcon />
           </button>
         )}
       </div>
-      <div className="shell-titlebar-centre">{navigation && view === "sentSuccess" && <span className="ui-subheading">{t("app.sentTitle")}</span>}</div>
+      <div className="shell-titlebar-centre">
+        {navigation && view === "sentSuccess" && <span className="ui-subheading">{t("app.sentTitle")}</span>}
+      </div>
       <div className="shell-titlebar-side shell-titlebar-end">
         {navigation && !inNote && (
-          <button type="button" className="ui-icon-btn" aria-label={t("app.quickNote")} title={t("app.quickNote")} data-testid="quick-note" onClick={() => void quickNote()}>
+          <button
+            type="button"
+            className="ui-icon-btn"
+            aria-label={t("app.quickNote")}
+            title={t("app.quickNote")}
+            data-testid="quick-note"
+            onClick={() => void quickNote()}
+          >
             <QuickNoteIcon />
           </button>
         )}

@@ -6,7 +6,12 @@ export function Toast() {
   const placement = useUi((state) => state.toastPlacement);
   if (message === null) return null;
   return (
-    <div className={`shell-toast shell-toast-${placement}`} role="status" data-testid="toast" data-placement={placement}>
+    <div
+      className={`shell-toast shell-toast-${placement}`}
+      role="status"
+      data-testid="toast"
+      data-placement={placement}
+    >
       {message}
     </div>
   );

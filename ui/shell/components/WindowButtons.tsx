@@ -14,13 +14,34 @@ export function WindowButtons() {
   return (
     <>
       <span className="shell-titlebar-divider" />
-      <button type="button" className="shell-window-btn" aria-label={t("desktop.minimize")} title={t("desktop.minimize")} data-testid="window-minimize" onClick={ignoreFailure(minimizeMainWindow)}>
+      <button
+        type="button"
+        className="shell-window-btn"
+        aria-label={t("desktop.minimize")}
+        title={t("desktop.minimize")}
+        data-testid="window-minimize"
+        onClick={ignoreFailure(minimizeMainWindow)}
+      >
         <MinimizeIcon />
       </button>
-      <button type="button" className="shell-window-btn" aria-label={UNTRANSLATED.maximize} title={UNTRANSLATED.maximize} data-testid="window-maximize" onClick={ignoreFailure(toggleMaximizeWindow)}>
+      <button
+        type="button"
+        className="shell-window-btn"
+        aria-label={UNTRANSLATED.maximize}
+        title={UNTRANSLATED.maximize}
+        data-testid="window-maximize"
+        onClick={ignoreFailure(toggleMaximizeWindow)}
+      >
         <MaximizeIcon />
       </button>
-      <button type="button" className="shell-window-btn shell-window-close" aria-label={t("common.close")} title={t("common.close")} data-testid="window-close" onClick={ignoreFailure(closeWindow)}>
+      <button
+        type="button"
+        className="shell-window-btn shell-window-close"
+        aria-label={t("common.close")}
+        title={t("common.close")}
+        data-testid="window-close"
+        onClick={ignoreFailure(closeWindow)}
+      >
         <CloseIcon />
       </button>
     </>
