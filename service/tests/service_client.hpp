@@ -120,5 +120,14 @@ std::string live_socket_target(const std::string& token);
 // Audio helpers: a 200 ms block of 16 kHz mono s16le, base64-encoded.
 std::string pcm_chunk_base64(double amplitude, double frequency = 220.0, std::size_t offset = 0);
 json audio_chunk(const std::string& meeting_id, const std::string& track, std::int64_t seq, const std::string& data);
+// The sample bytes of a 16-bit PCM WAV file.
+std::string read_wav_pcm(const std::filesystem::path& path);
+
+// Speech made from text by a Festival voice ("slt": the HTS voice, "kal": the diphone voice),
+// as 16 kHz mono s16le bytes; cached in the build folder. Throws when it cannot be made.
+std::string spoken_pcm(const std::string& voice, const std::string& text);
+// Word error rate of a hypothesis against a reference: word edits over reference words,
+// case and punctuation ignored.
+double word_error_rate(const std::string& reference, const std::string& hypothesis);
 
 }  // namespace kestova::test

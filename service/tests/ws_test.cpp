@@ -34,14 +34,6 @@ void write_wav(const std::filesystem::path& path, const std::vector<std::int16_t
   out.write(reinterpret_cast<const char*>(samples.data()), std::streamsize(data));
 }
 
-std::string read_wav_pcm(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  const auto pos = bytes.find("data");
-  EXPECT_NE(pos, std::string::npos);
-  return bytes.substr(pos + 8);
-}
-
 // Voiced (a 220 Hz tone) and silent stretches, each a whole number of 200 ms chunks.
 std::vector<std::int16_t> speech_pattern(const std::vector<std::pair<bool, int>>& stretches) {
   std::vector<std::int16_t> out;

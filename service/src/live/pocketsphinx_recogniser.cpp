@@ -20,20 +20,25 @@ class TrackDecoder {
   }
 
   void feed(std::int64_t timestamp_ms, std::span<const std::int16_t> samples, std::vector<RecognisedText>& out) {
+    // The decoder numbers its frames from its first audio on; a gap in the meeting's audio
+    // (lost chunks, a pause) moves where its frames lie in meeting time.
+    if (!frame_zero_ms_)
+      frame_zero_ms_ = timestamp_ms;
+    else
+      *frame_zero_ms_ += timestamp_ms - heard_ms_;
     for (std::size_t at = 0; at < samples.size(); at += kStepSamples) {
       const auto step = samples.subspan(at, std::min(kStepSamples, samples.size() - at));
       decoder_.process(step);
-      const std::int64_t now_ms = timestamp_ms + std::int64_t(at + step.size()) / 16;
+      heard_ms_ = timestamp_ms + std::int64_t(at + step.size()) / 16;
       const bool speech = decoder_.in_speech();
-      if (speech && !origin_ms_) origin_ms_ = std::max(settled_ms_, now_ms - kPrespeechMs);
-      if (!speech && origin_ms_) settle(now_ms, out);
-      heard_ms_ = now_ms;
+      if (speech && !speech_from_ms_) speech_from_ms_ = std::max(settled_ms_, heard_ms_ - kPrespeechMs);
+      if (!speech && speech_from_ms_) settle(out);
     }
-    if (origin_ms_) partial(out);
+    if (speech_from_ms_) partial(out);
   }
 
   void finish(std::vector<RecognisedText>& out) {
-    if (origin_ms_) settle(heard_ms_, out);
+    if (speech_from_ms_) settle(out);
   }
 
  private:
@@ -41,26 +46,25 @@ class TrackDecoder {
     auto text = decoder_.hypothesis();
     if (text.empty() || text == last_partial_) return;
     last_partial_ = text;
-    out.push_back(result(std::move(text), *origin_ms_, heard_ms_, false));
+    out.push_back(result(std::move(text), *speech_from_ms_, heard_ms_, false));
   }
 
   // Ends the utterance and reports it, timed by its first and last words.
-  void settle(std::int64_t now_ms, std::vector<RecognisedText>& out) {
+  void settle(std::vector<RecognisedText>& out) {
     decoder_.end_utterance();
     const auto words = decoder_.words();
     auto text = decoder_.hypothesis();
-    const std::int64_t origin = *origin_ms_;
-    origin_ms_.reset();
+    std::int64_t start = *speech_from_ms_, end = heard_ms_;
+    speech_from_ms_.reset();
     last_partial_.clear();
     decoder_.start_utterance();
     if (text.empty()) return;
-    std::int64_t start = origin, end = now_ms;
     if (!words.empty()) {
-      start = origin + words.front().start_frame * kFrameMs;
-      end = origin + (words.back().end_frame + 1) * kFrameMs;
+      start = *frame_zero_ms_ + words.front().start_frame * kFrameMs;
+      end = *frame_zero_ms_ + (words.back().end_frame + 1) * kFrameMs;
     }
-    start = std::clamp(start, settled_ms_, now_ms);
-    end = std::clamp(end, start + 1, std::max(now_ms, start + 1));
+    start = std::clamp(start, settled_ms_, heard_ms_);
+    end = std::clamp(end, start + 1, std::max(heard_ms_, start + 1));
     settled_ms_ = end;
     out.push_back(result(std::move(text), start, end, true));
   }
@@ -71,9 +75,10 @@ class TrackDecoder {
 
   std::string track_;
   SphinxDecoder decoder_;
-  std::optional<std::int64_t> origin_ms_;  // meeting time where the running utterance's frames begin
-  std::int64_t settled_ms_ = 0;            // end of the last final: the next one starts no earlier
-  std::int64_t heard_ms_ = 0;
+  std::optional<std::int64_t> frame_zero_ms_;   // meeting time of the decoder's frame 0
+  std::optional<std::int64_t> speech_from_ms_;  // set while an utterance runs: about where it began
+  std::int64_t heard_ms_ = 0;                   // end of the audio fed so far
+  std::int64_t settled_ms_ = 0;                 // end of the last final: the next one starts no earlier
   std::string last_partial_;
 };
 
