@@ -14,35 +14,6 @@ constexpr std::size_t kChunk = 6400;
 
 std::string silence_ms(int ms) { return std::string(std::size_t(ms) * 32, '\0'); }
 
-// One track of a meeting: sentences with pauses between them.
-struct Speech {
-  std::string pcm;
-  std::vector<std::string> sentences;
-  std::vector<std::pair<std::int64_t, std::int64_t>> spans_ms;  // where each sentence lies
-
-  Speech(const std::string& voice, const std::vector<std::string>& texts, int pause_ms = 1200) {
-    pcm = silence_ms(600);
-    for (const auto& text : texts) {
-      const auto spoken = spoken_pcm(voice, text);
-      const std::int64_t at = std::int64_t(pcm.size() / 32);
-      pcm += spoken;
-      spans_ms.emplace_back(at, std::int64_t(pcm.size() / 32));
-      pcm += silence_ms(pause_ms);
-      sentences.push_back(text);
-    }
-    pcm.resize((pcm.size() + kChunk - 1) / kChunk * kChunk, '\0');
-  }
-  [[nodiscard]] std::size_t chunks() const { return pcm.size() / kChunk; }
-  [[nodiscard]] std::string chunk(std::size_t seq) const {
-    return crypto::base64_encode(std::string_view(pcm).substr(seq * kChunk, kChunk));
-  }
-  [[nodiscard]] std::string text() const {
-    std::string all;
-    for (const auto& s : sentences) all += s + " ";
-    return all;
-  }
-};
-
 json start_message(const std::string& language, const json& tracks) {
   return {{"type", "meeting.start"},
           {"language", language},
@@ -70,7 +41,7 @@ std::string joined_text(const std::vector<json>& finals) {
 }
 
 // Finals follow one another in meeting time and lie where the speech is.
-void expect_ordered_within(const std::vector<json>& finals, const Speech& speech) {
+void expect_ordered_within(const std::vector<json>& finals, const SpokenTrack& speech) {
   std::int64_t last_end = 0;
   for (const auto& f : finals) {
     const std::int64_t start = f["start_ms"], end = f["end_ms"];
@@ -97,7 +68,7 @@ class OfflineRecogniser : public ::testing::Test {
 
   // Sends the chunks [from, to) of each track, interleaved, at four times real time,
   // keeping whatever arrives meanwhile.
-  static void stream(WsClient& ws, const std::string& id, const std::map<std::string, const Speech*>& tracks,
+  static void stream(WsClient& ws, const std::string& id, const std::map<std::string, const SpokenTrack*>& tracks,
                      std::size_t from, std::size_t to, std::vector<json>& frames) {
     for (std::size_t seq = from; seq < to && !ws.closed(); ++seq) {
       for (const auto& [track, speech] : tracks)
@@ -118,7 +89,7 @@ class OfflineRecogniser : public ::testing::Test {
 };
 
 TEST_F(OfflineRecogniser, SpokenSentencesGivePartialsThenMatchingTimedFinals) {
-  const Speech speech(
+  const SpokenTrack speech = spoken_track(
       "slt", {"Good morning everyone, let us review the budget for the next quarter.",
               "The new office will open in the spring.", "Please send me the report before the meeting on Friday."});
   auto ws = connect();
@@ -149,8 +120,10 @@ TEST_F(OfflineRecogniser, SpokenSentencesGivePartialsThenMatchingTimedFinals) {
 }
 
 TEST_F(OfflineRecogniser, TwoTracksAtOnceEachGetTheirOwnWordsAndSpeaker) {
-  const Speech mic("slt", {"We need more time to finish the project.", "The new office will open in the spring."});
-  const Speech system("kal", {"Thank you all for coming today.", "We need more time to finish the project."}, 1500);
+  const SpokenTrack mic =
+      spoken_track("slt", {"We need more time to finish the project.", "The new office will open in the spring."});
+  const SpokenTrack system =
+      spoken_track("kal", {"Thank you all for coming today.", "We need more time to finish the project."}, 1500);
   auto ws = connect();
   ws->send(start_message("en", {"mic", "system"}));
   const std::string id = (*ws->next_of_type("meeting.started"))["meeting_id"];
@@ -161,7 +134,7 @@ TEST_F(OfflineRecogniser, TwoTracksAtOnceEachGetTheirOwnWordsAndSpeaker) {
 
   struct Case {
     const char* track;
-    const Speech& speech;
+    const SpokenTrack& speech;
     const char* speaker;
     double max_wer;  // the diphone voice is harder for the model than the HTS voice
   };
@@ -176,8 +149,9 @@ TEST_F(OfflineRecogniser, TwoTracksAtOnceEachGetTheirOwnWordsAndSpeaker) {
 }
 
 TEST_F(OfflineRecogniser, ResumeAfterADroppedSocketGoesOnWithoutRepeatingFinals) {
-  const Speech speech("slt", {"Good morning everyone, let us review the budget for the next quarter.",
-                              "Please send me the report before the meeting on Friday."});
+  const SpokenTrack speech =
+      spoken_track("slt", {"Good morning everyone, let us review the budget for the next quarter.",
+                           "Please send me the report before the meeting on Friday."});
   const std::size_t second_starts = std::size_t(speech.spans_ms[1].first / 200);
   auto first = connect();
   first->send(start_message("en", {"mic"}));
@@ -216,7 +190,7 @@ TEST_F(OfflineRecogniser, ResumeAfterADroppedSocketGoesOnWithoutRepeatingFinals)
 }
 
 TEST_F(OfflineRecogniser, SilenceGivesNoTextAndAnotherLanguageGetsAnErrorStatus) {
-  const Speech speech("slt", {"The new office will open in the spring."});
+  const SpokenTrack speech = spoken_track("slt", {"The new office will open in the spring."});
   struct Case {
     const char* language;
     std::string pcm;

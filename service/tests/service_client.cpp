@@ -337,6 +337,26 @@ std::string pcm_chunk_base64(double amplitude, double frequency, std::size_t off
   return crypto::base64_encode(bytes);
 }
 
+void write_wav(const std::filesystem::path& path, const std::vector<std::int16_t>& samples) {
+  std::ofstream out(path, std::ios::binary);
+  auto u32 = [&](std::uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
+  auto u16 = [&](std::uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
+  const std::uint32_t data = std::uint32_t(samples.size() * 2);
+  out.write("RIFF", 4);
+  u32(36 + data);
+  out.write("WAVEfmt ", 8);
+  u32(16);
+  u16(1);
+  u16(1);
+  u32(16000);
+  u32(32000);
+  u16(2);
+  u16(16);
+  out.write("data", 4);
+  u32(data);
+  out.write(reinterpret_cast<const char*>(samples.data()), std::streamsize(data));
+}
+
 std::string read_wav_pcm(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
   std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -351,6 +371,31 @@ std::string spoken_pcm(const std::string& voice, const std::string& text) {
   if (made.exit_code != 0 || made.out.empty())
     throw std::runtime_error("make_speech.sh could not speak \"" + text + "\" (are festival, its voices and sox installed?)");
   return read_wav_pcm(made.out);
+}
+
+SpokenTrack spoken_track(const std::string& voice, const std::vector<std::string>& sentences, int pause_ms) {
+  const auto silence = [](int ms) { return std::string(std::size_t(ms) * 32, '\0'); };
+  SpokenTrack t;
+  t.pcm = silence(600);
+  for (const auto& text : sentences) {
+    const std::int64_t at = std::int64_t(t.pcm.size() / 32);
+    t.pcm += spoken_pcm(voice, text);
+    t.spans_ms.emplace_back(at, std::int64_t(t.pcm.size() / 32));
+    t.pcm += silence(pause_ms);
+    t.sentences.push_back(text);
+  }
+  t.pcm.resize((t.pcm.size() + 6399) / 6400 * 6400, '\0');
+  return t;
+}
+
+std::string SpokenTrack::chunk(std::size_t seq) const {
+  return crypto::base64_encode(std::string_view(pcm).substr(seq * 6400, 6400));
+}
+
+std::string SpokenTrack::text() const {
+  std::string all;
+  for (const auto& s : sentences) all += s + " ";
+  return all;
 }
 
 double word_error_rate(const std::string& reference, const std::string& hypothesis) {
