@@ -57,8 +57,8 @@ Run stream_meeting(const test::Service& svc, const std::string& token,
       if (seq < t->chunks()) ws.send(test::audio_chunk(id, track, std::int64_t(seq), t->chunk(seq)));
     if (seq == 50) run.rss_mib = bench::proc_stats(svc.pid()).rss_mib;
     if (pace.count() > 0) {
-      std::this_thread::sleep_until(t0 + pace * (seq + 1));
-      keep(ws.drain(0ms));
+      const auto next = t0 + pace * (seq + 1);
+      keep(ws.drain(std::chrono::duration_cast<std::chrono::milliseconds>(next - Clock::now())));
     }
   }
   ws.send(test::json{{"type", "meeting.stop"}, {"meeting_id", id}});
@@ -162,7 +162,8 @@ int main(int argc, char** argv) {
     std::printf("%s: end of utterance to final median %.0f ms, p95 %.0f ms (%zu utterances)\n", v.name,
                 percentile(delays, 0.5), percentile(delays, 0.95), delays.size());
     std::printf(
-        "%s: word error rate live %.1f %%, pocketsphinx_continuous %.1f %% (ratio %.2f, goal <= 1.2; it took %.1f s)\n",
-        v.name, 100 * wer_live, 100 * wer_batch, wer_batch > 0 ? wer_live / wer_batch : 0.0, seconds);
+        "%s: word error rate live %.1f %%, pocketsphinx_continuous %.1f %% (goal: live <= 1.2 x continuous; "
+        "it took %.1f s)\n",
+        v.name, 100 * wer_live, 100 * wer_batch, seconds);
   }
 }

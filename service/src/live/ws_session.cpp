@@ -74,8 +74,7 @@ json tracks_of(const json& msg, const json& fallback) {
   expect("chunk_ms", 200);
   if (!audio.contains("tracks")) return fallback;
   const json& tracks = audio.at("tracks");
-  if (!tracks.is_array() || tracks.empty())
-    throw MessageError{"invalid_message", "audio.tracks must be a non-empty list"};
+  if (!tracks.is_array() || tracks.empty()) throw MessageError{"invalid_message", "audio.tracks must be a non-empty list"};
   std::set<std::string> seen;
   for (const auto& t : tracks) {
     if (!t.is_string() || (t != "mic" && t != "system") || !seen.insert(t.get<std::string>()).second)
@@ -93,10 +92,8 @@ class WsSession final : public LiveSocket, public std::enable_shared_from_this<W
     auto claims = app_.jwt.verify(req.query_value("access_token"), now);
     if (claims && !app_.store.run([&](Db& db) { return find_user(db, claims->user_id).has_value(); }))
       claims = std::unexpected(TokenError::invalid);
-    if (claims)
-      claims_ = *claims;
-    else
-      auth_error_ = claims.error();
+    if (claims) claims_ = *claims;
+    else auth_error_ = claims.error();
 
     ws_.set_option(websocket::stream_base::timeout::suggested(beast::role_type::server));
     ws_.set_option(websocket::stream_base::decorator(
@@ -259,8 +256,7 @@ class WsSession final : public LiveSocket, public std::enable_shared_from_this<W
   }
 
   void announce_started(std::int64_t id, bool resumed, const json& tracks) {
-    json started = {
-        {"type", "meeting.started"}, {"meeting_id", std::to_string(id)}, {"resumed", resumed}, {"tracks", tracks}};
+    json started = {{"type", "meeting.started"}, {"meeting_id", std::to_string(id)}, {"resumed", resumed}, {"tracks", tracks}};
     const auto delay = app_.hooks.started_delay_ms();
     if (delay <= 0) return send(started);
     auto timer = std::make_shared<net::steady_timer>(ws_.get_executor(), std::chrono::milliseconds(delay));
@@ -273,8 +269,7 @@ class WsSession final : public LiveSocket, public std::enable_shared_from_this<W
       std::lock_guard lock(open_mutex_);
       if (auto it = open_.find(id); it != open_.end()) meeting = it->second;
     }
-    if (!meeting)
-      throw MessageError{"meeting_not_open", "Meeting " + std::to_string(id) + " is not open on this connection"};
+    if (!meeting) throw MessageError{"meeting_not_open", "Meeting " + std::to_string(id) + " is not open on this connection"};
     return meeting;
   }
 
@@ -301,8 +296,7 @@ class WsSession final : public LiveSocket, public std::enable_shared_from_this<W
     }
     const auto data_it = msg.find("data");
     std::optional<std::string> pcm;
-    if (data_it != msg.end() && data_it->is_string())
-      pcm = crypto::base64_decode(data_it->get_ref<const std::string&>());
+    if (data_it != msg.end() && data_it->is_string()) pcm = crypto::base64_decode(data_it->get_ref<const std::string&>());
     if (!pcm || pcm->size() != kChunkBytes)
       throw MessageError{"invalid_chunk", "data must be base64 of 6400 bytes of 16-bit PCM"};
 
@@ -323,9 +317,9 @@ class WsSession final : public LiveSocket, public std::enable_shared_from_this<W
       }
     }
     // While reading waits for room, the lane's callback is what keeps this session alive.
-    const bool room = meeting->lane->push(
-        AudioBlock{track, timestamp, std::move(samples)},
-        [self = shared_from_this()] { net::post(self->ws_.get_executor(), [self] { self->resume_reading(); }); });
+    const bool room = meeting->lane->push(AudioBlock{track, timestamp, std::move(samples)}, [self = shared_from_this()] {
+      net::post(self->ws_.get_executor(), [self] { self->resume_reading(); });
+    });
     waiting_for_room_ = !room;
     if (app_.hooks.chunk_triggers_drop()) drop();
   }
