@@ -38,7 +38,10 @@ if [ -z "${KESTOVA_API_BASE:-}" ] && [ -z "$(env_file_value KESTOVA_API_BASE)" ]
     [ -z "$generated" ] || echo "Its password (shown only this once, never stored in clear): $password"
   fi
   log="$service_data/service.log"
-  "$service" --port 0 --data "$service_data" >"$log" 2>&1 &
+  # Offline speech recognition when the English model (Debian package pocketsphinx-en-us) is installed.
+  recogniser=none
+  [ ! -d /usr/share/pocketsphinx/model/en-us/en-us ] || recogniser=pocketsphinx
+  "$service" --port 0 --data "$service_data" --recogniser "$recogniser" >"$log" 2>&1 &
   service_pid=$!
   for _ in $(seq 1 100); do
     base=$(sed -n 's/^listening on \(http:\/\/127\.0\.0\.1:[0-9]*\).*/\1/p' "$log" | head -n 1)

@@ -13,9 +13,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
+#include <fstream>
 #include <stdexcept>
+#include <utility>
 
 namespace kestova::test {
 namespace {
@@ -32,7 +36,7 @@ struct Child {
   int in_fd = -1;   // child's stdin
 };
 
-Child spawn(const std::vector<std::string>& args) {
+Child spawn(std::string program, const std::vector<std::string>& args) {
   int out[2], in[2];
   if (::pipe(out) != 0 || ::pipe(in) != 0) throw std::runtime_error("pipe failed");
   const pid_t pid = ::fork();
@@ -45,12 +49,11 @@ Child spawn(const std::vector<std::string>& args) {
     ::close(in[0]);
     ::close(in[1]);
     std::vector<char*> argv;
-    std::string binary = KESTOVA_SERVICE_BINARY;
-    argv.push_back(binary.data());
+    argv.push_back(program.data());
     std::vector<std::string> copy = args;
     for (auto& a : copy) argv.push_back(a.data());
     argv.push_back(nullptr);
-    ::execv(binary.c_str(), argv.data());
+    ::execv(program.c_str(), argv.data());
     std::_Exit(127);
   }
   ::close(out[1]);
@@ -97,7 +100,7 @@ Service::~Service() { stop(); }
 void Service::start() {
   std::vector<std::string> args = {"--port", "0", "--data", data_dir_.string()};
   args.insert(args.end(), args_.begin(), args_.end());
-  Child child = spawn(args);
+  Child child = spawn(KESTOVA_SERVICE_BINARY, args);
   ::close(child.in_fd);
   const std::string line = read_line(child.out_fd);
   ::close(child.out_fd);
@@ -118,8 +121,9 @@ void Service::stop() {
   pid_ = -1;
 }
 
-ProcessResult run_service_command(const std::vector<std::string>& args, const std::string& stdin_text) {
-  Child child = spawn(args);
+ProcessResult run_program(const std::string& program, const std::vector<std::string>& args,
+                          const std::string& stdin_text) {
+  Child child = spawn(program, args);
   (void)!::write(child.in_fd, stdin_text.data(), stdin_text.size());
   ::close(child.in_fd);
   ProcessResult r;
@@ -130,6 +134,10 @@ ProcessResult run_service_command(const std::vector<std::string>& args, const st
   ::waitpid(child.pid, &status, 0);
   r.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   return r;
+}
+
+ProcessResult run_service_command(const std::vector<std::string>& args, const std::string& stdin_text) {
+  return run_program(KESTOVA_SERVICE_BINARY, args, stdin_text);
 }
 
 HttpResult http(std::uint16_t port, const std::string& method, const std::string& target, const std::string& body,
@@ -335,6 +343,97 @@ std::string pcm_chunk_base64(double amplitude, double frequency, std::size_t off
     bytes[2 * i + 1] = char(std::uint16_t(s) >> 8);
   }
   return crypto::base64_encode(bytes);
+}
+
+void write_wav(const std::filesystem::path& path, const std::vector<std::int16_t>& samples) {
+  std::ofstream out(path, std::ios::binary);
+  auto u32 = [&](std::uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
+  auto u16 = [&](std::uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
+  const std::uint32_t data = std::uint32_t(samples.size() * 2);
+  out.write("RIFF", 4);
+  u32(36 + data);
+  out.write("WAVEfmt ", 8);
+  u32(16);
+  u16(1);
+  u16(1);
+  u32(16000);
+  u32(32000);
+  u16(2);
+  u16(16);
+  out.write("data", 4);
+  u32(data);
+  out.write(reinterpret_cast<const char*>(samples.data()), std::streamsize(data));
+}
+
+std::string read_wav_pcm(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const auto pos = bytes.find("data");
+  if (pos == std::string::npos || pos + 8 > bytes.size())
+    throw std::runtime_error(path.string() + " is not a PCM WAV file");
+  return bytes.substr(pos + 8);
+}
+
+std::string spoken_pcm(const std::string& voice, const std::string& text) {
+  auto made = run_program(KESTOVA_MAKE_SPEECH, {KESTOVA_SPEECH_CACHE, voice, text}, "");
+  while (!made.out.empty() && made.out.back() == '\n') made.out.pop_back();
+  if (made.exit_code != 0 || made.out.empty())
+    throw std::runtime_error("make_speech.sh could not speak \"" + text +
+                             "\" (are festival, its voices and sox installed?)");
+  return read_wav_pcm(made.out);
+}
+
+SpokenTrack spoken_track(const std::string& voice, const std::vector<std::string>& sentences, int pause_ms) {
+  const auto silence = [](int ms) { return std::string(std::size_t(ms) * 32, '\0'); };
+  SpokenTrack t;
+  t.pcm = silence(600);
+  for (const auto& text : sentences) {
+    const std::int64_t at = std::int64_t(t.pcm.size() / 32);
+    t.pcm += spoken_pcm(voice, text);
+    t.spans_ms.emplace_back(at, std::int64_t(t.pcm.size() / 32));
+    t.pcm += silence(pause_ms);
+    t.sentences.push_back(text);
+  }
+  t.pcm.resize((t.pcm.size() + 6399) / 6400 * 6400, '\0');
+  return t;
+}
+
+std::string SpokenTrack::chunk(std::size_t seq) const {
+  return crypto::base64_encode(std::string_view(pcm).substr(seq * 6400, 6400));
+}
+
+std::string SpokenTrack::text() const {
+  std::string all;
+  for (const auto& s : sentences) all += s + " ";
+  return all;
+}
+
+double word_error_rate(const std::string& reference, const std::string& hypothesis) {
+  auto words = [](const std::string& text) {
+    std::vector<std::string> out;
+    std::string w;
+    for (char c : text + " ") {
+      if (std::isalnum(static_cast<unsigned char>(c)) || c == '\'')
+        w.push_back(char(std::tolower(static_cast<unsigned char>(c))));
+      else if (!w.empty())
+        out.push_back(std::exchange(w, {}));
+    }
+    return out;
+  };
+  const auto ref = words(reference), hyp = words(hypothesis);
+  if (ref.empty()) return hyp.empty() ? 0.0 : 1.0;
+  std::vector<std::size_t> row(hyp.size() + 1);
+  for (std::size_t j = 0; j <= hyp.size(); ++j) row[j] = j;
+  for (std::size_t i = 1; i <= ref.size(); ++i) {
+    std::size_t diagonal = row[0];
+    row[0] = i;
+    for (std::size_t j = 1; j <= hyp.size(); ++j) {
+      const std::size_t next = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (ref[i - 1] == hyp[j - 1] ? 0 : 1)});
+      diagonal = row[j];
+      row[j] = next;
+    }
+  }
+  return double(row[hyp.size()]) / double(ref.size());
 }
 
 json audio_chunk(const std::string& meeting_id, const std::string& track, std::int64_t seq, const std::string& data) {

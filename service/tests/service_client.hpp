@@ -122,5 +122,27 @@ std::string live_socket_target(const std::string& token);
 // Audio helpers: a 200 ms block of 16 kHz mono s16le, base64-encoded.
 std::string pcm_chunk_base64(double amplitude, double frequency = 220.0, std::size_t offset = 0);
 json audio_chunk(const std::string& meeting_id, const std::string& track, std::int64_t seq, const std::string& data);
+// 16 kHz mono 16-bit WAV files, written and read the way any recorder would.
+void write_wav(const std::filesystem::path& path, const std::vector<std::int16_t>& samples);
+std::string read_wav_pcm(const std::filesystem::path& path);  // the sample bytes
+
+// Speech made from text by a Festival voice ("slt": the HTS voice, "kal": the diphone voice),
+// as 16 kHz mono s16le bytes; cached in the build folder. Throws when it cannot be made.
+std::string spoken_pcm(const std::string& voice, const std::string& text);
+// One track of spoken sentences with pauses between them, padded to whole 200 ms chunks.
+struct SpokenTrack {
+  std::string pcm;
+  std::vector<std::string> sentences;
+  std::vector<std::pair<std::int64_t, std::int64_t>> spans_ms;  // where each sentence lies
+
+  [[nodiscard]] std::size_t chunks() const { return pcm.size() / 6400; }
+  [[nodiscard]] std::string chunk(std::size_t seq) const;  // base64, for audio_chunk()
+  [[nodiscard]] std::string text() const;                  // all sentences
+};
+SpokenTrack spoken_track(const std::string& voice, const std::vector<std::string>& sentences, int pause_ms = 1200);
+
+// Word error rate of a hypothesis against a reference: word edits over reference words,
+// case and punctuation ignored.
+double word_error_rate(const std::string& reference, const std::string& hypothesis);
 
 }  // namespace kestova::test

@@ -13,35 +13,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// 16 kHz mono 16-bit WAV files, written and read the way any recorder would.
-void write_wav(const std::filesystem::path& path, const std::vector<std::int16_t>& samples) {
-  std::ofstream out(path, std::ios::binary);
-  auto u32 = [&](std::uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
-  auto u16 = [&](std::uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
-  const std::uint32_t data = std::uint32_t(samples.size() * 2);
-  out.write("RIFF", 4);
-  u32(36 + data);
-  out.write("WAVEfmt ", 8);
-  u32(16);
-  u16(1);
-  u16(1);
-  u32(16000);
-  u32(32000);
-  u16(2);
-  u16(16);
-  out.write("data", 4);
-  u32(data);
-  out.write(reinterpret_cast<const char*>(samples.data()), std::streamsize(data));
-}
-
-std::string read_wav_pcm(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  const auto pos = bytes.find("data");
-  EXPECT_NE(pos, std::string::npos);
-  return bytes.substr(pos + 8);
-}
-
 // Voiced (a 220 Hz tone) and silent stretches, each a whole number of 200 ms chunks.
 std::vector<std::int16_t> speech_pattern(const std::vector<std::pair<bool, int>>& stretches) {
   std::vector<std::int16_t> out;

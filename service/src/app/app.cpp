@@ -1,5 +1,6 @@
 #include "app/app.hpp"
 
+#include "live/pocketsphinx_recogniser.hpp"
 #include "live/scripted_recogniser.hpp"
 #include "sign_in/signing_key.hpp"
 
@@ -10,8 +11,31 @@
 #include <cerrno>
 #include <cstring>
 #include <stdexcept>
+#include <thread>
 
 namespace kestova {
+namespace {
+
+std::unique_ptr<Recogniser> make_recogniser(const Options& o) {
+  switch (o.recogniser) {
+    case RecogniserChoice::pocketsphinx: {
+      auto model = debian_english_model();
+      if (!model_installed(model))
+        throw std::runtime_error(
+            "the PocketSphinx English model is not installed (Debian package pocketsphinx-en-us): " +
+            model.acoustic.parent_path().string());
+      return std::make_unique<PocketSphinxRecogniser>(std::move(model));
+    }
+    case RecogniserChoice::scripted:
+      return std::make_unique<ScriptedRecogniser>(load_script(*o.script));
+    case RecogniserChoice::none:
+      break;
+  }
+  return std::make_unique<ScriptedRecogniser>(Script{});  // an empty script recognises nothing
+}
+
+}  // namespace
+
 std::string prepare_data_dir(const Options& o) {
   if (!std::filesystem::exists(o.data_dir)) {
     std::filesystem::create_directories(o.data_dir);
@@ -33,7 +57,8 @@ App::App(Options opts)
       jwt(load_or_create_signing_secret(options.data_dir), options.token_ttl_seconds),
       cors(options.cors_origins),
       hooks(options.test_hooks),
-      recogniser(std::make_unique<ScriptedRecogniser>(options.script ? load_script(*options.script) : Script{})) {
+      recogniser(make_recogniser(options)),
+      recognition(std::max(1u, std::thread::hardware_concurrency())) {
   add_auth_routes(*this);
   add_google_routes(*this);
   add_provider_routes(*this);

@@ -8,6 +8,7 @@
 #include "http/router.hpp"
 #include "live/live_meetings.hpp"
 #include "live/recogniser.hpp"
+#include "live/recognition_pool.hpp"
 #include "sign_in/jwt.hpp"
 #include "storage/store.hpp"
 
@@ -26,6 +27,7 @@ struct App {
   TestHooks hooks;
   LiveMeetings live;
   std::unique_ptr<Recogniser> recogniser;
+  RecognitionPool recognition;  // after the meetings and the recogniser: its threads stop first
   Router router;
   std::string base_url;  // "http://127.0.0.1:P", known once the listener is bound
 };

@@ -19,7 +19,8 @@ std::expected<T, std::string> number(std::string_view flag, std::string_view tex
 }  // namespace
 
 std::string usage() {
-  return "usage: kestova-local-service --data DIR [--port P] [--script FILE] [--test-hooks]\n"
+  return "usage: kestova-local-service --data DIR [--port P] [--recogniser scripted|pocketsphinx|none]\n"
+         "                            [--script FILE] [--test-hooks]\n"
          "                            [--token-ttl SECONDS] [--google-transaction-ttl SECONDS]\n"
          "                            [--cors-origin ORIGIN]... [--threads N]\n"
          "       kestova-local-service --data DIR --create-user NAME   (password read from standard input)\n";
@@ -27,6 +28,7 @@ std::string usage() {
 
 std::expected<Options, std::string> parse_options(int argc, char** argv) {
   Options o;
+  bool recogniser_named = false;
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
     auto value = [&]() -> std::expected<std::string_view, std::string> {
@@ -38,8 +40,8 @@ std::expected<Options, std::string> parse_options(int argc, char** argv) {
     } else if (arg == "--test-hooks") {
       o.test_hooks = true;
     } else if (arg == "--port" || arg == "--data" || arg == "--create-user" || arg == "--script" ||
-               arg == "--token-ttl" || arg == "--google-transaction-ttl" || arg == "--cors-origin" ||
-               arg == "--threads") {
+               arg == "--recogniser" || arg == "--token-ttl" || arg == "--google-transaction-ttl" ||
+               arg == "--cors-origin" || arg == "--threads") {
       auto v = value();
       if (!v) return std::unexpected(v.error());
       if (arg == "--port") {
@@ -52,6 +54,16 @@ std::expected<Options, std::string> parse_options(int argc, char** argv) {
         o.create_user = std::string(*v);
       } else if (arg == "--script") {
         o.script = std::string(*v);
+      } else if (arg == "--recogniser") {
+        if (*v == "scripted")
+          o.recogniser = RecogniserChoice::scripted;
+        else if (*v == "pocketsphinx")
+          o.recogniser = RecogniserChoice::pocketsphinx;
+        else if (*v == "none")
+          o.recogniser = RecogniserChoice::none;
+        else
+          return std::unexpected("--recogniser must be scripted, pocketsphinx or none");
+        recogniser_named = true;
       } else if (arg == "--token-ttl") {
         auto n = number<std::int64_t>(arg, *v, 5, 365LL * 24 * 3600);
         if (!n) return std::unexpected(n.error());
@@ -72,6 +84,11 @@ std::expected<Options, std::string> parse_options(int argc, char** argv) {
     }
   }
   if (!o.help && o.data_dir.empty()) return std::unexpected(std::string("--data DIR is required"));
+  if (o.script && !recogniser_named) o.recogniser = RecogniserChoice::scripted;
+  if (o.script && o.recogniser != RecogniserChoice::scripted)
+    return std::unexpected(std::string("--script FILE goes with the scripted recogniser only"));
+  if (o.recogniser == RecogniserChoice::scripted && !o.script)
+    return std::unexpected(std::string("--recogniser scripted needs --script FILE"));
   return o;
 }
 

@@ -10,11 +10,14 @@
 
 namespace kestova {
 
+enum class RecogniserChoice { none, scripted, pocketsphinx };
+
 struct Options {
   std::uint16_t port = 0;  // 0: a free port
   std::filesystem::path data_dir;
-  std::optional<std::string> create_user;       // create this account (password on stdin) and exit
-  std::optional<std::filesystem::path> script;  // scripted recogniser input
+  std::optional<std::string> create_user;                // create this account (password on stdin) and exit
+  std::optional<std::filesystem::path> script;           // scripted recogniser input
+  RecogniserChoice recogniser = RecogniserChoice::none;  // scripted whenever a script is given
   bool test_hooks = false;
   std::int64_t token_ttl_seconds = 24 * 3600;
   std::int64_t google_transaction_ttl_seconds = 600;

@@ -3,8 +3,10 @@
 // own lock; the registry's lock is never held while a meeting's lock is taken.
 #pragma once
 
+#include "common/json.hpp"
 #include "live/insights.hpp"
 #include "live/recogniser.hpp"
+#include "live/recognition_pool.hpp"
 
 #include <cstdint>
 #include <functional>
@@ -17,10 +19,12 @@
 
 namespace kestova {
 
-// What the test knobs may do to a live socket, from any thread.
+// What other threads may do to a live socket: the test knobs, and the recognition pool
+// sending results.
 class LiveSocket {
  public:
   virtual ~LiveSocket() = default;
+  virtual void post(std::vector<json> frames) = 0;
   virtual void inject_error(std::string code, std::string message) = 0;
   virtual void stall() = 0;
   [[nodiscard]] virtual bool has_meeting(std::int64_t meeting_id) const = 0;
@@ -31,9 +35,10 @@ struct LiveMeeting {
   std::int64_t id = 0;
   std::int64_t user_id = 0;
   bool save_audio = false;
-  std::string language;  // the recogniser session's
+  std::string language;                                 // the recogniser session's; empty until one is opened
+  std::optional<RecogniserProblem> recogniser_problem;  // why that session recognises nothing
   std::weak_ptr<LiveSocket> owner;
-  std::unique_ptr<RecogniserSession> recogniser;
+  std::shared_ptr<RecognitionLane> lane;
   InsightTracker insights;
   std::map<std::string, std::size_t> finals;  // per track, for segment ids
 };

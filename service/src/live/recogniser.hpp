@@ -1,9 +1,11 @@
 // Speech recogniser interface of the live transcript socket. One session per live
 // meeting; the socket feeds it 200 ms blocks of 16 kHz mono PCM per track and sends on
-// whatever it recognises. Sessions are used by one thread at a time.
+// whatever it recognises. Sessions are used by one thread at a time, never a socket's:
+// the recognition pool runs them. A session may throw std::exception when it cannot go on.
 #pragma once
 
 #include <cstdint>
+#include <expected>
 #include <map>
 #include <memory>
 #include <span>
@@ -27,6 +29,12 @@ struct RecogniserStart {
   std::map<std::string, std::size_t> finals_done;  // per track: utterances already final (resumed meetings)
 };
 
+// Why a meeting gets no recognition: sent to the client as an "error" message.
+struct RecogniserProblem {
+  std::string code;
+  std::string message;
+};
+
 class RecogniserSession {
  public:
   virtual ~RecogniserSession() = default;
@@ -40,7 +48,9 @@ class RecogniserSession {
 class Recogniser {
  public:
   virtual ~Recogniser() = default;
-  [[nodiscard]] virtual std::unique_ptr<RecogniserSession> open(const RecogniserStart& start) = 0;
+  // Cheap: whatever is slow to load is loaded by the session on its first audio.
+  [[nodiscard]] virtual std::expected<std::unique_ptr<RecogniserSession>, RecogniserProblem> open(
+      const RecogniserStart& start) = 0;
 };
 
 }  // namespace kestova

@@ -132,7 +132,8 @@ Script load_script(const std::filesystem::path& path) {
   }
 }
 
-std::unique_ptr<RecogniserSession> ScriptedRecogniser::open(const RecogniserStart& start) {
+std::expected<std::unique_ptr<RecogniserSession>, RecogniserProblem> ScriptedRecogniser::open(
+    const RecogniserStart& start) {
   return std::make_unique<ScriptedSession>(script_, start);
 }
 

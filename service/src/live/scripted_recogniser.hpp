@@ -34,7 +34,8 @@ struct Script {
 class ScriptedRecogniser final : public Recogniser {
  public:
   explicit ScriptedRecogniser(Script script) : script_(std::move(script)) {}
-  [[nodiscard]] std::unique_ptr<RecogniserSession> open(const RecogniserStart& start) override;
+  [[nodiscard]] std::expected<std::unique_ptr<RecogniserSession>, RecogniserProblem> open(
+      const RecogniserStart& start) override;
 
  private:
   Script script_;

@@ -5,6 +5,7 @@
 #include "common/crypto.hpp"
 #include "common/time_util.hpp"
 #include "live/audio.hpp"
+#include "live/meeting_results.hpp"
 #include "meetings/meetings.hpp"
 
 #include <boost/asio/post.hpp>
@@ -18,6 +19,7 @@
 #include <memory>
 #include <mutex>
 #include <set>
+#include <utility>
 
 namespace kestova {
 namespace {
@@ -109,6 +111,12 @@ class WsSession final : public LiveSocket, public std::enable_shared_from_this<W
     });
   }
 
+  void post(std::vector<json> frames) override {
+    net::post(ws_.get_executor(), [self = shared_from_this(), frames = std::move(frames)] {
+      for (const auto& f : frames) self->send(f);
+    });
+  }
+
   void stall() override {
     net::post(ws_.get_executor(), [self = shared_from_this()] { self->stalled_ = true; });
   }
@@ -158,7 +166,12 @@ class WsSession final : public LiveSocket, public std::enable_shared_from_this<W
         send_error("internal_error", "The message could not be processed");
       }
     }
-    if (!dropped_) read();
+    if (!dropped_ && !waiting_for_room_) read();
+  }
+
+  // The recognition lane of a meeting had no room: reading stopped until now.
+  void resume_reading() {
+    if (std::exchange(waiting_for_room_, false) && !dropped_) read();
   }
 
   void on_closed() {
@@ -189,8 +202,9 @@ class WsSession final : public LiveSocket, public std::enable_shared_from_this<W
       throw MessageError{"invalid_message", "save_audio must be a boolean"};
     m.save_audio = msg.value("save_audio", false);
     const auto id = app_.store.run([&](Db& db) { return create_meeting(db, m); });
-    open_meeting(id, m.save_audio, m.language, {});
+    const auto problem = open_meeting(id, m.save_audio, m.language, {});
     announce_started(id, false, m.tracks);
+    if (problem) send_error(problem->code, problem->message);
   }
 
   void on_resume(const json& msg) {
@@ -208,32 +222,40 @@ class WsSession final : public LiveSocket, public std::enable_shared_from_this<W
       reopen_meeting(db, id, language, tracks);
       return final_counts(db, id);
     });
-    open_meeting(id, meeting->save_audio, language, finals);
+    const auto problem = open_meeting(id, meeting->save_audio, language, finals);
     announce_started(id, true, tracks);
+    if (problem) send_error(problem->code, problem->message);
   }
 
   // Binds the meeting to this socket. A recogniser session is opened for a meeting new to
-  // this process, and again when a resume changes the language.
-  void open_meeting(std::int64_t id, bool save_audio, const std::string& language,
-                    const std::map<std::string, std::size_t>& finals) {
+  // this process, and again when a resume changes the language. Returns why the meeting's
+  // speech is not recognised, if it is not.
+  std::optional<RecogniserProblem> open_meeting(std::int64_t id, bool save_audio, const std::string& language,
+                                                const std::map<std::string, std::size_t>& finals) {
     auto live = app_.live.get_or_create(id, [&] {
       auto m = std::make_shared<LiveMeeting>();
       m->id = id;
       m->user_id = claims_->user_id;
       m->save_audio = save_audio;
       m->finals = finals;
+      m->lane = open_recognition_lane(app_.recognition, app_.store, m);
       return m;
     });
+    std::optional<RecogniserProblem> problem;
     {
       std::lock_guard lock(live->mutex);
       live->owner = weak_from_this();
-      if (!live->recogniser || live->language != language) {
-        live->recogniser = app_.recogniser->open(RecogniserStart{id, language, live->finals});
+      if (live->language != language) {
+        auto session = app_.recogniser->open(RecogniserStart{id, language, live->finals});
+        live->recogniser_problem = session ? std::nullopt : std::optional(session.error());
+        live->lane->replace_session(session ? std::move(*session) : nullptr);
         live->language = language;
       }
+      problem = live->recogniser_problem;
     }
     std::lock_guard lock(open_mutex_);
     open_[id] = std::move(live);
+    return problem;
   }
 
   void announce_started(std::int64_t id, bool resumed, const json& tracks) {
@@ -284,14 +306,13 @@ class WsSession final : public LiveSocket, public std::enable_shared_from_this<W
     if (!pcm || pcm->size() != kChunkBytes)
       throw MessageError{"invalid_chunk", "data must be base64 of 6400 bytes of 16-bit PCM"};
 
-    std::vector<RecognisedText> results;
+    auto samples = pcm_samples(*pcm);
     {
       std::lock_guard lock(meeting->mutex);
       if (meeting->owner.lock().get() != this) {
         forget_meeting(id);
         throw MessageError{"meeting_not_open", "Meeting " + std::to_string(id) + " was resumed on another connection"};
       }
-      const auto samples = pcm_samples(*pcm);
       ChunkRecord record{id, track, seq, timestamp, rms(samples), meeting->save_audio ? pcm : std::nullopt};
       try {
         app_.store.run([&](Db& db) { record_chunk(db, record); });
@@ -300,9 +321,12 @@ class WsSession final : public LiveSocket, public std::enable_shared_from_this<W
         app_.live.forget(id);
         throw MessageError{"meeting_not_found", "Meeting not found"};
       }
-      results = meeting->recogniser->on_audio(track, timestamp, samples);
-      deliver(*meeting, results);
     }
+    // While reading waits for room, the lane's callback is what keeps this session alive.
+    const bool room = meeting->lane->push(
+        AudioBlock{track, timestamp, std::move(samples)},
+        [self = shared_from_this()] { net::post(self->ws_.get_executor(), [self] { self->resume_reading(); }); });
+    waiting_for_room_ = !room;
     if (app_.hooks.chunk_triggers_drop()) drop();
   }
 
@@ -315,49 +339,15 @@ class WsSession final : public LiveSocket, public std::enable_shared_from_this<W
       note = it->get<std::string>();
     }
     const std::string mid = std::to_string(id);
-    {
-      std::lock_guard lock(meeting->mutex);
-      app_.store.run([&](Db& db) { set_meeting_stopping(db, id, note); });
-      send({{"type", "meeting.stopping"}, {"meeting_id", mid}});
-      deliver(*meeting, meeting->recogniser->finish());
-      app_.store.run([&](Db& db) { complete_meeting(db, id); });
-      send({{"type", "meeting.completed"}, {"meeting_id", mid}});
-    }
+    app_.store.run([&](Db& db) { set_meeting_stopping(db, id, note); });
+    send({{"type", "meeting.stopping"}, {"meeting_id", mid}});
     forget_meeting(id);
-    app_.live.forget(id);
-  }
-
-  // Sends recognised text on, stores finals and the insights drawn from them.
-  // Called with the meeting's lock held.
-  void deliver(LiveMeeting& meeting, const std::vector<RecognisedText>& results) {
-    const std::string mid = std::to_string(meeting.id);
-    json events = json::array();
-    for (const auto& r : results) {
-      json out = {{"type", r.is_final ? "transcript.final" : "transcript.partial"},
-                  {"meeting_id", mid},
-                  {"track", r.track},
-                  {"text", r.text},
-                  {"speaker", r.speaker},
-                  {"start_ms", r.start_ms},
-                  {"end_ms", r.end_ms}};
-      if (r.is_final) {
-        FinalSegment seg{"seg_" + mid + "_" + r.track + "_" + std::to_string(meeting.finals[r.track]++),
-                         r.track,
-                         r.speaker,
-                         r.text,
-                         r.start_ms,
-                         r.end_ms};
-        out["segment_id"] = seg.segment_id;
-        auto found = meeting.insights.events_for(seg);
-        app_.store.run([&](Db& db) {
-          add_transcript_segment(db, meeting.id, seg);
-          for (const auto& e : found) add_meeting_event(db, meeting.id, e);
-        });
-        for (auto& e : found) events.push_back(std::move(e));
-      }
-      send(out);
-    }
-    if (!events.empty()) send({{"type", "meeting.events"}, {"meeting_id", mid}, {"events", std::move(events)}});
+    // Completed once the recogniser has settled the audio still queued for it.
+    meeting->lane->finish([self = shared_from_this(), id, mid] {
+      self->app_.store.run([&](Db& db) { complete_meeting(db, id); });
+      self->app_.live.forget(id);
+      self->post({json{{"type", "meeting.completed"}, {"meeting_id", mid}}});
+    });
   }
 
   void send_error(const std::string& code, const std::string& message) {
@@ -413,6 +403,7 @@ class WsSession final : public LiveSocket, public std::enable_shared_from_this<W
   bool stalled_ = false;
   bool dropped_ = false;
   bool close_pending_ = false;
+  bool waiting_for_room_ = false;
   std::optional<websocket::close_reason> close_reason_;
   std::optional<TokenClaims> claims_;
   std::optional<TokenError> auth_error_;

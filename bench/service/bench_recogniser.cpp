@@ -1,0 +1,169 @@
+// Offline recogniser figures: twenty sentences spoken by both Festival voices, streamed to the
+// service in 200 ms chunks. Reports the real-time factor with one track and with two at once
+// (as fast as the service takes the audio), the delay from the end of an utterance to its
+// final and the word error rate at real rate, the service's resident memory per live
+// meeting, and pocketsphinx_continuous on the same audio for comparison.
+//   kestova_service_bench_recogniser SENTENCES_FILE
+#include "proc_stats.hpp"
+#include "service_client.hpp"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <thread>
+
+using namespace kestova;
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+struct Run {
+  double seconds = 0;                                      // first chunk sent to meeting.completed
+  std::map<std::string, std::vector<test::json>> finals;   // per track
+  std::map<std::string, std::vector<double>> arrivals_ms;  // per track, since the first chunk
+  double rss_mib = 0;                                      // service, with the meeting's decoders loaded
+};
+
+// One meeting streaming the tracks together; `pace` between chunk rounds (zero: as fast as
+// the service reads).
+Run stream_meeting(const test::Service& svc, const std::string& token,
+                   const std::map<std::string, const test::SpokenTrack*>& tracks, std::chrono::milliseconds pace) {
+  test::WsClient ws;
+  ws.connect(svc.port(), test::live_socket_target(token));
+  test::json names = test::json::array();
+  for (const auto& [track, _] : tracks) names.push_back(track);
+  ws.send(test::json{
+      {"type", "meeting.start"},
+      {"language", "en"},
+      {"audio",
+       {{"format", "pcm_s16le"}, {"sample_rate", 16000}, {"channels", 1}, {"tracks", names}, {"chunk_ms", 200}}}});
+  const std::string id = (*ws.next_of_type("meeting.started"))["meeting_id"];
+  Run run;
+  const auto t0 = Clock::now();
+  auto keep = [&](const std::vector<test::json>& frames) {
+    for (const auto& f : frames)
+      if (f["type"] == "transcript.final") {
+        run.finals[f["track"]].push_back(f);
+        run.arrivals_ms[f["track"]].push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+      }
+  };
+  std::size_t rounds = 0;
+  for (const auto& [_, t] : tracks) rounds = std::max(rounds, t->chunks());
+  for (std::size_t seq = 0; seq < rounds; ++seq) {
+    for (const auto& [track, t] : tracks)
+      if (seq < t->chunks()) ws.send(test::audio_chunk(id, track, std::int64_t(seq), t->chunk(seq)));
+    if (seq == 50) run.rss_mib = bench::proc_stats(svc.pid()).rss_mib;
+    if (pace.count() > 0) {
+      const auto next = t0 + pace * (seq + 1);
+      keep(ws.drain(std::chrono::duration_cast<std::chrono::milliseconds>(next - Clock::now())));
+    }
+  }
+  ws.send(test::json{{"type", "meeting.stop"}, {"meeting_id", id}});
+  while (auto f = ws.next(120s)) {
+    keep({*f});
+    if ((*f)["type"] == "meeting.completed") break;
+  }
+  run.seconds = std::chrono::duration<double>(Clock::now() - t0).count();
+  return run;
+}
+
+std::string joined(const std::vector<test::json>& finals) {
+  std::string all;
+  for (const auto& f : finals) all += f["text"].get<std::string>() + " ";
+  return all;
+}
+
+double percentile(std::vector<double> v, double p) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  return v[std::min(v.size() - 1, std::size_t(p * double(v.size() - 1) + 0.5))];
+}
+
+// Delay from the moment the end of each sentence was sent (at real rate) to the arrival of
+// the last final that covers it.
+std::vector<double> final_delays(const test::SpokenTrack& t, const std::vector<test::json>& finals,
+                                 const std::vector<double>& arrivals) {
+  std::vector<double> out;
+  for (const auto& [from, to] : t.spans_ms) {
+    std::optional<double> arrival;
+    for (std::size_t i = 0; i < finals.size(); ++i)
+      if (std::int64_t(finals[i]["start_ms"]) < to && std::int64_t(finals[i]["end_ms"]) > from) arrival = arrivals[i];
+    if (arrival) out.push_back(*arrival - double(to / 200 * 200));
+  }
+  return out;
+}
+
+// pocketsphinx_continuous on the track's audio as one WAV file: its words and its run time.
+std::pair<std::string, double> continuous(const test::SpokenTrack& t, const std::filesystem::path& dir,
+                                          const std::string& name) {
+  std::vector<std::int16_t> samples(t.pcm.size() / 2);
+  std::memcpy(samples.data(), t.pcm.data(), samples.size() * 2);
+  const auto wav = dir / (name + ".wav");
+  test::write_wav(wav, samples);
+  const auto t0 = Clock::now();
+  const std::string command = "pocketsphinx_continuous -infile '" + wav.string() + "' -logfn /dev/null";
+  std::string words;
+  if (FILE* p = ::popen(command.c_str(), "r")) {
+    char buf[4096];
+    for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) words.append(buf, n);
+    ::pclose(p);
+  }
+  return {words, std::chrono::duration<double>(Clock::now() - t0).count()};
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) {
+    std::fprintf(stderr, "usage: kestova_service_bench_recogniser SENTENCES_FILE\n");
+    return 2;
+  }
+  std::vector<std::string> sentences;
+  std::ifstream in(argv[1]);
+  for (std::string line; std::getline(in, line);)
+    if (!line.empty() && line[0] != '#') sentences.push_back(line);
+
+  const auto slt = test::spoken_track("slt", sentences);
+  const auto kal = test::spoken_track("kal", sentences);
+  const double audio_s = double(slt.pcm.size()) / 32000.0;
+  test::Service svc(std::vector<std::string>{"--recogniser", "pocketsphinx"});
+  const auto token = test::test_login(svc.port(), "bench");
+  std::printf("%zu sentences; HTS voice %.1f s, diphone voice %.1f s of audio; %u cores\n", sentences.size(), audio_s,
+              double(kal.pcm.size()) / 32000.0, std::thread::hardware_concurrency());
+
+  const double rss_idle = bench::proc_stats(svc.pid()).rss_mib;
+  const auto live = stream_meeting(svc, token, {{"mic", &slt}, {"system", &kal}}, 200ms);
+  std::printf("resident memory per live meeting (two tracks): %.1f MiB (service %.1f MiB idle, %.1f MiB with it)\n",
+              live.rss_mib - rss_idle, rss_idle, live.rss_mib);
+
+  const auto one = stream_meeting(svc, token, {{"mic", &slt}}, 0ms);
+  const auto two = stream_meeting(svc, token, {{"mic", &slt}, {"system", &kal}}, 0ms);
+  std::printf("real-time factor, one track:          %.3f  (%.1f s for %.1f s, decoder load included)\n",
+              one.seconds / audio_s, one.seconds, audio_s);
+  std::printf("real-time factor, two tracks at once: %.3f  (goal <= 0.5)\n",
+              two.seconds / std::max(audio_s, double(kal.pcm.size()) / 32000.0));
+
+  test::TempDir dir;
+  struct Voice {
+    const char* name;
+    const char* track;
+    const test::SpokenTrack& speech;
+  };
+  for (const Voice& v : {Voice{"HTS (slt)", "mic", slt}, Voice{"diphone (kal)", "system", kal}}) {
+    const auto finals = live.finals.count(v.track) ? live.finals.at(v.track) : std::vector<test::json>{};
+    const auto arrivals = live.arrivals_ms.count(v.track) ? live.arrivals_ms.at(v.track) : std::vector<double>{};
+    const auto delays = final_delays(v.speech, finals, arrivals);
+    const double wer_live = test::word_error_rate(v.speech.text(), joined(finals));
+    const auto [words, seconds] = continuous(v.speech, dir.path(), v.track);
+    const double wer_batch = test::word_error_rate(v.speech.text(), words);
+    std::printf("%s: end of utterance to final median %.0f ms, p95 %.0f ms (%zu utterances)\n", v.name,
+                percentile(delays, 0.5), percentile(delays, 0.95), delays.size());
+    std::printf(
+        "%s: word error rate live %.1f %%, pocketsphinx_continuous %.1f %% (goal: live <= 1.2 x continuous; "
+        "it took %.1f s)\n",
+        v.name, 100 * wer_live, 100 * wer_batch, seconds);
+  }
+}
