@@ -38,6 +38,7 @@ if [ -z "${KESTOVA_API_BASE:-}" ] && [ -z "$(env_file_value KESTOVA_API_BASE)" ]
     [ -z "$generated" ] || echo "Its password (shown only this once, never stored in clear): $password"
   fi
   log="$service_data/service.log"
+  (umask 077 && : >>"$log") && chmod 600 "$log"
   "$service" --port 0 --data "$service_data" >"$log" 2>&1 &
   service_pid=$!
   for _ in $(seq 1 100); do
