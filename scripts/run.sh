@@ -41,6 +41,7 @@ if [ -z "${KESTOVA_API_BASE:-}" ] && [ -z "$(env_file_value KESTOVA_API_BASE)" ]
   # Offline speech recognition when the English model (Debian package pocketsphinx-en-us) is installed.
   recogniser=none
   [ ! -d /usr/share/pocketsphinx/model/en-us/en-us ] || recogniser=pocketsphinx
+  (umask 077 && : >>"$log") && chmod 600 "$log"
   "$service" --port 0 --data "$service_data" --recogniser "$recogniser" >"$log" 2>&1 &
   service_pid=$!
   for _ in $(seq 1 100); do

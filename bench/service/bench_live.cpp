@@ -156,7 +156,7 @@ int main(int argc, char** argv) {
     utterances.push_back({{"text", "this is utterance " + std::to_string(i) + " with ten words in it here"}});
   std::ofstream(script) << test::json{{"tracks", {{"mic", utterances}, {"system", utterances}}}}.dump();
 
-  test::Service svc({"--script", script.string()});
+  test::Service svc({"--script", script.string(), "--test-hooks"});  // signs in with test sign-in
   const std::string token = test::test_login(svc.port(), "bench");
   const std::string chunk = test::pcm_chunk_base64(0.3);
 

@@ -10,7 +10,7 @@ describe("service calls through the core", () => {
   let program;
   let main;
   before(async () => {
-    service = await startReferenceService();
+    service = await startReferenceService({ testHooks: true });
     program = await startProgram({ env: { KESTOVA_API_BASE: service.baseUrl } });
     main = await program.ready("main");
   });

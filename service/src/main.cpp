@@ -11,12 +11,16 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <cstdlib>
 #include <iostream>
 #include <string>
 #include <thread>
 #include <vector>
 
 namespace {
+
+constexpr auto kShutdownGrace = std::chrono::seconds(5);
 
 std::string read_password() {
   const bool tty = ::isatty(STDIN_FILENO) != 0;
@@ -69,14 +73,25 @@ int serve(const kestova::Options& options) {
   const auto port = kestova::start_http_server(ioc, app, options.port);
   app.base_url = "http://127.0.0.1:" + std::to_string(port);
 
+  // Shutdown ends in bounded time: running work is told to stop, and whatever still
+  // holds a thread after the grace period is cut off (SQLite's journal keeps the data whole).
   boost::asio::signal_set signals(ioc, SIGINT, SIGTERM);
-  signals.async_wait([&](const boost::system::error_code&, int) { ioc.stop(); });
+  signals.async_wait([&](const boost::system::error_code&, int) {
+    app.work.cancel();
+    ioc.stop();
+    std::thread([] {
+      std::this_thread::sleep_for(kShutdownGrace);
+      std::cerr << "kestova-local-service: shutdown took too long, exiting\n";
+      std::_Exit(1);
+    }).detach();
+  });
 
   std::cout << "listening on " << app.base_url << std::endl;
   std::vector<std::thread> workers;
   for (unsigned i = 1; i < options.threads; ++i) workers.emplace_back([&] { ioc.run(); });
   ioc.run();
   for (auto& t : workers) t.join();
+  app.work.stop();  // its jobs answer through ioc: they end while it still exists
   return 0;
 }
 

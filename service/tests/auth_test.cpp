@@ -156,7 +156,7 @@ TEST(Tokens, RenewedInTheLastFifthOfLife) {
 }
 
 TEST(Tokens, RealExpiryWithShortLifetime) {
-  Service svc({"--token-ttl", "5"});
+  Service svc({"--token-ttl", "5", "--test-hooks"});
   const std::string token = test_login(svc.port(), "fay");
   EXPECT_EQ(get(svc.port(), kMeetings, token).status, 200u);
   std::this_thread::sleep_for(std::chrono::milliseconds(5200));

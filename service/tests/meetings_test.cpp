@@ -157,7 +157,7 @@ TEST_F(Meetings, BadInputGetsA4xxAndTheServiceKeepsRunning) {
 
 TEST_F(Meetings, LargeBodiesAnnouncedWithExpectContinueAreAccepted) {
   const std::string id = seed(svc, "kim");
-  const std::string note(2 * 1024 * 1024, 'n');
+  const std::string note(200 * 1024, 'n');  // notes are capped at 256 KiB
   unsigned interim = 0;
   const auto r = post_after_continue(svc.port(), path("/meetings/update"),
                                      json{{"meeting_id", id}, {"note", note}}.dump(), token, interim);

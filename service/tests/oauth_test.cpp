@@ -167,6 +167,38 @@ TEST(Microsoft, LoginPageRedirectsWithSingleUseCode) {
   EXPECT_EQ(reuse.body_json()["message"], "Invalid or expired authorization code");
 }
 
+// The stand-in pages put redirectUri into a Location header or a refresh tag: an address
+// that splits the header or leaves this machine is refused, on both the URL endpoint and
+// the page itself, and nothing is redirected.
+TEST(Microsoft, RedirectTargetsThatInjectHeadersOrLeaveTheMachineAreRefused) {
+  Service svc;
+  const std::string hostile[] = {
+      "http%3A%2F%2F127.0.0.1%2Fcb%0D%0ASet-Cookie%3A%20a%3Db",  // CR LF: a header of the attacker's
+      "http%3A%2F%2F127.0.0.1%2Fcb%0AX-Injected%3A%201",
+      "http%3A%2F%2F127.0.0.1%2Fcb%00",
+      "https%3A%2F%2Fevil.example%2Fcb",
+      "http%3A%2F%2F127.0.0.1%3A80%40evil.example%2Fcb",  // user info that names a loopback host
+      "http%3A%2F%2Flocalhost.evil.example%2Fcb",
+      "http%3A%2F%2F127.0.0.1%5C%40evil.example%2F",
+      "javascript%3Aalert(1)",
+  };
+  for (const std::string& uri : hostile) {
+    for (const char* route : {"/api/public/auth/microsoft/url", "/dev/providers/microsoft/login",
+                              "/dev/providers/wechat/login", "/api/public/auth/wechat/url"}) {
+      const auto r = get(svc.port(), std::string(route) + "?redirectUri=" + uri + "&state=s1");
+      EXPECT_EQ(r.status, 400u) << route << " " << uri;
+      EXPECT_EQ(r.header("location"), "") << route << " " << uri;
+      EXPECT_EQ(r.header("set-cookie"), "") << route << " " << uri;
+      EXPECT_EQ(r.header("x-injected"), "") << route << " " << uri;
+    }
+  }
+  for (const std::string uri :
+       {"kestova%3A%2F%2Foauth%2Fmicrosoft", "http%3A%2F%2Flocalhost%3A5173%2Fcb", "http%3A%2F%2F%5B%3A%3A1%5D%2Fcb"}) {
+    const auto r = get(svc.port(), "/dev/providers/microsoft/login?redirectUri=" + uri + "&state=s1");
+    EXPECT_EQ(r.status, 302u) << uri;
+  }
+}
+
 TEST(Microsoft, SingleSignOnEntryRedirectsToCallbackCarryingTheSession) {
   Service svc;
   const auto r = get(svc.port(), "/oauth2/authorization/azure?username=jo");
@@ -182,11 +214,11 @@ TEST(Microsoft, SingleSignOnEntryRedirectsToCallbackCarryingTheSession) {
 
 TEST(WeChat, PageForwardsToRedirectAndCodeIsBoundToState) {
   Service svc;
-  const std::string redirect = "https://wechat.example/wechat/callback";
+  const std::string redirect = "http://127.0.0.1:8767/wechat/callback";
   const auto r =
       get(svc.port(),
           "/api/public/auth/wechat/"
-          "url?redirectUri=https%3A%2F%2Fwechat.example%2Fwechat%2Fcallback&state=kestova_desktop_x&scene=desktop");
+          "url?redirectUri=http%3A%2F%2F127.0.0.1%3A8767%2Fwechat%2Fcallback&state=kestova_desktop_x&scene=desktop");
   ASSERT_EQ(r.status, 200u) << r.body;
   const auto page = get(svc.port(), path_of(r.body_json()["data"]["loginUrl"]));
   ASSERT_EQ(page.status, 200u);

@@ -9,7 +9,12 @@
 #include <boost/beast/http.hpp>
 #include <boost/beast/websocket.hpp>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
 #include <signal.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -18,7 +23,9 @@
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
+#include <sstream>
 #include <stdexcept>
+#include <thread>
 #include <utility>
 
 namespace kestova::test {
@@ -36,12 +43,16 @@ struct Child {
   int in_fd = -1;   // child's stdin
 };
 
-Child spawn(std::string program, const std::vector<std::string>& args) {
+Child spawn(std::string program, const std::vector<std::string>& args, std::size_t descriptor_limit = 0) {
   int out[2], in[2];
   if (::pipe(out) != 0 || ::pipe(in) != 0) throw std::runtime_error("pipe failed");
   const pid_t pid = ::fork();
   if (pid < 0) throw std::runtime_error("fork failed");
   if (pid == 0) {
+    if (descriptor_limit > 0) {
+      const rlimit limit{rlim_t(descriptor_limit), rlim_t(descriptor_limit)};
+      ::setrlimit(RLIMIT_NOFILE, &limit);
+    }
     ::dup2(out[1], STDOUT_FILENO);
     ::dup2(in[0], STDIN_FILENO);
     ::close(out[0]);
@@ -95,12 +106,18 @@ Service::Service(std::filesystem::path data_dir, std::vector<std::string> extra_
   start();
 }
 
+Service::Service(std::vector<std::string> extra_args, std::size_t descriptor_limit)
+    : owned_dir_(std::make_unique<TempDir>()), args_(std::move(extra_args)), descriptor_limit_(descriptor_limit) {
+  data_dir_ = owned_dir_->path() / "data";
+  start();
+}
+
 Service::~Service() { stop(); }
 
 void Service::start() {
   std::vector<std::string> args = {"--port", "0", "--data", data_dir_.string()};
   args.insert(args.end(), args_.begin(), args_.end());
-  Child child = spawn(KESTOVA_SERVICE_BINARY, args);
+  Child child = spawn(KESTOVA_SERVICE_BINARY, args, descriptor_limit_);
   ::close(child.in_fd);
   const std::string line = read_line(child.out_fd);
   ::close(child.out_fd);
@@ -119,6 +136,100 @@ void Service::stop() {
   int status = 0;
   ::waitpid(pid_, &status, 0);
   pid_ = -1;
+}
+
+bool Service::stop_within(std::chrono::seconds limit) {
+  if (pid_ <= 0) return true;
+  ::kill(pid_, SIGTERM);
+  const auto until = std::chrono::steady_clock::now() + limit;
+  int status = 0;
+  while (::waitpid(pid_, &status, WNOHANG) == 0) {
+    if (std::chrono::steady_clock::now() >= until) {
+      ::kill(pid_, SIGKILL);
+      ::waitpid(pid_, &status, 0);
+      pid_ = -1;
+      return false;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  pid_ = -1;
+  return true;
+}
+
+RawConnection::RawConnection(std::uint16_t port) {
+  fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd_ < 0) throw std::runtime_error("cannot open a socket");
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_port = htons(port);
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  if (::connect(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0)
+    throw std::runtime_error("cannot connect to the service");
+}
+
+RawConnection::~RawConnection() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+void RawConnection::set_send_timeout(std::chrono::milliseconds timeout) {
+  timeval tv{};
+  tv.tv_sec = time_t(timeout.count() / 1000);
+  tv.tv_usec = suseconds_t(timeout.count() % 1000 * 1000);
+  ::setsockopt(fd_, SOL_SOCKET, SO_SNDTIMEO, &tv, sizeof tv);
+}
+
+bool RawConnection::send(std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = ::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+    if (n <= 0) return false;
+    bytes.remove_prefix(std::size_t(n));
+  }
+  return true;
+}
+
+std::string RawConnection::read_for(std::chrono::milliseconds timeout) {
+  std::string out;
+  const auto until = std::chrono::steady_clock::now() + timeout;
+  for (;;) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+    if (left.count() <= 0) return out;
+    pollfd p{fd_, POLLIN, 0};
+    if (::poll(&p, 1, int(left.count())) <= 0) return out;
+    char buf[8192];
+    const ssize_t n = ::recv(fd_, buf, sizeof buf, 0);
+    if (n <= 0) return out;
+    out.append(buf, std::size_t(n));
+  }
+}
+
+bool RawConnection::closed_within(std::chrono::milliseconds timeout) {
+  const auto until = std::chrono::steady_clock::now() + timeout;
+  for (;;) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+    if (left.count() <= 0) return false;
+    pollfd p{fd_, POLLIN, 0};
+    if (::poll(&p, 1, int(left.count())) <= 0) return false;
+    char buf[8192];
+    if (::recv(fd_, buf, sizeof buf, 0) <= 0) return true;
+  }
+}
+
+double cpu_seconds(int pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+  std::istringstream fields(text.substr(text.rfind(')') + 2));
+  std::string field;
+  double ticks = 0;
+  for (int i = 3; i <= 15 && fields >> field; ++i)
+    if (i == 14 || i == 15) ticks += std::stod(field);
+  return ticks / double(::sysconf(_SC_CLK_TCK));
+}
+
+std::size_t resident_kib(int pid) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.starts_with("VmRSS:")) return std::stoul(line.substr(6));
+  return 0;
 }
 
 ProcessResult run_program(const std::string& program, const std::vector<std::string>& args,
@@ -179,6 +290,27 @@ HttpResult get(std::uint16_t port, const std::string& target, const std::string&
   std::map<std::string, std::string> headers;
   if (!token.empty()) headers["Authorization"] = "Bearer " + token;
   return http(port, "GET", target, "", headers);
+}
+
+std::optional<long> probe_ms(std::uint16_t port, const std::string& from) {
+  const auto start = std::chrono::steady_clock::now();
+  net::io_context ioc;
+  beast::tcp_stream stream(ioc);
+  beast::error_code ec;
+  stream.expires_after(std::chrono::seconds(10));
+  stream.socket().open(tcp::v4());
+  stream.socket().bind(tcp::endpoint(net::ip::make_address(from), 0), ec);
+  if (ec) return std::nullopt;
+  stream.connect(tcp::endpoint(net::ip::make_address("127.0.0.1"), port), ec);
+  if (ec) return std::nullopt;
+  bhttp::request<bhttp::empty_body> req(bhttp::verb::get, "/api/v1/meeting-companion/meetings", 11);
+  req.set(bhttp::field::host, "127.0.0.1");
+  bhttp::write(stream, req, ec);
+  beast::flat_buffer buffer;
+  bhttp::response<bhttp::string_body> res;
+  bhttp::read(stream, buffer, res, ec);
+  if (ec || res.result_int() != 401) return std::nullopt;
+  return long(std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count());
 }
 
 HttpResult post(std::uint16_t port, const std::string& target, const json& body, const std::string& token) {

@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace kestova::test {
@@ -35,11 +36,15 @@ class Service {
  public:
   explicit Service(std::vector<std::string> extra_args = {"--test-hooks"});
   Service(std::filesystem::path data_dir, std::vector<std::string> extra_args);
+  // Runs under a descriptor limit (soft and hard), as a process started with "ulimit -n N".
+  Service(std::vector<std::string> extra_args, std::size_t descriptor_limit);
   ~Service();
   Service(const Service&) = delete;
   Service& operator=(const Service&) = delete;
 
   void stop();
+  // SIGTERM, then waits up to limit; false (and the process killed) when it did not end in time.
+  [[nodiscard]] bool stop_within(std::chrono::seconds limit);
   void start();  // again, same folder and arguments
   [[nodiscard]] std::uint16_t port() const { return port_; }
   [[nodiscard]] std::string base() const { return "http://127.0.0.1:" + std::to_string(port_); }
@@ -50,9 +55,35 @@ class Service {
   std::unique_ptr<TempDir> owned_dir_;
   std::filesystem::path data_dir_;
   std::vector<std::string> args_;
+  std::size_t descriptor_limit_ = 0;
   int pid_ = -1;
   std::uint16_t port_ = 0;
 };
+
+// A plain TCP connection for what no HTTP client would send (partial requests, floods).
+class RawConnection {
+ public:
+  explicit RawConnection(std::uint16_t port);
+  ~RawConnection();
+  RawConnection(const RawConnection&) = delete;
+  RawConnection& operator=(const RawConnection&) = delete;
+
+  // False once the service has closed or reset the connection, or (after
+  // set_send_timeout) when it has not taken the bytes in time.
+  bool send(std::string_view bytes);
+  void set_send_timeout(std::chrono::milliseconds timeout);
+  // What arrives until the service closes the connection or timeout passes.
+  std::string read_for(std::chrono::milliseconds timeout);
+  // True when the service closed the connection within timeout.
+  bool closed_within(std::chrono::milliseconds timeout);
+
+ private:
+  int fd_ = -1;
+};
+
+// Resident memory of a process in KiB, and the processor time it used in seconds (from /proc).
+std::size_t resident_kib(int pid);
+double cpu_seconds(int pid);
 
 struct ProcessResult {
   int exit_code = -1;
@@ -76,6 +107,9 @@ struct HttpResult {
 HttpResult http(std::uint16_t port, const std::string& method, const std::string& target, const std::string& body = "",
                 const std::map<std::string, std::string>& headers = {});
 HttpResult get(std::uint16_t port, const std::string& target, const std::string& token = "");
+// Milliseconds a cheap request takes on a new connection from the address `from` (an
+// unauthenticated meeting list, answered 401); nothing when it gets no answer within 10 s.
+std::optional<long> probe_ms(std::uint16_t port, const std::string& from = "127.0.0.1");
 HttpResult post(std::uint16_t port, const std::string& target, const json& body, const std::string& token = "");
 
 // A POST that announces "Expect: 100-continue" and sends its body only after the

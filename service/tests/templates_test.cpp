@@ -179,11 +179,22 @@ TEST_F(Templates, CatalogueBindUnbindAndUserTemplates) {
   const std::string tid = made.body_json()["id"];
   EXPECT_EQ(get(svc.port(), path("/templates"), token).body_json()["user"][0]["id"], tid);
 
+  // A user's templates are theirs: others neither see them, nor install them, nor generate with them.
   const std::string other = test_login(svc.port(), "quin");
   EXPECT_TRUE(get(svc.port(), path("/templates"), other).body_json()["user"].empty());
-  EXPECT_EQ(get(svc.port(), path("/templates/market"), other).body_json()["user"][0]["bound"], false);
-  post(svc.port(), path("/templates/bind"), {{"template_id", tid}, {"template_source", "user"}}, other);
-  EXPECT_EQ(get(svc.port(), path("/templates"), other).body_json()["user"].size(), 1u);
+  EXPECT_TRUE(get(svc.port(), path("/templates/market"), other).body_json()["user"].empty());
+  EXPECT_EQ(
+      post(svc.port(), path("/templates/bind"), {{"template_id", tid}, {"template_source", "user"}}, other).status,
+      404u);
+  EXPECT_TRUE(get(svc.port(), path("/templates"), other).body_json()["user"].empty());
+  const std::string others_meeting =
+      post(svc.port(), "/dev/meetings", {{"username", "quin"}, {"title", "Q"}, {"transcript", kTranscript}})
+          .body_json()["meeting_id"];
+  EXPECT_EQ(post(svc.port(), path("/meetings/template/generate"),
+                 {{"meeting_id", others_meeting}, {"template_id", tid}, {"template_source", "user"}}, other)
+                .status,
+            404u);
+  EXPECT_EQ(get(svc.port(), path("/templates/market"), token).body_json()["user"][0]["id"], tid);
 
   const std::string id = seed(kTranscript);
   const auto gen = post(svc.port(), path("/meetings/template/generate"),

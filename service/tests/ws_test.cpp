@@ -264,6 +264,8 @@ TEST_F(LiveSocket, MalformedFramesAreAnsweredWithoutHarmingOtherMeetings) {
       {audio_chunk(id, "mic", 0, crypto::base64_encode(std::string(100, '\0'))).dump(), "invalid_chunk"},
       {audio_chunk(id, "mic", 0, "@@@@").dump(), "invalid_chunk"},
       {audio_chunk(id, "mic", -1, kVoice).dump(), "invalid_chunk"},
+      {audio_chunk(id, "mic", 50'000'001, kVoice).dump(), "invalid_chunk"},  // seq × 200 ms must stay far from overflow
+      {audio_chunk(id, "mic", 46'116'860'184'273'880, kVoice).dump(), "invalid_chunk"},
       {audio_chunk(id, "video", 0, kVoice).dump(), "invalid_chunk"},
       {audio_chunk(other_id, "mic", 0, kVoice).dump(), "meeting_not_open"},
       {json{{"type", "audio.chunk"}, {"meeting_id", id}, {"track", "mic"}, {"seq", "1"}, {"data", kVoice}}.dump(),

@@ -32,7 +32,7 @@ describe("the service user name of an exchanged sign-in", () => {
 describe("attachKestovaJwtIfConfigured", () => {
   let service: ReferenceService;
   beforeAll(async () => {
-    service = await startReferenceService();
+    service = await startReferenceService({ testHooks: true });
   });
   afterAll(() => service.stop());
   afterEach(() => vi.unstubAllEnvs());

@@ -15,7 +15,7 @@ const START = { type: "meeting.start", language: "en", audio: { tracks: ["mic"] 
 let service: ReferenceService;
 
 beforeAll(async () => {
-  service = await startReferenceService();
+  service = await startReferenceService({ testHooks: true });
 });
 
 afterAll(async () => {

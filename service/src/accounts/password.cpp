@@ -10,7 +10,7 @@
 namespace kestova {
 namespace {
 
-constexpr int kIterations = 210000;
+constexpr int kIterations = 600000;  // PBKDF2-HMAC-SHA256 at today's recommended cost
 constexpr std::size_t kHashBytes = 32;
 
 std::string derive(std::string_view password, std::string_view salt, int iterations) {

@@ -34,13 +34,16 @@ std::unique_ptr<Recogniser> make_recogniser(const Options& o) {
   return std::make_unique<ScriptedRecogniser>(Script{});  // an empty script recognises nothing
 }
 
+// CPU-heavy requests run two at a time; a few more may wait, the rest are told to retry.
+constexpr std::size_t kWorkThreads = 2;
+constexpr std::size_t kWorkCapacity = 8;
+
 }  // namespace
 
 std::string prepare_data_dir(const Options& o) {
-  if (!std::filesystem::exists(o.data_dir)) {
-    std::filesystem::create_directories(o.data_dir);
-    std::filesystem::permissions(o.data_dir, std::filesystem::perms::owner_all, std::filesystem::perm_options::replace);
-  }
+  // Owner only, also when the folder existed before with a looser mode.
+  std::filesystem::create_directories(o.data_dir);
+  std::filesystem::permissions(o.data_dir, std::filesystem::perms::owner_all, std::filesystem::perm_options::replace);
   // The database holds password hashes and transcripts: owner only. SQLite gives its
   // journal files the same mode as the database file.
   const auto db = o.data_dir / "service.sqlite3";
@@ -58,13 +61,19 @@ App::App(Options opts)
       cors(options.cors_origins),
       hooks(options.test_hooks),
       recogniser(make_recogniser(options)),
-      recognition(std::max(1u, std::thread::hardware_concurrency())) {
+      recognition(std::max(1u, std::thread::hardware_concurrency())),
+      work(kWorkThreads, kWorkCapacity) {
   add_auth_routes(*this);
-  add_google_routes(*this);
-  add_provider_routes(*this);
   add_meeting_routes(*this);
   add_template_routes(*this);
-  if (hooks.enabled()) add_test_hook_routes(*this);
+  // The provider stand-ins hand out sessions without credentials, and test sign-in makes
+  // accounts on demand: only a service started for tests has them.
+  if (hooks.enabled()) {
+    add_test_sign_in_route(*this);
+    add_google_routes(*this);
+    add_provider_routes(*this);
+    add_test_hook_routes(*this);
+  }
 }
 
 }  // namespace kestova

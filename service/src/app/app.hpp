@@ -3,6 +3,7 @@
 #pragma once
 
 #include "app/options.hpp"
+#include "app/work_pool.hpp"
 #include "dev/test_hooks.hpp"
 #include "http/cors.hpp"
 #include "http/router.hpp"
@@ -30,13 +31,15 @@ struct App {
   RecognitionPool recognition;  // after the meetings and the recogniser: its threads stop first
   Router router;
   std::string base_url;  // "http://127.0.0.1:P", known once the listener is bound
+  WorkPool work;         // last: its jobs use the members above, so it stops first
 };
 
-// Creates the data folder (mode 0700) when missing; returns the database path in it.
+// Creates the data folder when missing and sets it to mode 0700; returns the database path in it.
 std::string prepare_data_dir(const Options& options);
 
 // Route groups, each in the file of its concern.
 void add_auth_routes(App& app);
+void add_test_sign_in_route(App& app);
 void add_google_routes(App& app);
 void add_provider_routes(App& app);
 void add_meeting_routes(App& app);

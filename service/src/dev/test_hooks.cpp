@@ -191,7 +191,7 @@ Response stats(RouteContext& ctx) {
 
 void add_test_hook_routes(App& app) {
   auto add = [&](const char* method, const char* path, Handler h) {
-    app.router.add(method, path, ErrorStyle::service, Access::public_route, std::move(h));
+    app.router.add(method, path, ErrorStyle::service, Access::test_hook, std::move(h));
   };
   add("POST", "/dev/faults", add_fault);
   add("DELETE", "/dev/faults", [](RouteContext& c) {

@@ -50,6 +50,10 @@ bool is_loopback_origin(std::string_view origin) {
   return host == "localhost" || host == "[::1]" || is_loopback_ipv4(host);
 }
 
+bool is_loopback_host(std::string_view host) {
+  return !host.empty() && is_loopback_origin("http://" + std::string(host));
+}
+
 CorsPolicy::CorsPolicy(std::vector<std::string> extra_origins) : extra_(std::move(extra_origins)) {
   for (auto& o : extra_)
     while (!o.empty() && o.back() == '/') o.pop_back();
@@ -75,6 +79,10 @@ std::optional<Response> CorsPolicy::preflight(const Request& req) const {
 void CorsPolicy::decorate(const Request& req, Response& res) const {
   const std::string origin = req.header("origin");
   if (origin.empty() || !allowed(origin)) return;
+  // A preflight answer already names the origin; browsers refuse the header twice.
+  const bool named =
+      std::ranges::any_of(res.headers, [](const auto& h) { return h.first == "Access-Control-Allow-Origin"; });
+  if (named) return;
   res.headers.emplace_back("Access-Control-Allow-Origin", origin);
   res.headers.emplace_back("Access-Control-Expose-Headers", "X-New-Token");
   res.headers.emplace_back("Vary", "Origin");

@@ -26,5 +26,8 @@ class CorsPolicy final {
 };
 
 [[nodiscard]] bool is_loopback_origin(std::string_view origin);
+// A Host header naming this machine ("127.0.0.1:P", "localhost", "[::1]:P"). Anything else
+// is a page whose name was pointed at 127.0.0.1 (DNS rebinding) and is refused.
+[[nodiscard]] bool is_loopback_host(std::string_view host);
 
 }  // namespace kestova

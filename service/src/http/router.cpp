@@ -2,6 +2,7 @@
 
 #include "accounts/users.hpp"
 #include "app/app.hpp"
+#include "common/deadline.hpp"
 #include "common/time_util.hpp"
 
 #include <iostream>
@@ -40,8 +41,31 @@ bool match(const std::vector<std::string>& pattern, const std::vector<std::strin
 
 }  // namespace
 
-void Router::add(std::string method, std::string pattern, ErrorStyle style, Access access, Handler handler) {
-  routes_.push_back(Route{std::move(method), split_path(pattern), style, access, std::move(handler)});
+void Router::add(std::string method, std::string pattern, ErrorStyle style, Access access, Handler handler, Work work) {
+  routes_.push_back(Route{std::move(method), split_path(pattern), style, access, std::move(handler), work});
+}
+
+const Router::Route* Router::find(const std::string& method, const std::vector<std::string>& segments,
+                                  std::map<std::string, std::string>& params, bool& path_known) const {
+  path_known = false;
+  for (const auto& route : routes_) {
+    std::map<std::string, std::string> found;
+    if (!match(route.segments, segments, found)) continue;
+    path_known = true;
+    if (route.method == method) {
+      params = std::move(found);
+      return &route;
+    }
+  }
+  return nullptr;
+}
+
+RouteInfo Router::lookup(const std::string& method, const std::string& path) const {
+  std::map<std::string, std::string> params;
+  bool path_known = false;
+  const Route* route = find(method, split_path(path), params, path_known);
+  if (!route) return RouteInfo{false, style_for(path), Access::public_route, Work::io};
+  return RouteInfo{true, route->style, route->access, route->work};
 }
 
 ErrorStyle Router::style_for(const std::string& path) {
@@ -54,19 +78,8 @@ Response Router::error(ErrorStyle style, unsigned status, const std::string& mes
 }
 
 Response Router::dispatch(App& app, Request& req) const {
-  const auto segments = split_path(req.path);
-  const Route* found = nullptr;
   bool path_known = false;
-  for (const auto& route : routes_) {
-    std::map<std::string, std::string> params;
-    if (!match(route.segments, segments, params)) continue;
-    path_known = true;
-    if (route.method == req.method) {
-      found = &route;
-      req.params = std::move(params);
-      break;
-    }
-  }
+  const Route* found = find(req.method, split_path(req.path), req.params, path_known);
   const ErrorStyle fallback_style = style_for(req.path);
   if (!found) return error(fallback_style, path_known ? 405 : 404, path_known ? "Method not allowed" : "Not found");
 
@@ -87,6 +100,8 @@ Response Router::dispatch(App& app, Request& req) const {
     return found->handler(ctx);
   } catch (const HttpError& e) {
     return error(found->style, e.status(), e.what());
+  } catch (const DeadlineExceeded&) {
+    return error(found->style, 503, "The request took too long and was stopped. Try again with less input.");
   } catch (const std::exception& e) {
     std::cerr << "[service] " << req.method << " " << req.path << " failed: " << e.what() << "\n";
     return error(found->style, 500, "Internal server error");

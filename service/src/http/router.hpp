@@ -15,7 +15,19 @@ namespace kestova {
 struct App;
 
 enum class ErrorStyle { envelope, service };
-enum class Access { public_route, session };
+// test_hook: open to anyone, and present only when the service runs with --test-hooks.
+enum class Access { public_route, session, test_hook };
+// Where a route's handler runs: on the connection's I/O thread, or on the work pool
+// (CPU-heavy handlers, which must not hold an I/O thread).
+enum class Work { io, pooled };
+
+// What the listener needs to know about a request's route before reading its body.
+struct RouteInfo {
+  bool found = false;
+  ErrorStyle style = ErrorStyle::service;
+  Access access = Access::public_route;
+  Work work = Work::io;
+};
 
 struct RouteContext {
   App& app;
@@ -29,7 +41,10 @@ using Handler = std::function<Response(RouteContext&)>;
 
 class Router final {
  public:
-  void add(std::string method, std::string pattern, ErrorStyle style, Access access, Handler handler);
+  void add(std::string method, std::string pattern, ErrorStyle style, Access access, Handler handler,
+           Work work = Work::io);
+
+  [[nodiscard]] RouteInfo lookup(const std::string& method, const std::string& path) const;
 
   // Runs the matching route; fills req.params. Never throws.
   [[nodiscard]] Response dispatch(App& app, Request& req) const;
@@ -44,7 +59,10 @@ class Router final {
     ErrorStyle style;
     Access access;
     Handler handler;
+    Work work;
   };
+  [[nodiscard]] const Route* find(const std::string& method, const std::vector<std::string>& segments,
+                                  std::map<std::string, std::string>& params, bool& path_known) const;
   std::vector<Route> routes_;
 };
 

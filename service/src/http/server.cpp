@@ -1,11 +1,15 @@
 #include "http/server.hpp"
 
 #include "app/app.hpp"
+#include "common/time_util.hpp"
+#include "http/beast_request.hpp"
+#include "http/connection_limits.hpp"
 #include "live/ws_session.hpp"
 
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/steady_timer.hpp>
 #include <boost/asio/strand.hpp>
+#include <boost/asio/write.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 #include <boost/beast/websocket.hpp>
@@ -24,27 +28,22 @@ namespace beast = boost::beast;
 namespace http = beast::http;
 using tcp = net::ip::tcp;
 
-Request to_request(const http::request<http::string_body>& raw) {
-  Request req;
-  req.method = std::string(raw.method_string());
-  std::transform(req.method.begin(), req.method.end(), req.method.begin(),
-                 [](unsigned char c) { return char(std::toupper(c)); });
-  req.target = std::string(raw.target());
-  const auto q = req.target.find('?');
-  req.path = percent_decode(std::string_view(req.target).substr(0, q), false);
-  if (q != std::string::npos) req.query = parse_query(std::string_view(req.target).substr(q + 1));
-  for (const auto& field : raw) {
-    std::string name(field.name_string());
-    std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return char(std::tolower(c)); });
-    req.headers[name] = std::string(field.value());
-  }
-  req.body = raw.body();
-  return req;
+// A request's header must arrive whole within this, and its body within the next limit:
+// a peer that trickles bytes holds its connection for seconds, not minutes.
+constexpr auto kHeaderTimeLimit = std::chrono::seconds(10);
+constexpr auto kBodyTimeLimit = std::chrono::seconds(30);
+constexpr auto kWriteTimeLimit = std::chrono::seconds(30);
+constexpr std::size_t kMaxConnections = 512;
+constexpr std::size_t kMaxConnectionsPerPeer = kMaxConnections / 2;
+
+std::string size_text(std::size_t bytes) {
+  return bytes >= 1024 * 1024 ? std::to_string(bytes / (1024 * 1024)) + " MiB" : std::to_string(bytes / 1024) + " KiB";
 }
 
 class HttpSession final : public std::enable_shared_from_this<HttpSession> {
  public:
-  HttpSession(tcp::socket&& socket, App& app) : stream_(std::move(socket)), timer_(stream_.get_executor()), app_(app) {}
+  HttpSession(tcp::socket&& socket, App& app, ConnectionLimits::Slot slot)
+      : stream_(std::move(socket)), timer_(stream_.get_executor()), app_(app), slot_(std::move(slot)) {}
 
   void run() {
     net::dispatch(stream_.get_executor(), [self = shared_from_this()] { self->read(); });
@@ -53,22 +52,40 @@ class HttpSession final : public std::enable_shared_from_this<HttpSession> {
  private:
   void read() {
     parser_.emplace();
-    parser_->body_limit(kMaxBodyBytes);
+    parser_->body_limit(kMaxBodyBytes);  // the route's own limit is set once its header is known
     parser_->header_limit(32 * 1024);
-    stream_.expires_after(std::chrono::seconds(120));
+    stream_.expires_after(kHeaderTimeLimit);
     http::async_read_header(stream_, buffer_, *parser_,
                             [self = shared_from_this()](beast::error_code ec, std::size_t) { self->on_header(ec); });
   }
 
-  // Clients that send "Expect: 100-continue" (libcurl does for large bodies) wait for
-  // the go-ahead before sending the body.
+  // Before any body is read: signed-in routes need a valid token (a stranger cannot make
+  // the service hold 10 MiB), and the body limit is the route's. Clients that send
+  // "Expect: 100-continue" (libcurl does for large bodies) get the go-ahead only then.
   void on_header(beast::error_code ec) {
     if (ec) return on_read(ec);
+    const auto& head = parser_->get();
+    if (!is_loopback_host(head[http::field::host])) {
+      keep_alive_ = false;
+      return send(service_error(421, "This service answers only to 127.0.0.1, localhost and [::1]"), nullptr);
+    }
+    const RouteInfo route = app_.router.lookup(upper_case(head.method_string()), decoded_path(head.target()));
+    if (route.found && route.access == Access::session) {
+      const auto claims = app_.jwt.verify(bearer_token(head[http::field::authorization]), now_seconds());
+      if (!claims) {
+        keep_alive_ = false;
+        return send(Router::error(route.style, 401, token_error_message(claims.error())), nullptr);
+      }
+    }
+    body_limit_ = route.found && route.access != Access::public_route ? kMaxBodyBytes : kMaxPublicBodyBytes;
+    if (parser_->content_length().value_or(0) > body_limit_) return on_read(http::error::body_limit);
+    parser_->body_limit(body_limit_);  // for chunked bodies
+    stream_.expires_after(kBodyTimeLimit);
     auto read_body = [self = shared_from_this()] {
       http::async_read(self->stream_, self->buffer_, *self->parser_,
                        [self](beast::error_code ec, std::size_t) { self->on_read(ec); });
     };
-    if (!beast::iequals(parser_->get()[http::field::expect], "100-continue")) return read_body();
+    if (!beast::iequals(head[http::field::expect], "100-continue")) return read_body();
     auto go_ahead = std::make_shared<http::response<http::empty_body>>(http::status::continue_, 11);
     http::async_write(stream_, *go_ahead, [go_ahead, read_body](beast::error_code ec, std::size_t) {
       if (!ec) read_body();
@@ -80,7 +97,7 @@ class HttpSession final : public std::enable_shared_from_this<HttpSession> {
       return close();
     if (ec == http::error::body_limit) {
       keep_alive_ = false;
-      return send(service_error(413, "Request body too large (limit 10 MiB)"), nullptr);
+      return send(service_error(413, "Request body too large (limit " + size_text(body_limit_) + ")"), nullptr);
     }
     if (ec) {
       if (ec == net::error::eof || ec == net::error::connection_reset) return close();
@@ -99,7 +116,7 @@ class HttpSession final : public std::enable_shared_from_this<HttpSession> {
       }
       app_.hooks.count("GET " + req->path);
       stream_.expires_never();
-      start_live_socket(stream_.release_socket(), app_, std::move(raw), *req);
+      start_live_socket(stream_.release_socket(), app_, std::move(raw), *req, std::move(slot_));
       return;
     }
 
@@ -108,20 +125,36 @@ class HttpSession final : public std::enable_shared_from_this<HttpSession> {
     const FaultDecision fault = app_.hooks.on_request(*req);
     if (fault.delay_ms > 0) {
       timer_.expires_after(std::chrono::milliseconds(fault.delay_ms));
-      timer_.async_wait([self = shared_from_this(), req, fault](beast::error_code) { self->answer(*req, fault); });
+      timer_.async_wait([self = shared_from_this(), req, fault](beast::error_code) { self->answer(req, fault); });
       return;
     }
-    answer(*req, fault);
+    answer(req, fault);
   }
 
-  void answer(Request& req, const FaultDecision& fault) {
-    Response res = fault.status ? Router::error(Router::style_for(req.path), fault.status, fault.message)
-                                : app_.router.dispatch(app_, req);
-    send(std::move(res), &req);
+  void answer(const std::shared_ptr<Request>& req, const FaultDecision& fault) {
+    const RouteInfo route = app_.router.lookup(req->method, req->path);
+    if (fault.status) return send(Router::error(route.style, fault.status, fault.message), req.get());
+    if (route.work == Work::io) return send(app_.router.dispatch(app_, *req), req.get());
+    const bool queued = app_.work.try_submit([self = shared_from_this(), req] {
+      Response res = self->app_.router.dispatch(self->app_, *req);
+      net::post(self->stream_.get_executor(),
+                [self, req, res = std::move(res)]() mutable { self->send(std::move(res), req.get()); });
+    });
+    if (queued) return;
+    Response busy = Router::error(route.style, 503, "The service is busy. Try again in a moment.");
+    busy.headers.emplace_back("Retry-After", "2");
+    send(std::move(busy), req.get());
   }
 
   void send(Response res, const Request* req) {
     if (req) app_.cors.decorate(*req, res);
+    // Every header value passes here, whichever handler made it: none may add header lines.
+    const bool headers_valid = std::ranges::all_of(
+        res.headers, [](const auto& h) { return valid_header_value(h.first) && valid_header_value(h.second); });
+    if (!headers_valid) {
+      std::cerr << "[service] refused a response header with a control character\n";
+      res = service_error(500, "Internal server error");
+    }
     auto out = std::make_shared<http::response<http::string_body>>(http::status(res.status), 11);
     out->set(http::field::server, "kestova-local-service");
     if (!res.content_type.empty()) out->set(http::field::content_type, res.content_type);
@@ -130,6 +163,7 @@ class HttpSession final : public std::enable_shared_from_this<HttpSession> {
     out->body() = std::move(res.body);
     out->keep_alive(keep_alive_);
     out->prepare_payload();
+    stream_.expires_after(kWriteTimeLimit);
     http::async_write(stream_, *out, [self = shared_from_this(), out](beast::error_code ec, std::size_t) {
       if (ec || !self->keep_alive_) return self->close();
       self->read();
@@ -146,12 +180,28 @@ class HttpSession final : public std::enable_shared_from_this<HttpSession> {
   beast::flat_buffer buffer_;
   std::optional<http::request_parser<http::string_body>> parser_;
   App& app_;
+  ConnectionLimits::Slot slot_;
+  std::size_t body_limit_ = kMaxPublicBodyBytes;
   bool keep_alive_ = true;
 };
 
+// A connection beyond the limits gets a short answer and is closed at once.
+void refuse(tcp::socket& socket) {
+  static constexpr std::string_view kBusy =
+      "HTTP/1.1 503 Service Unavailable\r\nServer: kestova-local-service\r\nContent-Type: application/json\r\n"
+      "Retry-After: 2\r\nConnection: close\r\nContent-Length: 66\r\n\r\n"
+      "{\"message\":\"Too many connections\",\"detail\":\"Too many connections\"}";
+  beast::error_code ignored;
+  socket.non_blocking(true, ignored);
+  net::write(socket, net::buffer(kBusy), ignored);
+  socket.shutdown(tcp::socket::shutdown_both, ignored);
+  socket.close(ignored);
+}
+
 class Listener final : public std::enable_shared_from_this<Listener> {
  public:
-  Listener(net::io_context& ioc, App& app, tcp::endpoint endpoint) : ioc_(ioc), acceptor_(ioc), app_(app) {
+  Listener(net::io_context& ioc, App& app, tcp::endpoint endpoint)
+      : ioc_(ioc), acceptor_(ioc), backoff_timer_(ioc), app_(app), limits_(make_limits()) {
     acceptor_.open(endpoint.protocol());
     acceptor_.set_option(net::socket_base::reuse_address(true));
     acceptor_.bind(endpoint);
@@ -160,23 +210,53 @@ class Listener final : public std::enable_shared_from_this<Listener> {
 
   std::uint16_t port() const { return acceptor_.local_endpoint().port(); }
 
+  // One peer may hold at most half of what fits, so others still get in.
+  static std::shared_ptr<ConnectionLimits> make_limits() {
+    const std::size_t total = connection_budget(kMaxConnections);
+    return std::make_shared<ConnectionLimits>(total, std::min(kMaxConnectionsPerPeer, total / 2));
+  }
+
   void accept() {
     acceptor_.async_accept(net::make_strand(ioc_),
                            [self = shared_from_this()](beast::error_code ec, tcp::socket socket) {
-                             if (!ec) {
-                               socket.set_option(tcp::no_delay(true), ec);
-                               std::make_shared<HttpSession>(std::move(socket), self->app_)->run();
-                             } else if (ec == net::error::operation_aborted) {
-                               return;
-                             }
+                             if (ec == net::error::operation_aborted) return;
+                             if (ec) return self->back_off(ec);
+                             self->backoff_ = std::chrono::milliseconds(0);
+                             self->admit(std::move(socket));
                              self->accept();
                            });
   }
 
  private:
+  void admit(tcp::socket socket) {
+    beast::error_code ec;
+    const auto peer = socket.remote_endpoint(ec);
+    if (ec) return;
+    auto slot = limits_->try_admit(peer.address().to_string());
+    if (!slot) return refuse(socket);
+    socket.set_option(tcp::no_delay(true), ec);
+    std::make_shared<HttpSession>(std::move(socket), app_, std::move(slot))->run();
+  }
+
+  // Accept errors (out of descriptors, out of memory) do not go away by retrying at
+  // once: wait, longer each time, so the loop does not spin.
+  void back_off(const beast::error_code& ec) {
+    if (backoff_.count() == 0) std::cerr << "[service] accept failed: " << ec.message() << "; backing off\n";
+    backoff_ = std::min<std::chrono::milliseconds>(
+        std::max<std::chrono::milliseconds>(backoff_ * 2, std::chrono::milliseconds(10)),
+        std::chrono::milliseconds(1000));
+    backoff_timer_.expires_after(backoff_);
+    backoff_timer_.async_wait([self = shared_from_this()](beast::error_code wait_ec) {
+      if (!wait_ec) self->accept();
+    });
+  }
+
   net::io_context& ioc_;
   tcp::acceptor acceptor_;
+  net::steady_timer backoff_timer_;
   App& app_;
+  std::shared_ptr<ConnectionLimits> limits_;
+  std::chrono::milliseconds backoff_{0};
 };
 
 }  // namespace

@@ -10,7 +10,10 @@ namespace kestova {
 
 struct App;
 
+// Signed-in and test routes take bodies up to 10 MiB; routes open to anyone (sign-in)
+// take small ones, so a stranger cannot make the service hold much.
 inline constexpr std::size_t kMaxBodyBytes = 10 * 1024 * 1024;
+inline constexpr std::size_t kMaxPublicBodyBytes = 64 * 1024;
 inline constexpr const char* kLiveSocketPath = "/api/v1/meeting-companion/ws";
 
 // Binds 127.0.0.1:port (0 picks a free one), starts accepting and returns the bound port.

@@ -58,8 +58,11 @@ Response service_error(unsigned status, const std::string& message) {
 }
 
 json parse_object_body(const Request& req) {
-  json body = json::parse(req.body, nullptr, false);
-  if (body.is_discarded()) throw HttpError(400, "Malformed JSON body");
+  auto parsed = parse_untrusted_json(req.body);
+  if (!parsed && parsed.error() == JsonError::too_deep)
+    throw HttpError(400, "JSON body is nested too deeply (limit " + std::to_string(kMaxJsonDepth) + " levels)");
+  if (!parsed) throw HttpError(400, "Malformed JSON body");
+  json body = std::move(*parsed);
   if (!body.is_object()) throw HttpError(400, "JSON body must be an object");
   return body;
 }
@@ -110,6 +113,12 @@ std::int64_t require_id(const json& body, const char* key, const char* what) {
     throw HttpError(400, std::string("Invalid ") + what + " id");
   }
   throw HttpError(400, std::string(key) + " must be a string of digits");
+}
+
+bool valid_header_value(std::string_view value) {
+  for (unsigned char c : value)
+    if ((c < 0x20 && c != '\t') || c == 0x7f) return false;
+  return true;
 }
 
 std::string html_escape(std::string_view text) {

@@ -66,6 +66,9 @@ class HttpError : public std::runtime_error {
 [[nodiscard]] std::int64_t require_id(const json& body, const char* key, const char* what);
 [[nodiscard]] std::optional<std::int64_t> parse_id(std::string_view text);
 
+// False for values that could end or split a header line (control characters other than tab).
+[[nodiscard]] bool valid_header_value(std::string_view value);
+
 [[nodiscard]] std::string html_escape(std::string_view text);
 // A small HTML page with a heading and one paragraph (both escaped); extra_head is trusted markup.
 [[nodiscard]] Response info_page(unsigned status, const std::string& title, const std::string& message,

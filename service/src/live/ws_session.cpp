@@ -31,6 +31,17 @@ namespace http = beast::http;
 using tcp = net::ip::tcp;
 
 constexpr std::size_t kMaxFrameBytes = 1024 * 1024;
+// What waits to be written to a client. Past the soft limit the socket stops reading the
+// client's messages (most answers are to them) until it catches up; a client that lets the
+// queue reach the hard limit anyway has its connection dropped.
+constexpr std::size_t kSoftQueueMessages = 64;
+constexpr std::size_t kSoftQueueBytes = 512 * 1024;
+constexpr std::size_t kHardQueueMessages = 4 * kSoftQueueMessages;
+constexpr std::size_t kHardQueueBytes = 4 * kSoftQueueBytes;
+// Error texts quote at most this much of what the client sent.
+constexpr std::size_t kMaxQuotedBytes = 64;
+// 200 ms chunks: about 115 days of audio, far from overflowing a millisecond timestamp.
+constexpr std::int64_t kMaxSeq = 50'000'000;
 
 // A problem with one client message: answered with an "error" frame, the socket stays open.
 struct MessageError {
@@ -56,6 +67,14 @@ std::string language_of(const json& msg, const std::string& fallback) {
   if (lang != "auto" && lang != "zh" && lang != "en")
     throw MessageError{"invalid_message", "language must be \"auto\", \"zh\" or \"en\""};
   return lang;
+}
+
+// At most max_bytes of text, cut before a partial UTF-8 character, "…" marking the cut.
+std::string utf8_prefix(const std::string& text, std::size_t max_bytes) {
+  if (text.size() <= max_bytes) return text;
+  std::size_t end = max_bytes;
+  while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+  return text.substr(0, end) + "…";
 }
 
 // Checks the "audio" block and returns its track list (["mic"] when absent).
@@ -86,7 +105,8 @@ json tracks_of(const json& msg, const json& fallback) {
 
 class WsSession final : public LiveSocket, public std::enable_shared_from_this<WsSession> {
  public:
-  WsSession(tcp::socket&& socket, App& app) : ws_(std::move(socket)), app_(app) {}
+  WsSession(tcp::socket&& socket, App& app, std::shared_ptr<void> connection_slot)
+      : ws_(std::move(socket)), app_(app), connection_slot_(std::move(connection_slot)) {}
 
   void start(http::request<http::string_body> upgrade, const Request& req) {
     const auto now = now_seconds();
@@ -143,14 +163,19 @@ class WsSession final : public LiveSocket, public std::enable_shared_from_this<W
       return;
     }
     app_.live.add_socket(weak_from_this());
-    read();
+    read_when_ready();
   }
 
-  void read() {
+  // Reading stops while the send queue is full (a client that does not read) or the meeting's
+  // recognition lane has no room (a decoder that cannot keep up), and goes on once both clear.
+  void read_when_ready() {
+    if (dropped_ || reading_ || waiting_for_room_ || queue_full()) return;
+    reading_ = true;
     ws_.async_read(buffer_, [self = shared_from_this()](beast::error_code ec, std::size_t) { self->on_read(ec); });
   }
 
   void on_read(beast::error_code ec) {
+    reading_ = false;
     if (ec) return on_closed();
     const bool text_frame = ws_.got_text();
     std::string frame = beast::buffers_to_string(buffer_.data());
@@ -166,12 +191,17 @@ class WsSession final : public LiveSocket, public std::enable_shared_from_this<W
         send_error("internal_error", "The message could not be processed");
       }
     }
-    if (!dropped_ && !waiting_for_room_) read();
+    read_when_ready();
   }
 
-  // The recognition lane of a meeting had no room: reading stopped until now.
+  // The recognition lane of a meeting had room again.
   void resume_reading() {
-    if (std::exchange(waiting_for_room_, false) && !dropped_) read();
+    waiting_for_room_ = false;
+    read_when_ready();
+  }
+
+  [[nodiscard]] bool queue_full() const {
+    return queue_.size() >= kSoftQueueMessages || queued_bytes_ >= kSoftQueueBytes;
   }
 
   void on_closed() {
@@ -180,7 +210,7 @@ class WsSession final : public LiveSocket, public std::enable_shared_from_this<W
   }
 
   void handle(const std::string& frame) {
-    const json msg = json::parse(frame, nullptr, false);
+    const json msg = parse_untrusted_json(frame).value_or(json());
     if (!msg.is_object() || !msg.contains("type") || !msg.at("type").is_string())
       throw MessageError{"bad_message", "Message must be a JSON object with a text \"type\""};
     const auto& type = msg.at("type").get_ref<const std::string&>();
@@ -189,7 +219,7 @@ class WsSession final : public LiveSocket, public std::enable_shared_from_this<W
     if (type == "meeting.resume") return on_resume(msg);
     if (type == "audio.chunk") return on_chunk(msg);
     if (type == "meeting.stop") return on_stop(msg);
-    throw MessageError{"unsupported_type", "Unsupported message type: " + type};
+    throw MessageError{"unsupported_type", "Unsupported message type: " + utf8_prefix(type, kMaxQuotedBytes)};
   }
 
   void on_start(const json& msg) {
@@ -290,8 +320,9 @@ class WsSession final : public LiveSocket, public std::enable_shared_from_this<W
     const std::string track = msg.value("track", json()).is_string() ? msg.at("track").get<std::string>() : "";
     if (track != "mic" && track != "system") throw MessageError{"invalid_chunk", "track must be \"mic\" or \"system\""};
     const auto seq_it = msg.find("seq");
-    if (seq_it == msg.end() || !seq_it->is_number_integer() || seq_it->get<std::int64_t>() < 0)
-      throw MessageError{"invalid_chunk", "seq must be a non-negative integer"};
+    if (seq_it == msg.end() || !seq_it->is_number_integer() || seq_it->get<std::int64_t>() < 0 ||
+        seq_it->get<std::int64_t>() > kMaxSeq)
+      throw MessageError{"invalid_chunk", "seq must be an integer from 0 to " + std::to_string(kMaxSeq)};
     const std::int64_t seq = seq_it->get<std::int64_t>();
     std::int64_t timestamp = seq * 200;
     if (auto ts = msg.find("timestamp_ms"); ts != msg.end() && !ts->is_null()) {
@@ -357,6 +388,11 @@ class WsSession final : public LiveSocket, public std::enable_shared_from_this<W
   void send(const json& message) {
     if (stalled_ || dropped_ || close_pending_) return;
     queue_.push_back(message.dump(-1, ' ', false, json::error_handler_t::replace));
+    queued_bytes_ += queue_.back().size();
+    if (queue_.size() > kHardQueueMessages || queued_bytes_ > kHardQueueBytes) {
+      std::cerr << "[ws] a client does not read its messages; dropping the connection\n";
+      return drop();
+    }
     if (!writing_) write_next();
   }
 
@@ -371,12 +407,15 @@ class WsSession final : public LiveSocket, public std::enable_shared_from_this<W
     writing_ = true;
     ws_.text(true);
     ws_.async_write(net::buffer(queue_.front()), [self = shared_from_this()](beast::error_code ec, std::size_t) {
+      self->queued_bytes_ -= self->queue_.front().size();
       self->queue_.pop_front();
       if (ec) {
         self->queue_.clear();
+        self->queued_bytes_ = 0;
         self->writing_ = false;
         return;
       }
+      self->read_when_ready();
       self->write_next();
     });
   }
@@ -390,6 +429,10 @@ class WsSession final : public LiveSocket, public std::enable_shared_from_this<W
   // Ends the connection without a closing handshake, as a network failure would.
   void drop() {
     dropped_ = true;
+    if (!writing_) {  // otherwise the write in flight fails and clears the queue
+      queue_.clear();
+      queued_bytes_ = 0;
+    }
     beast::error_code ignored;
     beast::get_lowest_layer(ws_).socket().shutdown(tcp::socket::shutdown_both, ignored);
     beast::get_lowest_layer(ws_).socket().close(ignored);
@@ -397,8 +440,11 @@ class WsSession final : public LiveSocket, public std::enable_shared_from_this<W
 
   websocket::stream<beast::tcp_stream> ws_;
   App& app_;
+  std::shared_ptr<void> connection_slot_;  // counts this socket against the listener's limits
   beast::flat_buffer buffer_;
   std::deque<std::string> queue_;
+  std::size_t queued_bytes_ = 0;
+  bool reading_ = false;  // a read is outstanding
   bool writing_ = false;
   bool stalled_ = false;
   bool dropped_ = false;
@@ -413,8 +459,9 @@ class WsSession final : public LiveSocket, public std::enable_shared_from_this<W
 
 }  // namespace
 
-void start_live_socket(tcp::socket&& socket, App& app, http::request<http::string_body> upgrade, const Request& req) {
-  std::make_shared<WsSession>(std::move(socket), app)->start(std::move(upgrade), req);
+void start_live_socket(tcp::socket&& socket, App& app, http::request<http::string_body> upgrade, const Request& req,
+                       std::shared_ptr<void> connection_slot) {
+  std::make_shared<WsSession>(std::move(socket), app, std::move(connection_slot))->start(std::move(upgrade), req);
 }
 
 }  // namespace kestova

@@ -8,12 +8,16 @@
 #include <boost/beast/http/message.hpp>
 #include <boost/beast/http/string_body.hpp>
 
+#include <memory>
+
 namespace kestova {
 
 struct App;
 
-// Takes over an accepted connection whose request asks for a WebSocket upgrade.
+// Takes over an accepted connection whose request asks for a WebSocket upgrade;
+// connection_slot (the listener's count of open connections) is held until it closes.
 void start_live_socket(boost::asio::ip::tcp::socket&& socket, App& app,
-                       boost::beast::http::request<boost::beast::http::string_body> upgrade, const Request& req);
+                       boost::beast::http::request<boost::beast::http::string_body> upgrade, const Request& req,
+                       std::shared_ptr<void> connection_slot);
 
 }  // namespace kestova

@@ -11,6 +11,15 @@ namespace {
 
 constexpr const char* kBase = "/api/v1/meeting-companion";
 constexpr std::size_t kMaxTitleBytes = 1000;
+// Generation reads every sentence of the note and the transcript: both are bounded so a
+// request ends in seconds, and the generator stops at a deadline whatever it was given.
+constexpr std::size_t kMaxNoteBytes = 256 * 1024;
+constexpr std::size_t kMaxTranscriptBytes = 4 * 1024 * 1024;
+constexpr auto kGenerationTimeLimit = std::chrono::seconds(60);
+
+void check_note_size(const std::optional<std::string>& note) {
+  if (note && note->size() > kMaxNoteBytes) throw HttpError(413, "note is too long (limit 256 KiB)");
+}
 
 std::int64_t query_number(const Request& req, const std::string& key, std::int64_t fallback, std::int64_t min,
                           std::int64_t max) {
@@ -77,6 +86,7 @@ Response update(RouteContext& ctx) {
   const auto note = optional_string(body, "note");
   if (!title && !note) throw HttpError(400, "At least one of title or note is required.");
   if (title && title->size() > kMaxTitleBytes) throw HttpError(400, "title is too long");
+  check_note_size(note);
   load_meeting(ctx, id);
   const auto m = ctx.app.store.run([&](Db& db) {
     update_meeting(db, id, title, note);
@@ -119,7 +129,7 @@ Response send(RouteContext& ctx) {
 
 NoteTemplate load_template(RouteContext& ctx, const std::string& id, const std::string& source) {
   if (source != "builtin" && source != "user") throw HttpError(400, "template_source must be \"builtin\" or \"user\"");
-  auto t = ctx.app.store.run([&](Db& db) { return find_template(db, id, source); });
+  auto t = ctx.app.store.run([&](Db& db) { return find_template(db, id, source, ctx.user_id()); });
   if (!t) throw HttpError(404, "Template not found");
   return *t;
 }
@@ -131,11 +141,17 @@ Response generate(RouteContext& ctx) {
   const std::string source = optional_string(body, "template_source").value_or("builtin");
   const auto note = optional_string(body, "note");
   const std::string language = optional_string(body, "language").value_or("en");
+  check_note_size(note);
   const auto m = load_meeting(ctx, id);
   const NoteTemplate t = load_template(ctx, template_id, source);
 
   GeneratorInput input{ctx.app.store.run([&](Db& db) { return transcript(db, id); }), note.value_or(m.user_note),
-                       m.title, &t};
+                       m.title, &t, Deadline(Deadline::clock::now() + kGenerationTimeLimit, &ctx.app.work.stopping())};
+  check_note_size(input.note);
+  std::size_t transcript_bytes = 0;
+  for (const auto& row : input.transcript) transcript_bytes += row.text.size();
+  if (transcript_bytes > kMaxTranscriptBytes)
+    throw HttpError(413, "The meeting is too long to generate notes from (limit 4 MiB of transcript)");
   const GeneratedNote note_out = generate_note(input);
 
   OutputRow row;
@@ -180,8 +196,8 @@ Response update_output_route(RouteContext& ctx) {
   auto existing = ctx.app.store.run([&](Db& db) { return find_output(db, id, output_id); });
   if (!existing) throw HttpError(404, "Template output not found");
   if (existing->status != "completed") throw HttpError(409, "Only completed template outputs can be edited");
-  const auto t =
-      ctx.app.store.run([&](Db& db) { return find_template(db, existing->template_id, existing->template_source); });
+  const auto t = ctx.app.store.run(
+      [&](Db& db) { return find_template(db, existing->template_id, existing->template_source, ctx.user_id()); });
   const json sections = sections_json(sections_from_markdown(markdown, t ? &*t : nullptr));
   const auto stored = ctx.app.store.run([&](Db& db) {
     update_output(db, output_id, title.value_or(existing->title), markdown, sections);
@@ -193,15 +209,15 @@ Response update_output_route(RouteContext& ctx) {
 }  // namespace
 
 void add_meeting_routes(App& app) {
-  auto add = [&](const char* method, const std::string& path, Handler h) {
-    app.router.add(method, std::string(kBase) + path, ErrorStyle::service, Access::session, std::move(h));
+  auto add = [&](const char* method, const std::string& path, Handler h, Work work = Work::io) {
+    app.router.add(method, std::string(kBase) + path, ErrorStyle::service, Access::session, std::move(h), work);
   };
   add("GET", "/meetings", list);
   add("POST", "/meetings/detail", detail);
   add("POST", "/meetings/update", update);
   add("POST", "/meetings/delete", remove);
   add("POST", "/meetings/send", send);
-  add("POST", "/meetings/template/generate", generate);
+  add("POST", "/meetings/template/generate", generate, Work::pooled);
   add("POST", "/meetings/template/outputs", outputs);
   add("POST", "/meetings/template/output/update", update_output_route);
 }

@@ -36,6 +36,10 @@ Response start(RouteContext& ctx) {
   if (client != "DESKTOP") throw HttpError(400, "clientType must be DESKTOP");
   const std::string id = crypto::random_token(18);
   ctx.app.store.run([&](Db& db) {
+    // Ended transactions stay an hour to answer "EXPIRED", then go: starts cannot pile up rows.
+    auto purge = db.prepare("DELETE FROM google_transactions WHERE expires_at <= ?");
+    purge.bind(1, now_seconds() - 3600);
+    purge.run();
     auto s = db.prepare(
         "INSERT INTO google_transactions(id, challenge, status, created_at, expires_at) VALUES(?, ?, 'PENDING', ?, ?)");
     s.bind(1, id)

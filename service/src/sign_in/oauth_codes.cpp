@@ -8,6 +8,9 @@ namespace kestova {
 std::string issue_code(Db& db, const std::string& provider, std::int64_t user_id, const std::string& redirect_uri,
                        const std::string& state) {
   const std::string code = crypto::random_token(24);
+  auto purge = db.prepare("DELETE FROM oauth_codes WHERE expires_at <= ?");  // used up or expired: no longer needed
+  purge.bind(1, now_seconds());
+  purge.run();
   auto s = db.prepare(
       "INSERT INTO oauth_codes(code_hash, provider, user_id, redirect_uri, state, expires_at) VALUES(?, ?, ?, ?, ?, "
       "?)");

@@ -5,6 +5,8 @@
 #include "common/crypto.hpp"
 #include "sign_in/oauth_codes.hpp"
 
+#include <algorithm>
+
 namespace kestova {
 namespace {
 
@@ -18,10 +20,21 @@ struct Provider {
 constexpr Provider kMicrosoft{"microsoft", "ms_", "tester", "Microsoft"};
 constexpr Provider kWeChat{"wechat", "wx_", "tester", "WeChat"};
 
-std::string checked_redirect(const std::string& uri) {
+// Codes go back only to the program: a kestova: address, or a page on this machine (or
+// an origin allowed with --cors-origin). Anything else would hand a sign-in code to any site.
+std::string checked_redirect(const App& app, const std::string& uri) {
   if (uri.empty()) throw HttpError(400, "redirectUri is required");
-  if (!uri.starts_with("http://") && !uri.starts_with("https://") && !uri.starts_with("kestova:"))
-    throw HttpError(400, "redirectUri must be an http(s) or kestova: address");
+  if (uri.size() > 2048) throw HttpError(400, "redirectUri is too long");
+  // Backslashes too: browsers read them as "/", other parsers as part of the host.
+  const bool plain =
+      std::all_of(uri.begin(), uri.end(), [](unsigned char c) { return c > 0x20 && c != 0x7f && c != '\\'; });
+  if (!plain) throw HttpError(400, "redirectUri must not contain spaces, backslashes or control characters");
+  if (uri.starts_with("kestova:")) return uri;
+  const auto scheme_end = uri.find("://");
+  const auto origin_end =
+      scheme_end == std::string::npos ? std::string::npos : uri.find_first_of("/?#", scheme_end + 3);
+  if (scheme_end == std::string::npos || !app.cors.allowed(std::string_view(uri).substr(0, origin_end)))
+    throw HttpError(400, "redirectUri must be a kestova: address or a loopback http(s) address");
   return uri;
 }
 
@@ -43,7 +56,7 @@ User stand_in_user(Db& db, const Provider& p, const std::string& name) {
 }
 
 Response login_url(RouteContext& ctx, const Provider& p) {
-  const std::string redirect = checked_redirect(ctx.req.query_value("redirectUri"));
+  const std::string redirect = checked_redirect(ctx.app, ctx.req.query_value("redirectUri"));
   const std::string state = checked_state(ctx.req.query_value("state"));
   std::vector<std::pair<std::string, std::string>> params = {{"redirectUri", redirect}, {"state", state}};
   if (auto scene = ctx.req.query_value("scene"); !scene.empty()) params.emplace_back("scene", scene);
@@ -52,7 +65,7 @@ Response login_url(RouteContext& ctx, const Provider& p) {
 
 // The stand-in login page: signs the person in and sends them back with a code.
 Response stand_in_login(RouteContext& ctx, const Provider& p) {
-  const std::string redirect = checked_redirect(ctx.req.query_value("redirectUri"));
+  const std::string redirect = checked_redirect(ctx.app, ctx.req.query_value("redirectUri"));
   const std::string state = checked_state(ctx.req.query_value("state"));
   const std::string name = stand_in_name(ctx.req.query_value("username"), p.default_user);
   const std::string code = ctx.app.store.transaction([&](Db& db) {

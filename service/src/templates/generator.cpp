@@ -1,5 +1,6 @@
 #include "templates/generator.hpp"
 
+#include "common/deadline.hpp"
 #include "common/text_util.hpp"
 
 #include <algorithm>
@@ -59,6 +60,7 @@ std::vector<Sentence> collect(const GeneratorInput& in) {
   std::vector<Sentence> out;
   std::set<std::string> seen;
   auto add = [&](const std::string& text, const std::string& speaker) {
+    in.deadline.check();
     for (auto& s : split_sentences(text)) {
       if (!seen.insert(to_lower(s)).second) continue;
       Sentence sentence{s, speaker, out.size(), content_words(s), 0};
@@ -73,6 +75,7 @@ std::vector<Sentence> collect(const GeneratorInput& in) {
   for (const auto& s : out)
     for (const auto& w : s.content_words) ++freq[w];
   for (auto& s : out) {
+    if ((s.position & 255) == 0) in.deadline.check();
     double sum = 0;
     for (const auto& w : s.content_words) sum += freq[w];
     const double tokens = double(std::max<std::size_t>(1, word_tokens(s.text).size()));
@@ -83,14 +86,22 @@ std::vector<Sentence> collect(const GeneratorInput& in) {
   return out;
 }
 
-// Indices of the best n sentences passing keep(), in their original order.
+// Indices of the best n sentences passing keep(), in their original order. Each weight
+// is computed once: a weight may cost as much as the sentence is long.
 template <class Keep, class Weight>
-std::vector<std::size_t> best(const std::vector<Sentence>& all, std::size_t n, Keep keep, Weight weight) {
+std::vector<std::size_t> best(const std::vector<Sentence>& all, std::size_t n, Keep keep, Weight weight,
+                              const Deadline& deadline) {
+  std::vector<std::pair<double, std::size_t>> ranked;
+  for (std::size_t i = 0; i < all.size(); ++i) {
+    if ((i & 255) == 0) deadline.check();
+    if (keep(all[i])) ranked.emplace_back(weight(all[i]), i);
+  }
+  const std::size_t keep_n = std::min(n, ranked.size());
+  std::partial_sort(
+      ranked.begin(), ranked.begin() + std::ptrdiff_t(keep_n), ranked.end(),
+      [](const auto& a, const auto& b) { return a.first > b.first || (a.first == b.first && a.second < b.second); });
   std::vector<std::size_t> idx;
-  for (std::size_t i = 0; i < all.size(); ++i)
-    if (keep(all[i])) idx.push_back(i);
-  std::stable_sort(idx.begin(), idx.end(), [&](auto a, auto b) { return weight(all[a]) > weight(all[b]); });
-  if (idx.size() > n) idx.resize(n);
+  for (std::size_t k = 0; k < keep_n; ++k) idx.push_back(ranked[k].second);
   std::sort(idx.begin(), idx.end());
   return idx;
 }
@@ -107,13 +118,13 @@ std::string bullet_lines(const std::vector<Sentence>& all, const std::vector<std
 
 class SectionFiller {
  public:
-  explicit SectionFiller(std::vector<Sentence> sentences) : all_(std::move(sentences)) {
+  SectionFiller(std::vector<Sentence> sentences, const Deadline& deadline)
+      : all_(std::move(sentences)), deadline_(deadline) {
     summary_ = best(
-        all_, kSummarySentences, [](const Sentence& s) { return !is_question(s.text); },
-        [](const Sentence& s) { return s.score; });
+        all_, kSummarySentences, [](const Sentence& s) { return !is_question(s.text); }, score, deadline_);
     if (summary_.empty())
       summary_ = best(
-          all_, 1, [](const Sentence&) { return true; }, [](const Sentence& s) { return s.score; });
+          all_, 1, [](const Sentence&) { return true; }, score, deadline_);
   }
 
   [[nodiscard]] std::string summary_text() const {
@@ -135,23 +146,24 @@ class SectionFiller {
  private:
   std::vector<std::size_t> cue(const std::regex& re, std::size_t n) const {
     return best(
-        all_, n, [&](const Sentence& s) { return !is_question(s.text) && std::regex_search(s.text, re); },
-        [](const Sentence& s) { return s.score; });
+        all_, n, [&](const Sentence& s) { return !is_question(s.text) && std::regex_search(s.text, re); }, score,
+        deadline_);
   }
 
   std::vector<std::size_t> questions(std::size_t n) const {
     return best(
-        all_, n, [](const Sentence& s) { return is_question(s.text); }, [](const Sentence& s) { return s.score; });
+        all_, n, [](const Sentence& s) { return is_question(s.text); }, score, deadline_);
   }
 
   // Key-point sections share the sentences out: each takes the best ones not used by an
   // earlier one, favouring sentences that share words with its title and instructions.
   std::string key_points(const TemplateSection& section) {
-    const auto topic = content_words(section.title + " " + section.instructions);
+    const auto topic_words = content_words(section.title + " " + section.instructions);
+    const std::set<std::string_view> topic(topic_words.begin(), topic_words.end());
     const std::set<std::size_t> summary(summary_.begin(), summary_.end());
     auto relevance = [&](const Sentence& s) {
       std::size_t overlap = 0;
-      for (const auto& w : s.content_words) overlap += std::count(topic.begin(), topic.end(), w);
+      for (const auto& w : s.content_words) overlap += topic.count(w);
       return s.score * (1.0 + 2.0 * double(overlap));
     };
     auto pick = best(
@@ -159,7 +171,7 @@ class SectionFiller {
         [&](const Sentence& s) {
           return !is_question(s.text) && !used_.count(s.position) && !summary.count(s.position);
         },
-        relevance);
+        relevance, deadline_);
     if (pick.empty() && key_point_sections_ == 0) pick = summary_;
     ++key_point_sections_;
     used_.insert(pick.begin(), pick.end());
@@ -181,7 +193,10 @@ class SectionFiller {
     return bullet_lines(all_, items, true);
   }
 
+  static double score(const Sentence& s) { return s.score; }
+
   std::vector<Sentence> all_;
+  const Deadline& deadline_;
   std::vector<std::size_t> summary_;
   std::set<std::size_t> used_;
   int key_point_sections_ = 0;
@@ -208,13 +223,14 @@ GeneratedNote generate_note(const GeneratorInput& in) {
     out.error_message = "The meeting has no transcript or notes to generate from.";
     return out;
   }
-  SectionFiller filler(std::move(sentences));
+  SectionFiller filler(std::move(sentences), in.deadline);
   const NoteTemplate& t = *in.note_template;
   out.ok = true;
   out.title = trim(in.meeting_title).empty() ? t.name : trim(in.meeting_title);
   out.short_summary = filler.summary_text();
   out.markdown = "# " + out.title + "\n";
   for (const auto& section : t.sections) {
+    in.deadline.check();
     GeneratedSection g{section.id, section.kind, section.title, filler.fill(section)};
     if (!g.content.empty()) out.markdown += "\n## " + g.title + "\n\n" + g.content + "\n";
     out.sections.push_back(std::move(g));

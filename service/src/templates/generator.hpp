@@ -2,6 +2,7 @@
 // from the meeting's final transcript and the user's note. Deterministic for equal input.
 #pragma once
 
+#include "common/deadline.hpp"
 #include "meetings/meetings.hpp"
 #include "templates/template_catalogue.hpp"
 
@@ -22,6 +23,7 @@ struct GeneratorInput {
   std::string note;
   std::string meeting_title;
   const NoteTemplate* note_template = nullptr;
+  Deadline deadline;
 };
 
 struct GeneratedNote {
@@ -33,6 +35,7 @@ struct GeneratedNote {
   std::string short_summary;
 };
 
+// Throws DeadlineExceeded when input.deadline passes before the note is done.
 [[nodiscard]] GeneratedNote generate_note(const GeneratorInput& input);
 
 // Sections of an edited note: "## Title" blocks matched to the template's sections by title.

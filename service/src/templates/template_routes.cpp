@@ -7,12 +7,22 @@ namespace kestova {
 namespace {
 
 constexpr const char* kBase = "/api/v1/meeting-companion/templates";
+// Every section's words are matched against every sentence when notes are generated:
+// templates stay the size of a page.
+constexpr std::size_t kMaxNameBytes = 200;
+constexpr std::size_t kMaxFieldBytes = 4000;
+
+std::string bounded(std::optional<std::string> value, const char* key, std::size_t limit, std::string fallback = "") {
+  if (value && value->size() > limit)
+    throw HttpError(413, std::string(key) + " is too long (limit " + std::to_string(limit) + " bytes)");
+  return value ? std::move(*value) : std::move(fallback);
+}
 
 NoteTemplate target(RouteContext& ctx, const json& body) {
   const std::string id = require_string(body, "template_id");
   const std::string source = require_string(body, "template_source");
   if (source != "builtin" && source != "user") throw HttpError(400, "template_source must be \"builtin\" or \"user\"");
-  auto t = ctx.app.store.run([&](Db& db) { return find_template(db, id, source); });
+  auto t = ctx.app.store.run([&](Db& db) { return find_template(db, id, source, ctx.user_id()); });
   if (!t) throw HttpError(404, "Template not found");
   return *t;
 }
@@ -26,10 +36,10 @@ Response bind(RouteContext& ctx, bool bound) {
 Response create(RouteContext& ctx) {
   const json body = parse_object_body(ctx.req);
   NoteTemplate t;
-  t.name = require_string(body, "name");
-  if (t.name.empty() || t.name.size() > 200) throw HttpError(400, "name must be 1 to 200 characters");
-  t.icon = optional_string(body, "icon").value_or("#");
-  t.meeting_context = optional_string(body, "meeting_context").value_or("");
+  t.name = bounded(require_string(body, "name"), "name", kMaxNameBytes);
+  if (t.name.empty()) throw HttpError(400, "name must be 1 to 200 characters");
+  t.icon = bounded(optional_string(body, "icon"), "icon", kMaxNameBytes, "#");
+  t.meeting_context = bounded(optional_string(body, "meeting_context"), "meeting_context", kMaxFieldBytes);
   const auto sections = body.find("sections");
   if (sections == body.end() || !sections->is_array() || sections->empty() || sections->size() > 50)
     throw HttpError(400, "sections must be a list of 1 to 50 sections");
@@ -37,9 +47,11 @@ Response create(RouteContext& ctx) {
   for (const auto& s : *sections) {
     ++position;
     if (!s.is_object()) throw HttpError(400, "every section must be an object");
-    TemplateSection section{optional_string(s, "id").value_or("sec_" + std::to_string(position)),
-                            optional_string(s, "title").value_or(""), optional_string(s, "kind").value_or("summary"),
-                            optional_string(s, "instructions").value_or("")};
+    TemplateSection section{
+        bounded(optional_string(s, "id"), "section id", kMaxNameBytes, "sec_" + std::to_string(position)),
+        bounded(optional_string(s, "title"), "section title", kMaxNameBytes),
+        optional_string(s, "kind").value_or("summary"),
+        bounded(optional_string(s, "instructions"), "section instructions", kMaxFieldBytes)};
     if (!valid_section_kind(section.kind)) throw HttpError(400, "unknown section kind: " + section.kind);
     t.sections.push_back(std::move(section));
   }

@@ -29,16 +29,10 @@ NoteTemplate read_user_template(const Stmt& s) {
       sections_from_json(json::parse(s.text(4), nullptr, false))};
 }
 
-std::optional<std::int64_t> owner_of(Db& db, const NoteTemplate& t) {
-  auto s = db.prepare("SELECT owner_id FROM user_templates WHERE id = ?");
-  s.bind(1, std::int64_t(std::stoll(t.id.substr(kUserPrefix.size()))));
-  if (!s.step()) return std::nullopt;
-  return s.integer(0);
-}
-
 }  // namespace
 
-std::optional<NoteTemplate> find_template(Db& db, const std::string& id, const std::string& source) {
+std::optional<NoteTemplate> find_template(Db& db, const std::string& id, const std::string& source,
+                                          std::int64_t viewer_id) {
   if (source == "builtin") {
     if (const auto* t = find_builtin_template(id)) return *t;
     return std::nullopt;
@@ -46,8 +40,9 @@ std::optional<NoteTemplate> find_template(Db& db, const std::string& id, const s
   if (source != "user" || !id.starts_with(kUserPrefix)) return std::nullopt;
   const auto row = parse_id(std::string_view(id).substr(kUserPrefix.size()));
   if (!row) return std::nullopt;
-  auto s = db.prepare("SELECT id, name, icon, meeting_context, sections FROM user_templates WHERE id = ?");
-  s.bind(1, *row);
+  auto s =
+      db.prepare("SELECT id, name, icon, meeting_context, sections FROM user_templates WHERE id = ? AND owner_id = ?");
+  s.bind(1, *row).bind(2, viewer_id);
   if (!s.step()) return std::nullopt;
   return read_user_template(s);
 }
@@ -57,7 +52,7 @@ bool template_bound(Db& db, std::int64_t user_id, const NoteTemplate& t) {
       db.prepare("SELECT bound FROM template_bindings WHERE user_id = ? AND template_source = ? AND template_id = ?");
   s.bind(1, user_id).bind(2, t.source).bind(3, t.id);
   if (s.step()) return s.integer(0) != 0;
-  return t.source == "builtin" || owner_of(db, t) == user_id;
+  return true;  // built-in templates start installed, and users' own templates are theirs
 }
 
 void set_template_bound(Db& db, std::int64_t user_id, const NoteTemplate& t, bool bound) {
@@ -92,7 +87,9 @@ json template_lists(Db& db, std::int64_t user_id, bool installed_only) {
   }
   std::vector<NoteTemplate> user_templates;
   {
-    auto s = db.prepare("SELECT id, name, icon, meeting_context, sections FROM user_templates ORDER BY id DESC");
+    auto s = db.prepare(
+        "SELECT id, name, icon, meeting_context, sections FROM user_templates WHERE owner_id = ? ORDER BY id DESC");
+    s.bind(1, user_id);
     while (s.step()) user_templates.push_back(read_user_template(s));
   }
   json user = json::array();

@@ -1,0 +1,39 @@
+#include "sign_in/login_throttle.hpp"
+
+#include <algorithm>
+
+namespace kestova {
+namespace {
+
+constexpr int kFreeFailures = 5;
+constexpr std::int64_t kMaxWaitSeconds = 300;
+constexpr std::int64_t kForgetAfterSeconds = 3600;
+constexpr std::size_t kMaxTrackedNames = 10000;
+
+}  // namespace
+
+std::int64_t LoginThrottle::wait_seconds(const std::string& username, std::int64_t now) {
+  std::lock_guard lock(mutex_);
+  const auto it = failures_.find(username);
+  return it == failures_.end() ? 0 : std::max<std::int64_t>(0, it->second.blocked_until - now);
+}
+
+void LoginThrottle::record_failure(const std::string& username, std::int64_t now) {
+  std::lock_guard lock(mutex_);
+  if (failures_.size() >= kMaxTrackedNames)
+    std::erase_if(failures_, [now](const auto& entry) { return now - entry.second.last > kForgetAfterSeconds; });
+  if (failures_.size() >= kMaxTrackedNames) failures_.clear();
+  Failures& f = failures_[username];
+  if (now - f.last > kForgetAfterSeconds) f = Failures{};
+  f.last = now;
+  if (++f.count > kFreeFailures)
+    f.blocked_until =
+        now + std::min<std::int64_t>(kMaxWaitSeconds, std::int64_t(1) << std::min(f.count - kFreeFailures, 9));
+}
+
+void LoginThrottle::record_success(const std::string& username) {
+  std::lock_guard lock(mutex_);
+  failures_.erase(username);
+}
+
+}  // namespace kestova
