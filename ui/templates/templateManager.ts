@@ -164,7 +164,11 @@ export function createTemplateManager(deps: TemplateManagerDeps) {
       editSections(id, (sections) => [...sections, newSection()]);
     },
 
-    editSection(id: string, sectionId: string, change: Partial<Pick<TemplateSection, "title" | "instructions">>): void {
+    editSection(
+      id: string,
+      sectionId: string,
+      change: Partial<Pick<TemplateSection, "title" | "kind" | "instructions">>,
+    ): void {
       editSections(id, (sections) =>
         sections.map((section) => (section.id === sectionId ? { ...section, ...change } : section)),
       );
