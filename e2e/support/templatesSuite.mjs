@@ -197,8 +197,8 @@ export function templatesSuite(mode, start, { withService = false, restarts = fa
         assert.equal(await text(main, "[data-testid=template-install]"), "Install");
         await main.click("[data-testid=template-install]");
         await toastShown(main, "Template installed");
-        await main.waitForSelector("[data-testid=template-tab-installed][aria-selected=true]");
         await backToList(main);
+        await main.waitForSelector("[data-testid=template-tab-installed][aria-selected=true]");
         await main.waitForFunction(() => document.querySelectorAll("[data-testid=template-row]").length === 15);
       });
     }
@@ -209,7 +209,6 @@ export function templatesSuite(mode, start, { withService = false, restarts = fa
       const detail = await main.waitForSelector("[data-testid=template-detail]");
       userTemplateId = await detail.evaluate((node) => node.dataset.templateId);
       assert.match(userTemplateId, /^user_\d+_[0-9a-z]{5}$/);
-      if (withService) await main.waitForSelector("[data-testid=template-tab-market][aria-selected=true]");
       assert.equal(await main.$eval("[data-testid=template-name]", (input) => input.placeholder), "Untitled template");
       assert.equal(
         await main.$eval("[data-testid=template-context]", (input) => input.placeholder),
@@ -274,6 +273,7 @@ export function templatesSuite(mode, start, { withService = false, restarts = fa
       await toastShown(main, "Template deleted");
       await main.waitForSelector(`[data-testid=template-detail][data-template-id="${userTemplateId}"]`);
       await backToList(main);
+      if (withService) assert.ok(await main.$("[data-testid=template-tab-market][aria-selected=true]"), "a new template opens the marketplace");
       assert.deepEqual(await texts(main, "[data-testid=template-group-user] .templates-row-name"), ["Design crit"]);
       await closeManager(main);
     });

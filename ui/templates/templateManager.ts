@@ -190,11 +190,11 @@ export function createTemplateManager(deps: TemplateManagerDeps) {
       if (!confirmed || !deps.userTemplates.getState().remove(id)) return;
       if (serviceAvailable()) await setInstalled(template, false).catch(() => undefined);
       deps.notify(t("templates.templateDeleted"));
+      await refresh();
       const noteId = store.getState().noteId;
       const applied = noteId ? lookup(deps.appliedTemplateId(noteId) ?? null) : null;
       const next = userList()[0] ?? applied ?? store.getState().lists.builtin[0] ?? null;
       store.setState({ selectedId: next?.id ?? null });
-      await refresh();
     },
 
     async toggleInstalled(template: NoteTemplate): Promise<void> {
