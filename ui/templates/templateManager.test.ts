@@ -2,6 +2,7 @@
 // without confirmation.
 import { afterEach, describe, expect, it } from "vitest";
 import { createTemplateManager } from "./templateManager";
+import type { NoteTemplate } from "./templateTypes";
 import { createUserTemplatesStore } from "./userTemplatesStore";
 
 afterEach(() => localStorage.clear());
@@ -53,7 +54,8 @@ describe("editing sections of a user template", () => {
     const { manager, userTemplates, ids } = managerWith(() => undefined);
     manager.addSection(ids[0]);
     manager.addSection(ids[0]);
-    const [first, second] = userTemplates.getState().templates[0].sections;
+    const sectionsOf = (templates: NoteTemplate[]) => templates.find((template) => template.id === ids[0])!.sections;
+    const [first, second] = sectionsOf(userTemplates.getState().templates);
     expect(first).toEqual({
       id: expect.stringMatching(/^sec_\d+_[0-9a-z]{4}$/),
       title: "",
@@ -62,8 +64,9 @@ describe("editing sections of a user template", () => {
     });
     manager.editSection(ids[0], first.id, { title: "Risks", kind: "risks" });
     manager.removeSection(ids[0], second.id);
-    expect(userTemplates.getState().templates[0].sections).toEqual([{ ...first, title: "Risks", kind: "risks" }]);
     manager.addSection("general");
-    expect(createUserTemplatesStore().getState().templates[0].sections).toHaveLength(1);
+    expect(sectionsOf(createUserTemplatesStore().getState().templates)).toEqual([
+      { ...first, title: "Risks", kind: "risks" },
+    ]);
   });
 });
