@@ -7,7 +7,7 @@ import assert from "node:assert/strict";
 import { after, before, describe, it } from "node:test";
 import { startReferenceService } from "../../ui/test-support/referenceService.mjs";
 import { seriousAccessibilityFindings } from "./axe.mjs";
-import { draft, loadSignedIn, screenshot, testSession, texts } from "./appShellScenes.mjs";
+import { draft, loadSignedIn, recordToasts, screenshot, testSession, texts } from "./appShellScenes.mjs";
 
 const USER_TEMPLATES_KEY = "kestova-note-templates-v1";
 const SETTINGS_KEY = "kestova-penvale-settings-v1";
@@ -35,17 +35,6 @@ const BUILTIN_NAMES_EN = [
 
 const text = (page, selector) => page.$eval(selector, (node) => node.textContent.trim());
 const templateIds = (page, selector) => page.$$eval(selector, (nodes) => nodes.map((node) => node.dataset.templateId));
-
-/** Records every toast text shown from now on. */
-async function recordToasts(page) {
-  await page.evaluate(() => {
-    window.shownToasts = [];
-    new MutationObserver(() => {
-      const shown = document.querySelector("[data-testid=toast]")?.textContent;
-      if (shown && window.shownToasts.at(-1) !== shown) window.shownToasts.push(shown);
-    }).observe(document.body, { subtree: true, childList: true, characterData: true });
-  });
-}
 
 const toastShown = (page, message) => page.waitForFunction((want) => window.shownToasts.includes(want), {}, message);
 

@@ -13,6 +13,10 @@ import { TemplateSections } from "./TemplateSections";
 
 function MoreMenu({ template }: { template: NoteTemplate }) {
   const [open, setOpen] = useState(false);
+  const entries: [string, string, (id: string) => Promise<void>][] = [
+    ["template-duplicate", "templates.duplicate", templateManager.duplicate],
+    ["template-delete", "templates.deleteTemplate", templateManager.deleteTemplate],
+  ];
   return (
     <div className="templates-more">
       <button
@@ -28,30 +32,21 @@ function MoreMenu({ template }: { template: NoteTemplate }) {
       </button>
       {open && (
         <div className="shell-row-menu ui-card-bordered" role="menu">
-          <button
-            type="button"
-            role="menuitem"
-            className="shell-menu-item"
-            data-testid="template-duplicate"
-            onClick={() => {
-              setOpen(false);
-              void templateManager.duplicate(template.id);
-            }}
-          >
-            {t("templates.duplicate")}
-          </button>
-          <button
-            type="button"
-            role="menuitem"
-            className="shell-menu-item"
-            data-testid="template-delete"
-            onClick={() => {
-              setOpen(false);
-              void templateManager.deleteTemplate(template.id);
-            }}
-          >
-            {t("templates.deleteTemplate")}
-          </button>
+          {entries.map(([testId, label, act]) => (
+            <button
+              key={testId}
+              type="button"
+              role="menuitem"
+              className="shell-menu-item"
+              data-testid={testId}
+              onClick={() => {
+                setOpen(false);
+                void act(template.id);
+              }}
+            >
+              {t(label)}
+            </button>
+          ))}
         </div>
       )}
     </div>

@@ -40,6 +40,29 @@ function MenuEntry({ template, note, close }: { template: NoteTemplate; note: No
   );
 }
 
+interface MenuGroupProps {
+  id: string;
+  label: string;
+  templates: NoteTemplate[];
+  note: Note;
+  close: () => void;
+}
+
+/** A labelled group of the menu; an empty group is left out. */
+function MenuGroup({ id, label, templates, note, close }: MenuGroupProps) {
+  if (templates.length === 0) return null;
+  return (
+    <div role="group" aria-labelledby={id}>
+      <h3 id={id} className="ui-micro templates-group-label">
+        {label}
+      </h3>
+      {templates.map((template) => (
+        <MenuEntry key={template.id} template={template} note={note} close={close} />
+      ))}
+    </div>
+  );
+}
+
 export function TemplatePicker({ note }: { note: Note }) {
   useLocale();
   usePickerLists((state) => state.lists);
@@ -91,24 +114,20 @@ export function TemplatePicker({ note }: { note: Note }) {
           aria-label={t("templates.chooseTemplate")}
           data-testid="template-picker-menu"
         >
-          <div role="group" aria-labelledby="template-picker-builtin">
-            <h3 id="template-picker-builtin" className="ui-micro templates-group-label">
-              {t("templates.sectionLabel")}
-            </h3>
-            {menu.builtin.map((template) => (
-              <MenuEntry key={template.id} template={template} note={note} close={close} />
-            ))}
-          </div>
-          {menu.user.length > 0 && (
-            <div role="group" aria-labelledby="template-picker-user">
-              <h3 id="template-picker-user" className="ui-micro templates-group-label">
-                {t("templates.myTemplates")}
-              </h3>
-              {menu.user.map((template) => (
-                <MenuEntry key={template.id} template={template} note={note} close={close} />
-              ))}
-            </div>
-          )}
+          <MenuGroup
+            id="template-picker-builtin"
+            label={t("templates.sectionLabel")}
+            templates={menu.builtin}
+            note={note}
+            close={close}
+          />
+          <MenuGroup
+            id="template-picker-user"
+            label={t("templates.myTemplates")}
+            templates={menu.user}
+            note={note}
+            close={close}
+          />
           <div className="ui-divider templates-picker-actions">
             <button type="button" className="shell-menu-item" data-testid="template-picker-all" onClick={openManager}>
               {t("templates.allTemplates")}
