@@ -42,7 +42,8 @@ struct LiveMeeting {
   std::weak_ptr<LiveSocket> owner;
   std::optional<std::chrono::steady_clock::time_point> orphaned_since;  // first seen without its socket
   std::atomic<bool> evicted = false;  // set under `mutex`: whoever finds it set takes a new record
-  std::shared_ptr<RecognitionLane> lane;
+  // One lane and recogniser session per track, so that the tracks are recognised side by side.
+  std::map<std::string, std::shared_ptr<RecognitionLane>> lanes;
   InsightTracker insights;
   std::map<std::string, std::size_t> finals;  // per track, for segment ids
 };

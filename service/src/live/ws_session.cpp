@@ -14,7 +14,9 @@
 #include <boost/beast/http/write.hpp>
 #include <boost/beast/websocket.hpp>
 
+#include <atomic>
 #include <deque>
+#include <expected>
 #include <iostream>
 #include <map>
 #include <memory>
@@ -295,7 +297,6 @@ class WsSession final : public LiveSocket, public std::enable_shared_from_this<W
       m->user_id = claims_->user_id;
       m->save_audio = save_audio;
       m->finals = finals;
-      m->lane = open_recognition_lane(app_.recognition, app_.store, m);
       return m;
     };
     std::shared_ptr<LiveMeeting> live;
@@ -306,10 +307,11 @@ class WsSession final : public LiveSocket, public std::enable_shared_from_this<W
       if (live->evicted) continue;  // forgotten just now: the next lookup makes a new one
       live->owner = weak_from_this();
       if (live->language != language) {
-        auto session = app_.recogniser->open(RecogniserStart{id, language, live->finals});
-        live->recogniser_problem = session ? std::nullopt : std::optional(session.error());
-        live->lane->replace_session(session ? std::move(*session) : nullptr);
         live->language = language;
+        // Opening is cheap (models load with the first audio), and tells whether speech will be recognised.
+        live->recogniser_problem.reset();
+        if (auto probe = open_session(*live); !probe) live->recogniser_problem = probe.error();
+        for (auto& [track, lane] : live->lanes) lane->replace_session(open_session(*live).value_or(nullptr));
       }
       problem = live->recogniser_problem;
       break;
@@ -317,6 +319,20 @@ class WsSession final : public LiveSocket, public std::enable_shared_from_this<W
     std::lock_guard lock(open_mutex_);
     open_[id] = std::move(live);
     return problem;
+  }
+
+  std::expected<std::unique_ptr<RecogniserSession>, RecogniserProblem> open_session(const LiveMeeting& live) {
+    return app_.recogniser->open(RecogniserStart{live.id, live.language, live.finals});
+  }
+
+  // The track's lane, opened with its first audio. Called with the meeting's lock held.
+  RecognitionLane& track_lane(const std::shared_ptr<LiveMeeting>& live, const std::string& track) {
+    auto& lane = live->lanes[track];
+    if (!lane) {
+      lane = open_recognition_lane(app_.recognition, app_.store, live);
+      lane->replace_session(open_session(*live).value_or(nullptr));
+    }
+    return *lane;
   }
 
   void announce_started(std::int64_t id, bool resumed, const json& tracks) {
@@ -369,6 +385,7 @@ class WsSession final : public LiveSocket, public std::enable_shared_from_this<W
       throw MessageError{"invalid_chunk", "data must be base64 of 6400 bytes of 16-bit PCM"};
 
     auto samples = pcm_samples(*pcm);
+    RecognitionLane* lane = nullptr;
     {
       std::lock_guard lock(meeting->mutex);
       if (meeting->owner.lock().get() != this) {
@@ -383,11 +400,12 @@ class WsSession final : public LiveSocket, public std::enable_shared_from_this<W
         app_.live.forget(id);
         throw MessageError{"meeting_not_found", "Meeting not found"};
       }
+      lane = &track_lane(meeting, track);
     }
     // While reading waits for room, the lane's callback is what keeps this session alive.
-    const bool room = meeting->lane->push(
-        AudioBlock{track, timestamp, std::move(samples)},
-        [self = shared_from_this()] { net::post(self->ws_.get_executor(), [self] { self->resume_reading(); }); });
+    const bool room = lane->push(AudioBlock{track, timestamp, std::move(samples)}, [self = shared_from_this()] {
+      net::post(self->ws_.get_executor(), [self] { self->resume_reading(); });
+    });
     waiting_for_room_ = !room;
     if (app_.hooks.chunk_triggers_drop()) drop();
   }
@@ -404,12 +422,23 @@ class WsSession final : public LiveSocket, public std::enable_shared_from_this<W
     app_.store.run([&](Db& db) { set_meeting_stopping(db, id, note); });
     send({{"type", "meeting.stopping"}, {"meeting_id", mid}});
     forget_meeting(id);
-    // Completed once the recogniser has settled the audio still queued for it.
-    meeting->lane->finish([self = shared_from_this(), id, mid] {
+    // Completed once the recogniser has settled the audio still queued for it on every track.
+    auto complete = [self = shared_from_this(), id, mid] {
       self->app_.store.run([&](Db& db) { complete_meeting(db, id); });
       self->app_.live.forget(id);
       self->post({json{{"type", "meeting.completed"}, {"meeting_id", mid}}});
-    });
+    };
+    std::vector<std::shared_ptr<RecognitionLane>> lanes;
+    {
+      std::lock_guard lock(meeting->mutex);
+      for (const auto& [track, lane] : meeting->lanes) lanes.push_back(lane);
+    }
+    if (lanes.empty()) return complete();
+    auto unsettled = std::make_shared<std::atomic<std::size_t>>(lanes.size());
+    for (const auto& lane : lanes)
+      lane->finish([unsettled, complete] {
+        if (--*unsettled == 0) complete();
+      });
   }
 
   void send_error(const std::string& code, const std::string& message) {
