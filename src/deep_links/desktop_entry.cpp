@@ -17,17 +17,20 @@ std::string string_value(std::string_view text) {
   return out;
 }
 
-// The program as the first word of an Exec line: always quoted, with the characters that
-// quoting does not cover escaped, and '%' doubled so it is not a field code.
+// The program as the first word of an Exec line. A path with a reserved character is quoted,
+// escaping what quoting does not cover; a plain path stays bare, as simple launchers (xdg-open
+// without a desktop) read the first word literally. '%' is doubled so it is no field code.
 std::string exec_program(std::string_view path) {
-  std::string quoted = "\"";
+  constexpr std::string_view kReserved = " \t\n\"'\\><~|&;$*?#()`";
+  const bool quoted = path.find_first_of(kReserved) != std::string_view::npos;
+  std::string word = quoted ? "\"" : "";
   for (char c : path) {
-    if (c == '"' || c == '`' || c == '$' || c == '\\') quoted += '\\';
-    if (c == '%') quoted += '%';
-    quoted += c;
+    if (quoted && (c == '"' || c == '`' || c == '$' || c == '\\')) word += '\\';
+    if (c == '%') word += '%';
+    word += c;
   }
-  quoted += '"';
-  return string_value(quoted);
+  if (quoted) word += '"';
+  return string_value(word);
 }
 
 void replace_all(std::string& text, std::string_view placeholder, std::string_view value) {
