@@ -16,6 +16,6 @@ export async function getCurrentLinks(): Promise<string[]> {
   return links(await operations().getCurrent());
 }
 
-export function onOpenLinks(handler: (urls: string[]) => void): Promise<Unlisten> {
+export async function onOpenLinks(handler: (urls: string[]) => void): Promise<Unlisten> {
   return operations().onOpenUrl((urls) => handler(links(urls)));
 }
