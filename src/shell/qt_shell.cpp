@@ -241,6 +241,11 @@ void QtShell::exit(int code) {
   QCoreApplication::exit(code);
 }
 
+void QtShell::relaunch() {
+  relaunch_requested_ = true;
+  exit(0);
+}
+
 CommandOutcome QtShell::run_window_operation(AppWindow& w, std::string_view op, const Json& args) {
   const std::string label(w.definition().label);
   auto done = [](ShellStatus status) -> CommandOutcome {
@@ -286,6 +291,10 @@ CommandOutcome QtShell::run_window_operation(AppWindow& w, std::string_view op, 
     const Json url = args.value("url", Json());
     if (!url.is_string()) return std::unexpected(std::string("url must be a text"));
     return done(open_url(url.get<std::string>()));
+  }
+  if (op == "process.restart") {
+    relaunch();
+    return Json();
   }
   if (op == "window.is_maximized") return Json(w.isMaximized());
   if (op == "window.is_visible") return Json(w.isVisible());

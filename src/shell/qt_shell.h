@@ -51,6 +51,10 @@ class QtShell final : public Shell {
   [[nodiscard]] ShellStatus open_url(std::string_view url) override;
   [[nodiscard]] ShellStatus reveal_item_in_folder(std::string_view path) override;
   void exit(int code) override;
+  // Ends the event loop like exit(0) and asks for a new start of the program once the shell
+  // has shut down (main calls relaunch_program).
+  void relaunch();
+  [[nodiscard]] bool relaunch_requested() const { return relaunch_requested_; }
 
   // Operations a page asks for: on its own window ("window.minimize", …) and the opener ("opener.open_url").
   [[nodiscard]] CommandOutcome run_window_operation(AppWindow& window, std::string_view operation, const Json& args);
@@ -76,6 +80,7 @@ class QtShell final : public Shell {
   TrayConfig tray_config_;
   std::mutex quitting_mutex_;
   bool quitting_ = false;
+  bool relaunch_requested_ = false;
 };
 
 }  // namespace kestova::shell

@@ -22,7 +22,7 @@ std::string usage() {
   return "usage: kestova-local-service --data DIR [--port P] [--recogniser scripted|pocketsphinx|none]\n"
          "                            [--script FILE] [--test-hooks]\n"
          "                            [--token-ttl SECONDS] [--google-transaction-ttl SECONDS]\n"
-         "                            [--cors-origin ORIGIN]... [--threads N]\n"
+         "                            [--cors-origin ORIGIN]... [--threads N] [--releases DIR]\n"
          "       kestova-local-service --data DIR --create-user NAME   (password read from standard input)\n";
 }
 
@@ -41,7 +41,7 @@ std::expected<Options, std::string> parse_options(int argc, char** argv) {
       o.test_hooks = true;
     } else if (arg == "--port" || arg == "--data" || arg == "--create-user" || arg == "--script" ||
                arg == "--recogniser" || arg == "--token-ttl" || arg == "--google-transaction-ttl" ||
-               arg == "--cors-origin" || arg == "--threads") {
+               arg == "--cors-origin" || arg == "--threads" || arg == "--releases") {
       auto v = value();
       if (!v) return std::unexpected(v.error());
       if (arg == "--port") {
@@ -74,6 +74,8 @@ std::expected<Options, std::string> parse_options(int argc, char** argv) {
         o.google_transaction_ttl_seconds = *n;
       } else if (arg == "--cors-origin") {
         o.cors_origins.emplace_back(*v);
+      } else if (arg == "--releases") {
+        o.releases_dir = std::string(*v);
       } else {
         auto n = number<unsigned>(arg, *v, 1, 64);
         if (!n) return std::unexpected(n.error());
