@@ -25,7 +25,7 @@ ReleaseHost::ReleaseHost() {
     ::close(out[1]);
     const std::string data = (root_ / "data").string(), releases = (root_ / "releases").string();
     ::execl(KESTOVA_LOCAL_SERVICE_PATH, KESTOVA_LOCAL_SERVICE_PATH, "--port", "0", "--data", data.c_str(), "--releases",
-            releases.c_str(), "--test-hooks", static_cast<char*>(nullptr));
+            releases.c_str(), static_cast<char*>(nullptr));
     ::_exit(127);
   }
   ::close(out[1]);

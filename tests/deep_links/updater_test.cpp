@@ -147,7 +147,6 @@ TEST_F(UpdaterTest, RefusesPackagesThatDoNotVerify) {
 }
 
 TEST_F(UpdaterTest, ReportsAMissingPackage) {
-  publish("2.0.4", "package");
   host.put("latest.json",
            Json{{"version", "2.0.4"},
                 {"platforms", {{"linux-x86_64", {{"url", host.url("gone.deb")}, {"signature", key.sign("package")}}}}}}
