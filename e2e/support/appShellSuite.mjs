@@ -259,6 +259,7 @@ export function appShellSuite(mode, start) {
 
     it("shows the version in the settings' About section, with the update check only inside the shell", async () => {
       await loadSignedIn(main, { session });
+      await openSideMenu(main);
       await main.click("[data-testid=account-button]");
       await main.click("[data-testid=account-settings]");
       const about = await main.waitForSelector("[data-testid=settings-about]");

@@ -49,6 +49,8 @@ describe("signed updates (program)", () => {
 
   async function openSettings() {
     if (await main.$("[data-testid=settings-dialog]")) return;
+    await main.click("[data-testid=open-menu]");
+    await main.waitForSelector("[data-testid=account-button]");
     await main.click("[data-testid=account-button]");
     await main.click("[data-testid=account-settings]");
     await main.waitForSelector("[data-testid=update-row]");
