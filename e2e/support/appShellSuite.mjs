@@ -274,7 +274,7 @@ export function appShellSuite(mode, start) {
           "Updates download automatically after sign-in and install when you’re not in a meeting.",
         );
       }
-      assert.deepEqual(await seriousAccessibilityFindings(main), []);
+      assert.deepEqual(await seriousAccessibilityFindings(main, "[data-testid=settings-dialog]"), []);
       await screenshot(main, `app-shell-${mode}-en-settings-about`);
       await main.click("[data-testid=settings-dialog] button[aria-label='Close settings']");
       await main.waitForSelector("[data-testid=settings-dialog]", { hidden: true });

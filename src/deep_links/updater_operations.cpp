@@ -14,7 +14,7 @@ constexpr std::array<std::string_view, 4> kOperations = {"updater.check", "updat
 
 std::optional<std::uint64_t> update_id(const Json& args) {
   const Json rid = args.is_object() ? args.value("rid", Json()) : Json();
-  if (!rid.is_number_unsigned()) return std::nullopt;
+  if (!rid.is_number_integer() || rid.get<std::int64_t>() < 0) return std::nullopt;
   return rid.get<std::uint64_t>();
 }
 
