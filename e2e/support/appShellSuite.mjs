@@ -3,6 +3,7 @@
 import assert from "node:assert/strict";
 import { after, before, describe, it } from "node:test";
 import { startReferenceService } from "../../ui/test-support/referenceService.mjs";
+import { seriousAccessibilityFindings } from "./axe.mjs";
 import { draft, loadSignedIn, recordToasts, screenshot, seedGeneratedMeeting, testSession, texts, withGeneratedContent } from "./appShellScenes.mjs";
 
 const KESTOVA_GREEN = "rgb(15, 118, 110)";
@@ -243,6 +244,29 @@ export function appShellSuite(mode, start) {
       await main.waitForSelector("[data-testid=sent-page]");
       assert.equal(await main.$eval("[data-testid=sent-page] h2", (node) => node.textContent), "已发送到 Kestova");
       await screenshot(main, `app-shell-${mode}-zh-sent`);
+    });
+
+    it("shows the version in the settings' About section, with the update check only inside the shell", async () => {
+      await loadSignedIn(main, { session });
+      await openSideMenu(main);
+      await main.click("[data-testid=account-button]");
+      await main.click("[data-testid=account-settings]");
+      const about = await main.waitForSelector("[data-testid=settings-about]");
+      assert.equal(await about.$eval("h3", (node) => node.textContent), "About");
+      assert.equal(await main.$eval("[data-testid=about-version]", (node) => node.textContent), "Kestova Penvale v2.0.3");
+      const row = await main.$("[data-testid=update-row]");
+      assert.equal(row !== null, app.insideShell);
+      if (row) {
+        assert.equal(await main.$eval("[data-testid=update-button]", (node) => node.textContent), "Check for updates");
+        assert.equal(
+          await main.$eval("[data-testid=update-row-label]", (node) => node.title),
+          "Updates download automatically after sign-in and install when you’re not in a meeting.",
+        );
+      }
+      assert.deepEqual(await seriousAccessibilityFindings(main, "[data-testid=settings-dialog]"), []);
+      await screenshot(main, `app-shell-${mode}-en-settings-about`);
+      await main.click("[data-testid=settings-dialog] button[aria-label='Close settings']");
+      await main.waitForSelector("[data-testid=settings-dialog]", { hidden: true });
     });
 
     it("shows neither title bar nor side menu in the recording float", async () => {

@@ -75,6 +75,14 @@ export class Program {
     return page;
   }
 
+  /** Connects again once the program has started itself anew in this process (a relaunch). */
+  async reconnect() {
+    if (this.browser.connected) await this.browser.disconnect();
+    const browserURL = `http://127.0.0.1:${this.port}`;
+    await waitFor(async () => (await fetch(`${browserURL}/json/version`)).ok, { what: "the relaunched program's debugging port" });
+    this.browser = await puppeteer.connect({ browserURL, defaultViewport: null });
+  }
+
   async stop() {
     if (this.browser.connected) await this.browser.disconnect();
     if (this.child.exitCode === null && this.child.signalCode === null) {

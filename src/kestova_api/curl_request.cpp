@@ -39,6 +39,7 @@ struct CurlRequest::State {
   std::string method = "GET";
   std::optional<std::string> body_out;
   std::string body_in;
+  std::function<bool(std::string_view)> body_sink;
   // The latest complete head (1xx aside), and whether it is a redirect that gets followed.
   bool location_seen = false;
   std::optional<std::chrono::steady_clock::time_point> head_at;
@@ -53,8 +54,14 @@ struct CurlRequest::State {
   }
 
   static std::size_t on_body(char* data, std::size_t size, std::size_t count, void* user) {
-    static_cast<State*>(user)->body_in.append(data, size * count);
-    return size * count;
+    auto& self = *static_cast<State*>(user);
+    const std::size_t length = size * count;
+    if (!self.body_sink) {
+      self.body_in.append(data, length);
+    } else if (!self.body_sink(std::string_view(data, length))) {
+      return CURL_WRITEFUNC_ERROR;
+    }
+    return length;
   }
 
   static std::size_t on_header(char* data, std::size_t size, std::size_t count, void* user) {
@@ -117,6 +124,15 @@ void CurlRequest::set_method(std::string method) { state_->method = std::move(me
 
 void CurlRequest::set_body(std::string body) { state_->body_out = std::move(body); }
 
+void CurlRequest::set_body_sink(std::function<bool(std::string_view chunk)> sink) {
+  state_->body_sink = std::move(sink);
+}
+
+void CurlRequest::fail_when_stalled(std::chrono::seconds window) {
+  curl_easy_setopt(state_->handle.get(), CURLOPT_LOW_SPEED_LIMIT, 1L);
+  curl_easy_setopt(state_->handle.get(), CURLOPT_LOW_SPEED_TIME, static_cast<long>(window.count()));
+}
+
 void CurlRequest::add_header(std::string_view name, std::string_view value) {
   if (ascii::equals_ignoring_case(name, "Content-Type")) state_->has_content_type = true;
   // "Name:" alone would tell libcurl to drop a header; "Name;" sends it with an empty value.
@@ -168,6 +184,14 @@ std::optional<std::string> CurlRequest::header(const char* name) const {
 }
 
 const std::string& CurlRequest::body() const { return state_->body_in; }
+
+std::optional<std::uint64_t> CurlRequest::content_length() const {
+  curl_off_t length = -1;
+  if (curl_easy_getinfo(state_->handle.get(), CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) != CURLE_OK || length < 0) {
+    return std::nullopt;
+  }
+  return static_cast<std::uint64_t>(length);
+}
 
 std::optional<std::chrono::steady_clock::time_point> CurlRequest::head_received_at() const { return state_->head_at; }
 

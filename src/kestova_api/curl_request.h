@@ -9,7 +9,9 @@
 // 10), server certificates and host names always verified, no cookies, no user agent of our own,
 // the time-out covering the whole exchange from connecting to the end of the body.
 #include <chrono>
+#include <cstdint>
 #include <expected>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -44,6 +46,11 @@ class CurlRequest final {
   void set_body(std::string body);
   // Headers go out in the order added; `is_valid_header` must hold.
   void add_header(std::string_view name, std::string_view value);
+  // Hands the received body to `sink` chunk by chunk (on the performing thread) instead of
+  // keeping it for body(); a sink that returns false ends the exchange with a failure.
+  void set_body_sink(std::function<bool(std::string_view chunk)> sink);
+  // Ends the exchange when less than one byte a second arrives for `window`.
+  void fail_when_stalled(std::chrono::seconds window);
 
   [[nodiscard]] std::expected<void, Failure> perform();
 
@@ -52,6 +59,8 @@ class CurlRequest final {
   // The first value of a header (name case-insensitive), its bytes as received.
   [[nodiscard]] std::optional<std::string> header(const char* name) const;
   [[nodiscard]] const std::string& body() const;
+  // The body length the response announced; also while the body is arriving (from a sink).
+  [[nodiscard]] std::optional<std::uint64_t> content_length() const;
   // When its head had fully arrived; always set after a successful perform.
   [[nodiscard]] std::optional<std::chrono::steady_clock::time_point> head_received_at() const;
 

@@ -3,6 +3,8 @@
 #include "audio/audio_capture_state.h"
 #include "audio_devices/default_device_watcher.h"
 #include "audio_host/audio_host.h"
+#include "deep_links/updater.h"
+#include "lib/paths.h"
 #include "lib/shell.h"
 #include "window_lifecycle/desktop_lifecycle_state.h"
 
@@ -13,6 +15,7 @@ struct AppContext {
   audio_host::AudioHost& audio;
   AudioCaptureState audio_capture;
   DesktopLifecycleState lifecycle;
+  deep_links::Updater updater{paths::app_data_dir() / "updates"};
   // Last, so that it stops before the rest goes away.
   audio_devices::DefaultDeviceWatcher device_watcher{audio, shell};
 

@@ -2,6 +2,7 @@
 
 #include "lib/text.h"
 
+#include "deep_links/updater_operations.h"
 #include "lib/arg_types.h"
 #include "lib/permission_manifest.h"
 
@@ -43,6 +44,21 @@ void Dispatcher::invoke(const Caller& caller, std::string_view name, const Json&
   }
   pool_.post([this, entry, caller, checked_args = std::move(checked_args), reply = std::move(reply)] {
     reply(run_guarded(entry->body, CommandCall{app_, caller, checked_args}, entry->spec->name));
+  });
+}
+
+void Dispatcher::run_updater_operation(const Caller& caller, std::string_view operation, const Json& args,
+                                       Progress progress, Reply reply) {
+  if (!deep_links::is_updater_operation(operation) || !manifest::operation_granted(caller, operation)) {
+    reply(std::unexpected(text::concat(operation, " not allowed")));
+    return;
+  }
+  pool_.post([this, op = std::string(operation), args, progress = std::move(progress), reply = std::move(reply)] {
+    try {
+      reply(deep_links::run_updater_operation(app_, op, args, progress));
+    } catch (const std::exception& e) {
+      reply(std::unexpected(text::concat(op, " failed: ", e.what())));
+    }
   });
 }
 

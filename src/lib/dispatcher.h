@@ -18,6 +18,13 @@ class Dispatcher final {
 
   void invoke(const Caller& caller, std::string_view name, const Json& args, Reply reply);
 
+  // Download events of an updater operation; called on a worker thread like its reply.
+  using Progress = std::function<void(const Json&)>;
+  // An updater operation of a page (deep_links/updater_operations.h): checked against the
+  // manifest, then run on the task pool.
+  void run_updater_operation(const Caller& caller, std::string_view operation, const Json& args, Progress progress,
+                             Reply reply);
+
  private:
   const CommandRegistry& registry_;
   AppContext& app_;

@@ -106,6 +106,8 @@ constexpr std::string_view kOperations[] = {
     "event.emit",
     "event.listen",
     "event.unlisten",
+    // resources of the default set (an update found by the updater is one)
+    "resources.close",
     // deep links
     "deep_link.get_current",
     "deep_link.is_registered",

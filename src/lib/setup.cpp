@@ -32,7 +32,7 @@ void run_headless_setup() {
 std::expected<void, std::string> run_setup(AppContext& app) {
   run_headless_setup();
 
-  if (auto updater = deep_links::register_updater(); !updater) return std::unexpected(updater.error());
+  if (auto updater = deep_links::register_updater(app.updater); !updater) return std::unexpected(updater.error());
   if (auto tray = window_lifecycle::create_tray(app); !tray) return std::unexpected(tray.error());
 
   app.device_watcher.start();

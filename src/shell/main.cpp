@@ -12,11 +12,13 @@
 #include "shell/desktop_program.h"
 #include "shell/instance_user.h"
 #include "shell/qt_text.h"
+#include "shell/relaunch.h"
 #include "shell/single_instance.h"
 
 int main(int argc, char** argv) {
   using namespace kestova;
   using shell::qstr;
+  shell::remember_program_for_relaunch();
   shell::prepare_web_engine();
   auto application = std::make_unique<QApplication>(argc, argv);
   QApplication::setApplicationName(qstr(identity::kProductName));
@@ -48,5 +50,6 @@ int main(int argc, char** argv) {
   program.shell.shut_down();
   application.reset();
   std::fflush(nullptr);
+  if (program.shell.relaunch_requested()) shell::relaunch_program(code);
   std::_Exit(code);
 }

@@ -5,6 +5,7 @@
 #include <QWebEnginePage>
 #include <QWebEngineView>
 
+#include "deep_links/updater_operations.h"
 #include "lib/dispatcher.h"
 #include "lib/permission_manifest.h"
 #include "shell/app_window.h"
@@ -57,8 +58,30 @@ void PageBridge::invoke(int id, const QString& command, const QString& args_json
                      });
 }
 
+void PageBridge::run_updater_operation(int id, const std::string& operation, const Json& args) {
+  const quint64 generation = document_generation_;
+  QPointer<PageBridge> self(this);
+  const auto current = [self, generation] { return self && self->document_generation_ == generation; };
+  dispatcher_.run_updater_operation(
+      caller(), operation, args,
+      [current, self, id, shell = &shell_](const Json& event) {
+        shell->run_on_main_thread([current, self, id, json = qstr(event.dump())] {
+          if (current()) emit self->progressed(id, json);
+        });
+      },
+      [current, self, id, shell = &shell_](CommandOutcome outcome) {
+        shell->run_on_main_thread([current, self, id, outcome = std::move(outcome)] {
+          if (current()) self->answer(id, outcome);
+        });
+      });
+}
+
 void PageBridge::windowOperation(int id, const QString& operation, const QString& args_json) {
   const std::string op = operation.toStdString();
+  if (deep_links::is_updater_operation(op)) {
+    run_updater_operation(id, op, parse_json(args_json));
+    return;
+  }
   if (!manifest::operation_granted(caller(), op)) {
     answer(id, std::unexpected(op + " not allowed"));
     return;

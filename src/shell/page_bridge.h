@@ -33,10 +33,13 @@ class PageBridge final : public QObject {
   void resolved(int id, const QString& json);
   void rejected(int id, const QString& text);
   void eventDelivered(const QString& name, const QString& json);
+  // A progress report of a pending call (an update download's events).
+  void progressed(int id, const QString& json);
 
  private:
   [[nodiscard]] Caller caller() const;
   void answer(int id, const CommandOutcome& outcome);
+  void run_updater_operation(int id, const std::string& operation, const Json& args);
 
   AppWindow& window_;
   Dispatcher& dispatcher_;

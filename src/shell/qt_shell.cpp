@@ -241,6 +241,11 @@ void QtShell::exit(int code) {
   QCoreApplication::exit(code);
 }
 
+void QtShell::relaunch() {
+  relaunch_requested_ = true;
+  exit(0);
+}
+
 CommandOutcome QtShell::run_window_operation(AppWindow& w, std::string_view op, const Json& args) {
   const std::string label(w.definition().label);
   auto done = [](ShellStatus status) -> CommandOutcome {
@@ -288,6 +293,10 @@ CommandOutcome QtShell::run_window_operation(AppWindow& w, std::string_view op, 
     return done(open_url(url.get<std::string>()));
   }
   if (op == "deep_link.get_current") return start_links_.empty() ? Json() : Json(start_links_);
+  if (op == "process.restart") {
+    relaunch();
+    return Json();
+  }
   if (op == "window.is_maximized") return Json(w.isMaximized());
   if (op == "window.is_visible") return Json(w.isVisible());
   return std::unexpected("Unsupported window operation " + std::string(op));

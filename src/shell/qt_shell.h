@@ -51,6 +51,10 @@ class QtShell final : public Shell {
   [[nodiscard]] ShellStatus open_url(std::string_view url) override;
   [[nodiscard]] ShellStatus reveal_item_in_folder(std::string_view path) override;
   void exit(int code) override;
+  // Ends the event loop like exit(0) and asks for a new start of the program once the shell
+  // has shut down (main calls relaunch_program).
+  void relaunch();
+  [[nodiscard]] bool relaunch_requested() const { return relaunch_requested_; }
 
   // The deep links among the arguments this program was started with.
   void set_start_links(std::vector<std::string> links) { start_links_ = std::move(links); }
@@ -81,6 +85,7 @@ class QtShell final : public Shell {
   std::vector<std::string> start_links_;
   std::mutex quitting_mutex_;
   bool quitting_ = false;
+  bool relaunch_requested_ = false;
 };
 
 }  // namespace kestova::shell

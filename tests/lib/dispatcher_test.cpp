@@ -45,6 +45,23 @@ TEST_F(DispatcherTest, RejectsUnknownNamesAndCallersOutsideTheCapability) {
   }
 }
 
+TEST_F(DispatcherTest, UpdaterOperationsOnlyForTheProgramsPagesAndOnlyTheUpdatersOwn) {
+  const auto run = [this](const Caller& caller, std::string_view operation) {
+    std::promise<CommandOutcome> answer;
+    auto future = answer.get_future();
+    dispatcher.run_updater_operation(
+        caller, operation, Json{{"rid", 1}}, [](const Json&) {},
+        [&answer](CommandOutcome outcome) { answer.set_value(std::move(outcome)); });
+    return future.get();
+  };
+  for (const Caller& caller :
+       {Caller{"oauth-wechat", "kestova-app://localhost"}, Caller{"main", "https://example.invalid"}}) {
+    EXPECT_EQ(run(caller, "updater.install").error(), "updater.install not allowed");
+  }
+  EXPECT_EQ(run(kMain, "window.close").error(), "window.close not allowed");
+  EXPECT_EQ(run(kMain, "updater.install").error(), "No downloaded update ready to install.");
+}
+
 TEST_F(DispatcherTest, ArgumentErrorsStopBeforeTheBodyRuns) {
   bool ran = false;
   registry.bind("capture_trace_log", [&](const CommandCall&) -> CommandOutcome {

@@ -38,6 +38,36 @@ export interface ShellDeepLink {
   onOpenUrl(handler: (urls: unknown) => void): Promise<Unlisten>;
 }
 
+/** A newer release the core found; `id` names it in the core until it is installed or closed. */
+export interface UpdateInfo {
+  id: number;
+  version: string;
+  currentVersion: string;
+  notes: string;
+  date: string;
+}
+
+export type UpdateDownloadEvent =
+  | { event: "Started"; data: { contentLength: number | null } }
+  | { event: "Progress"; data: { chunkLength: number } }
+  | { event: "Finished" };
+
+export interface ShellUpdater {
+  /** The newer release of the release manifest, or null when this version is the latest. */
+  check(): Promise<UpdateInfo | null>;
+  /** Downloads the release's package and verifies its signature. */
+  download(rid: number, onEvent?: (event: UpdateDownloadEvent) => void): Promise<void>;
+  /** Hands the downloaded package to the system installer; rejects "CAPTURE_BUSY" during a recording. */
+  install(rid: number): Promise<void>;
+  /** Forgets the release in the core (and its downloaded package). */
+  close(rid: number): Promise<void>;
+}
+
+export interface ShellProcess {
+  /** Ends the program and starts it again. */
+  relaunch(): Promise<void>;
+}
+
 export interface KestovaShell {
   invoke(command: string, args?: Record<string, unknown>): Promise<unknown>;
   listen(event: string, handler: (payload: unknown) => void): Promise<Unlisten>;
@@ -45,6 +75,8 @@ export interface KestovaShell {
   window: ShellWindowOperations;
   opener: ShellOpener;
   deepLink: ShellDeepLink;
+  updater: ShellUpdater;
+  process: ShellProcess;
   config: ShellConfig;
 }
 
@@ -100,6 +132,18 @@ export async function openExternalUrl(url: string): Promise<void> {
 /** The shell's deep-link operations; absent outside the desktop shell. */
 export function shellDeepLink(): ShellDeepLink | undefined {
   return shell()?.deepLink;
+}
+
+/** The shell's updater; none outside the desktop shell. */
+export function shellUpdater(): ShellUpdater | undefined {
+  return shell()?.updater;
+}
+
+/** Ends the program and starts it again. */
+export function relaunchProgram(): Promise<void> {
+  const s = shell();
+  if (!s) return Promise.reject(NOT_INSIDE_DESKTOP_SHELL);
+  return s.process.relaunch();
 }
 
 /** Service addresses handed over by the shell before any script ran (empty outside it). */

@@ -1,6 +1,7 @@
 // What a window starts when the interface mounts: the stored sign-in and notes, the toast for
 // notices of the lower layers, the interface language, the deep-link intake, and in the main
-// window the return-home rules and the meeting-list sync. Returns the function that stops it all.
+// window the return-home rules, the meeting-list sync and, inside the desktop shell, the
+// automatic update. Returns the function that stops it all.
 import { startMeetingListSync } from "../notes/meetingListSync";
 import { notesStore } from "../notes/notesStore";
 import { authStore } from "../service/authStore";
@@ -13,6 +14,7 @@ import { goHome } from "./navigation";
 import { recordingNoteId } from "./recordingHold";
 import { showToast } from "./toast";
 import { uiStore } from "./uiStore";
+import { startAutoUpdate } from "./updates/autoUpdate";
 import { PRODUCT_NAME } from "./untranslatedTexts";
 import { setWindowTitle } from "./windowControls";
 import { isRecordingFloatWindow } from "./windowKind";
@@ -45,7 +47,9 @@ export function startShell(): () => void {
   setWindowTitle(PRODUCT_NAME);
   const stopHomeReturn = returnHomeOnChanges(authStore, notesStore, uiStore, goHome);
   const stopSync = startMeetingListSync({ captureNoteId: recordingNoteId });
+  const stopAutoUpdate = isInsideDesktopShell() ? startAutoUpdate() : () => {};
   return () => {
+    stopAutoUpdate();
     stopSync();
     stopHomeReturn();
     stopLinkIntake();

@@ -66,6 +66,7 @@ App::App(Options opts)
   add_auth_routes(*this);
   add_meeting_routes(*this);
   add_template_routes(*this);
+  if (options.releases_dir) add_release_routes(*this);
   // The provider stand-ins hand out sessions without credentials, and test sign-in makes
   // accounts on demand: only a service started for tests has them.
   if (hooks.enabled()) {

@@ -44,5 +44,6 @@ void add_google_routes(App& app);
 void add_provider_routes(App& app);
 void add_meeting_routes(App& app);
 void add_template_routes(App& app);
+void add_release_routes(App& app);  // only with --releases DIR
 
 }  // namespace kestova

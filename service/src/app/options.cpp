@@ -23,7 +23,7 @@ std::string usage() {
          "                            [--script FILE] [--test-hooks]\n"
          "                            [--token-ttl SECONDS] [--session-max-age SECONDS]\n"
          "                            [--google-transaction-ttl SECONDS] [--live-orphan-grace SECONDS]\n"
-         "                            [--cors-origin ORIGIN]... [--threads N]\n"
+         "                            [--cors-origin ORIGIN]... [--threads N] [--releases DIR]\n"
          "       kestova-local-service --data DIR --create-user NAME   (password read from standard input)\n";
 }
 
@@ -43,7 +43,7 @@ std::expected<Options, std::string> parse_options(int argc, char** argv) {
     } else if (arg == "--port" || arg == "--data" || arg == "--create-user" || arg == "--script" ||
                arg == "--recogniser" || arg == "--token-ttl" || arg == "--session-max-age" ||
                arg == "--google-transaction-ttl" || arg == "--live-orphan-grace" || arg == "--cors-origin" ||
-               arg == "--threads") {
+               arg == "--threads" || arg == "--releases") {
       auto v = value();
       if (!v) return std::unexpected(v.error());
       if (arg == "--port") {
@@ -84,6 +84,8 @@ std::expected<Options, std::string> parse_options(int argc, char** argv) {
         o.live_orphan_grace_seconds = *n;
       } else if (arg == "--cors-origin") {
         o.cors_origins.emplace_back(*v);
+      } else if (arg == "--releases") {
+        o.releases_dir = std::string(*v);
       } else {
         auto n = number<unsigned>(arg, *v, 1, 64);
         if (!n) return std::unexpected(n.error());

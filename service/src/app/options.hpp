@@ -19,6 +19,7 @@ struct Options {
   std::optional<std::filesystem::path> script;           // scripted recogniser input
   RecogniserChoice recogniser = RecogniserChoice::none;  // scripted whenever a script is given
   bool test_hooks = false;
+  std::optional<std::filesystem::path> releases_dir;  // served under /releases/kestova-penvale/
   std::int64_t token_ttl_seconds = 24 * 3600;
   std::int64_t session_max_age_seconds = 30 * 24 * 3600;  // renewals end this long after the sign-in
   std::int64_t google_transaction_ttl_seconds = 600;

@@ -15,10 +15,10 @@
     else queued.push(action);
   }
 
-  function call(send) {
+  function call(send, onProgress) {
     return new Promise(function (resolve, reject) {
       var id = nextId++;
-      pending.set(id, { resolve: resolve, reject: reject });
+      pending.set(id, { resolve: resolve, reject: reject, onProgress: onProgress });
       withBridge(function (b) { send(b, id); });
     });
   }
@@ -35,6 +35,11 @@
     bridge = channel.objects.kestovaBridge;
     bridge.resolved.connect(function (id, json) { settle(id, true, json === "" ? null : JSON.parse(json)); });
     bridge.rejected.connect(function (id, text) { settle(id, false, text); });
+    bridge.progressed.connect(function (id, json) {
+      var entry = pending.get(id);
+      if (!entry || !entry.onProgress) return;
+      try { entry.onProgress(JSON.parse(json)); } catch (e) { console.error(e); }
+    });
     bridge.eventDelivered.connect(function (name, json) {
       var set = handlers.get(name);
       if (!set) return;
@@ -46,8 +51,8 @@
     queued.splice(0).forEach(function (action) { action(bridge); });
   });
 
-  function windowOp(operation, args) {
-    return call(function (b, id) { b.windowOperation(id, operation, JSON.stringify(args || {})); });
+  function windowOp(operation, args, onProgress) {
+    return call(function (b, id) { b.windowOperation(id, operation, JSON.stringify(args || {})); }, onProgress);
   }
 
   function listen(event, handler) {
@@ -99,6 +104,17 @@
     deepLink: Object.freeze({
       getCurrent: function () { return windowOp("deep_link.get_current"); },
       onOpenUrl: function (handler) { return listen("deep-link://new-url", handler); }
+    }),
+    updater: Object.freeze({
+      check: function () { return windowOp("updater.check"); },
+      download: function (rid, onEvent) {
+        return windowOp("updater.download", { rid: rid }, typeof onEvent === "function" ? onEvent : undefined);
+      },
+      install: function (rid) { return windowOp("updater.install", { rid: rid }); },
+      close: function (rid) { return windowOp("resources.close", { rid: rid }); }
+    }),
+    process: Object.freeze({
+      relaunch: function () { return windowOp("process.restart"); }
     })
   });
 })();

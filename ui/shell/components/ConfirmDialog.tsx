@@ -38,7 +38,7 @@ function Dialog({ request }: { request: ConfirmRequest }) {
           </h2>
         </div>
         <div className="ui-modal-body">
-          <p className="ui-body">{request.message}</p>
+          <p className="ui-body shell-confirm-message">{request.message}</p>
           {request.checkboxLabel && (
             <label className="ui-body shell-confirm-check">
               <input

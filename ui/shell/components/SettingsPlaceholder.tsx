@@ -1,7 +1,8 @@
-// Where the settings dialog goes: its frame, with nothing to change yet.
+// Where the settings dialog goes: its frame and its "About" section; the other sections are not in yet.
 import { t } from "../../strings/i18n";
 import { useLocale, useUi } from "../hooks";
 import { uiStore } from "../uiStore";
+import { AboutSection } from "./AboutSection";
 import { CloseIcon } from "./icons";
 
 export function SettingsPlaceholder() {
@@ -34,6 +35,7 @@ export function SettingsPlaceholder() {
         </div>
         <div className="ui-modal-body">
           <p className="ui-body">{t("settings.subtitle")}</p>
+          <AboutSection />
         </div>
       </div>
     </div>

@@ -1,0 +1,30 @@
+#pragma once
+// Fetching the release manifest and downloading an update artifact to a file, with the
+// download events the interface shows progress from:
+//   {"event": "Started", "data": {"contentLength": N or null}}
+//   {"event": "Progress", "data": {"chunkLength": n}}   (one per received chunk)
+//   {"event": "Finished"}
+// Both block the calling thread; run them on a worker.
+#include <atomic>
+#include <expected>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "lib/json.h"
+
+namespace kestova::deep_links {
+
+using DownloadEvents = std::function<void(const Json& event)>;
+
+// The body of a successful (2xx) GET of `url`.
+[[nodiscard]] std::expected<std::string, std::string> fetch_text(const std::string& url);
+
+// Writes the body of `url` to `destination` (replacing it). On any failure, or when `cancelled`
+// becomes true, the partial file is removed.
+[[nodiscard]] std::expected<void, std::string> download_to_file(const std::string& url,
+                                                                const std::filesystem::path& destination,
+                                                                const DownloadEvents& events,
+                                                                const std::atomic<bool>& cancelled);
+
+}  // namespace kestova::deep_links

@@ -1,0 +1,2 @@
+// This version of the program; the core carries the same string.
+export const APP_VERSION = "2.0.3";
