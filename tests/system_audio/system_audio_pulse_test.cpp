@@ -54,9 +54,9 @@ class SystemAudioOnServer : public ::testing::Test {
         [&](const auto& all) { return payloads(all, audio::kSystemAudioPcmEvent).size() >= n; });
   }
 
-  std::size_t count_stream_errors() {
+  static std::size_t stream_errors(const FakeShell::EventList& all) {
     std::size_t n = 0;
-    for (const Json& status : events(audio::kCaptureStatusEvent)) n += status["reason"] == "native-stream-error";
+    for (const Json& status : payloads(all, audio::kCaptureStatusEvent)) n += status["reason"] == "native-stream-error";
     return n;
   }
 
@@ -103,16 +103,12 @@ TEST_F(SystemAudioOnServer, ALeftOnlyStereoSignalIsHalfAsLoudInMono) {
   {
     Playing left(wav, "speakers");
     ASSERT_TRUE(shell.wait_for_events([](const auto& all) {
-      for (const Json& block : payloads(all, audio::kSystemAudioPcmEvent)) {
-        if (block["samples"].back().template get<float>() > 0.4f) return true;
-      }
-      return false;
+      const auto samples = samples_of(payloads(all, audio::kSystemAudioPcmEvent));
+      return std::ranges::count_if(samples, [](float s) { return std::abs(s - 0.5f) < 0.001f; }) >= 3 * 2048;
     }));
   }
   stop_system_audio_capture(app);
   const auto samples = samples_of(events(audio::kSystemAudioPcmEvent));
-  const auto loud = std::ranges::count_if(samples, [](float s) { return std::abs(s - 0.5f) < 0.001f; });
-  EXPECT_GT(loud, 4800);
   EXPECT_TRUE(std::ranges::all_of(samples, [](float s) { return s < 0.501f && s > -0.001f; }));
 }
 
@@ -150,9 +146,9 @@ TEST_F(SystemAudioOnServer, ASinkRemovedMidCaptureIsOneStreamErrorAndAnotherSink
   ASSERT_TRUE(start_system_audio_capture(app, {"usb_headset", 3}));
   ASSERT_TRUE(wait_for_blocks(1));
   server.pactl("unload-module " + module);
-  ASSERT_TRUE(shell.wait_for_events([this](const auto&) { return count_stream_errors() >= 1; }));
+  ASSERT_TRUE(shell.wait_for_events([](const auto& all) { return stream_errors(all) >= 1; }));
   std::this_thread::sleep_for(300ms);
-  EXPECT_EQ(count_stream_errors(), 1u);
+  EXPECT_EQ(stream_errors(shell.events_so_far()), 1u);
   const Json error = events(audio::kCaptureStatusEvent).back();
   EXPECT_EQ(error["capture_generation"], 3);
   EXPECT_EQ(error["state"], "failed");
@@ -170,9 +166,9 @@ TEST_F(SystemAudioOnServer, AServerGoneMidCaptureIsOneStreamError) {
   ASSERT_TRUE(start_system_audio_capture(app, {}));
   ASSERT_TRUE(wait_for_blocks(1));
   server.kill();
-  ASSERT_TRUE(shell.wait_for_events([this](const auto&) { return count_stream_errors() >= 1; }));
+  ASSERT_TRUE(shell.wait_for_events([](const auto& all) { return stream_errors(all) >= 1; }));
   std::this_thread::sleep_for(300ms);
-  EXPECT_EQ(count_stream_errors(), 1u);
+  EXPECT_EQ(stream_errors(shell.events_so_far()), 1u);
   stop_system_audio_capture(app);
   server.start();
   EXPECT_TRUE(start_system_audio_capture(app, {}));

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <future>
+#include <map>
 
 #include "diagnostics/capture_trace_log.h"
 #include "diagnostics/file_io.h"
@@ -30,9 +31,11 @@ void write_store(const Json& microphone) {
   ASSERT_TRUE(diagnostics::file_io::write_file(store_file(), Json{{"microphone", microphone}}.dump()));
 }
 
-Json stored_microphone() {
+using Decisions = std::map<std::string, std::string>;
+
+Decisions stored_microphone() {
   const auto text = diagnostics::file_io::read_file(store_file());
-  return text ? Json::parse(*text).at("microphone") : Json();
+  return text ? Json::parse(*text).at("microphone").get<Decisions>() : Decisions();
 }
 
 class MicrophonePermission : public ::testing::Test {
@@ -69,10 +72,10 @@ TEST_F(MicrophonePermission, StartUpClearsADenyOfTheAppAndKeepsOthers) {
                {kOtherOrigin, "deny"},
                {"https://other.example.com", "allow"}});
   ASSERT_TRUE(run_setup(app));
-  EXPECT_EQ(stored_microphone(), (Json{{kAppOrigin, "allow"},
-                                       {"http://127.0.0.1:5173", "allow"},
-                                       {kOtherOrigin, "deny"},
-                                       {"https://other.example.com", "allow"}}));
+  EXPECT_EQ(stored_microphone(), (Decisions{{kAppOrigin, "allow"},
+                                            {"http://127.0.0.1:5173", "allow"},
+                                            {kOtherOrigin, "deny"},
+                                            {"https://other.example.com", "allow"}}));
 }
 
 TEST_F(MicrophonePermission, EachWindowGrantsTheAppAndRemembersIt) {
@@ -96,13 +99,14 @@ TEST_F(MicrophonePermission, AnUnreadableStoreIsEmptyAndIsReplacedOnTheNextDecis
   ASSERT_TRUE(run_setup(app));
   EXPECT_FALSE(shell.microphone_handlers.at("main")(kOtherOrigin));
   EXPECT_EQ(reset_from(kAppOrigin), CommandOutcome(Json()));
-  EXPECT_EQ(stored_microphone(), (Json{{kAppOrigin, "allow"}}));
+  EXPECT_EQ(stored_microphone(), (Decisions{{kAppOrigin, "allow"}}));
 }
 
 TEST_F(MicrophonePermission, ResetAllowsTheCallingAppPage) {
-  write_store({{"http://127.0.0.1:5173", "deny"}});
-  EXPECT_EQ(reset_from("http://127.0.0.1:5173"), CommandOutcome(Json()));
-  EXPECT_EQ(stored_microphone().at("http://127.0.0.1:5173"), "allow");
+  write_store({{kAppOrigin, "deny"}, {"http://127.0.0.1:5173", "deny"}});
+  EXPECT_EQ(reset_from(kAppOrigin), CommandOutcome(Json()));
+  EXPECT_TRUE(reset_microphone_permission(app, Caller{"main", "http://127.0.0.1:5173"}));
+  EXPECT_EQ(stored_microphone(), (Decisions{{kAppOrigin, "allow"}, {"http://127.0.0.1:5173", "allow"}}));
   const std::string log = trace_log();
   EXPECT_NE(log.find("[MicrophonePermission] Qt WebEngine recovery started"), std::string::npos) << log;
   EXPECT_NE(log.find("[MicrophonePermission] Qt WebEngine recovery completed"), std::string::npos) << log;
@@ -110,17 +114,21 @@ TEST_F(MicrophonePermission, ResetAllowsTheCallingAppPage) {
 
 TEST_F(MicrophonePermission, ResetFromAnExternalPageIsRefusedAndChangesNothing) {
   write_store({{kOtherOrigin, "deny"}});
+  // The bridge refuses the page before the command runs; the command refuses it as well.
   EXPECT_EQ(reset_from(kOtherOrigin),
-            CommandOutcome(std::unexpected("Microphone recovery is restricted to app pages.")));
-  EXPECT_EQ(stored_microphone(), (Json{{kOtherOrigin, "deny"}}));
+            CommandOutcome(std::unexpected("Command reset_microphone_permission not allowed for this page")));
+  const auto refused = reset_microphone_permission(app, Caller{"main", kOtherOrigin});
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.error(), "Microphone recovery is restricted to app pages.");
+  EXPECT_EQ(stored_microphone(), (Decisions{{kOtherOrigin, "deny"}}));
   EXPECT_EQ(trace_log().find("[MicrophonePermission]"), std::string::npos);
 }
 
 TEST_F(MicrophonePermission, ResetGivesUpWhenTheWebViewNeverAnswers) {
   shell.hold_main_thread_tasks = true;
   const auto reset = reset_microphone_permission(app, Caller{"main", kAppOrigin}, 200ms);
-  EXPECT_EQ(reset, std::expected<void, std::string>(std::unexpected(
-                       "Microphone permission recovery did not complete: timed out waiting for the web view")));
+  ASSERT_FALSE(reset);
+  EXPECT_EQ(reset.error(), "Microphone permission recovery did not complete: timed out waiting for the web view");
   EXPECT_NE(trace_log().find("[MicrophonePermission] Qt WebEngine recovery failed: Microphone permission recovery "
                              "did not complete"),
             std::string::npos);
