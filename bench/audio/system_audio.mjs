@@ -86,13 +86,14 @@ try {
         env,
         stdio: ["pipe", "ignore", "ignore"],
       });
+      const played = new Promise((r) => player.once("exit", r));
       await sleep(400);
       const already = await main.evaluate(() => window.__pcm.loudAt.length);
       const written = Date.now();
       player.stdin.end(burst);
       await main.waitForFunction((n) => window.__pcm.loudAt.length > n, { timeout: 5000 }, already);
       latencies.push((await main.evaluate((n) => window.__pcm.loudAt[n], already)) - written);
-      await new Promise((r) => player.once("exit", r));
+      await played;
       await sleep(300);
     }
     const stopMs = await main.evaluate(async () => {
