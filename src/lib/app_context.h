@@ -6,6 +6,7 @@
 #include "deep_links/updater.h"
 #include "lib/paths.h"
 #include "lib/shell.h"
+#include "webview_permissions/permission_store.h"
 #include "window_lifecycle/desktop_lifecycle_state.h"
 
 namespace kestova {
@@ -16,6 +17,7 @@ struct AppContext {
   AudioCaptureState audio_capture;
   DesktopLifecycleState lifecycle;
   deep_links::Updater updater{paths::app_data_dir() / "updates"};
+  webview_permissions::PermissionStore webview_permissions;
   // Last, so that it stops before the rest goes away.
   audio_devices::DefaultDeviceWatcher device_watcher{audio, shell};
 
