@@ -1,6 +1,7 @@
 // What a window starts when the interface mounts: the stored sign-in and notes, the toast for
 // notices of the lower layers, the interface language, and in the main window the return-home
-// rules and the meeting-list sync. Returns the function that stops it all.
+// rules, the audio source router and the meeting-list sync. Returns the function that stops it all.
+import { windowAudioRouter } from "../audio/windowAudioRouter";
 import { startMeetingListSync } from "../notes/meetingListSync";
 import { notesStore } from "../notes/notesStore";
 import { authStore } from "../service/authStore";
@@ -27,6 +28,7 @@ export function startShell(): () => void {
     };
   }
   setWindowTitle(PRODUCT_NAME);
+  windowAudioRouter();
   const stopHomeReturn = returnHomeOnChanges(authStore, notesStore, uiStore, goHome);
   const stopSync = startMeetingListSync({ captureNoteId: recordingNoteId });
   return () => {
