@@ -19,8 +19,10 @@ async function requestDisplayStream(media: MediaDevices): Promise<MediaStream> {
   } catch (error) {
     const name = errorName(error);
     if (name === "NotAllowedError" || name === "AbortError") {
-      // The name stays, so that a refusal counts as a refused permission.
-      throw Object.assign(new Error(t("capture.systemAudioPermissionDenied"), { cause: error }), { name });
+      // Named as a refusal, so that it counts as a refused permission and is not retried.
+      throw Object.assign(new Error(t("capture.systemAudioPermissionDenied"), { cause: error }), {
+        name: "NotAllowedError",
+      });
     }
     throw new Error(errorText(error) || t("capture.systemShareFailed"), { cause: error });
   }
