@@ -1,8 +1,6 @@
 #pragma once
 // The running native captures: a microphone slot and a system-audio slot. Each slot owns its
 // capture thread and the stop flag the thread polls; the slot's lock guards both.
-#include <atomic>
-#include <memory>
 #include <mutex>
 #include <thread>
 
@@ -15,24 +13,21 @@ struct MicrophoneSlot {
   std::jthread capture;
 };
 
-struct CaptureSlot {
-  std::mutex mutex;
-  std::shared_ptr<std::atomic<bool>> stop_flag;  // null while nothing runs
-  std::thread worker;
+// The system-audio capture thread, as above. The lock is held through every whole start and
+// stop, so they run one after the other.
+struct SystemSlot {
+  std::mutex start_mutex;
+  std::jthread capture;
 };
 
+// A capture still running when the state goes is stopped and joined by its thread's destructor.
 struct AudioCaptureState {
   MicrophoneSlot microphone;
-  CaptureSlot system;
+  SystemSlot system;
 
   AudioCaptureState() = default;
   AudioCaptureState(const AudioCaptureState&) = delete;
   AudioCaptureState& operator=(const AudioCaptureState&) = delete;
-  ~AudioCaptureState() {
-    std::lock_guard lock(system.mutex);
-    if (system.stop_flag) system.stop_flag->store(true);
-    if (system.worker.joinable()) system.worker.join();
-  }
 };
 
 }  // namespace kestova

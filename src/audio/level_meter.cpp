@@ -5,7 +5,7 @@
 
 namespace kestova::audio {
 
-float buffer_level(audio_host::SampleBuffer buffer) {
+float buffer_level(audio_host::SampleBuffer buffer, double gain) {
   const double rms = std::visit(
       [](auto samples) {
         if (samples.empty()) return 0.0;
@@ -17,7 +17,7 @@ float buffer_level(audio_host::SampleBuffer buffer) {
         return std::sqrt(sum / static_cast<double>(samples.size()));
       },
       buffer);
-  const float level = static_cast<float>(8.0 * rms);
+  const float level = static_cast<float>(gain * rms);
   if (std::isnan(level)) return level;
   return std::clamp(level, 0.0f, 1.0f);
 }

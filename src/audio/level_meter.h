@@ -1,5 +1,5 @@
 #pragma once
-// The microphone meter: one level per buffer the device delivers.
+// The capture meters: a level from the RMS of a buffer, scaled by the meter's gain.
 #include "audio_host/audio_host.h"
 
 namespace kestova::audio {
@@ -12,8 +12,13 @@ namespace kestova::audio {
 }
 [[nodiscard]] constexpr float to_unit(float sample) { return sample; }
 
-// min(1, max(0, 8 × RMS)) of all samples of the buffer, channels together; 0 for an empty
+// The microphone meter reads whole device buffers; the system meter reads mono blocks, whose
+// quieter far-end speech needs more gain.
+inline constexpr double kMicrophoneGain = 8.0;
+inline constexpr double kSystemGain = 32.0;
+
+// min(1, max(0, gain × RMS)) of all samples of the buffer, channels together; 0 for an empty
 // buffer, NaN when a sample is NaN. Reads the buffer in place and allocates nothing.
-[[nodiscard]] float buffer_level(audio_host::SampleBuffer buffer);
+[[nodiscard]] float buffer_level(audio_host::SampleBuffer buffer, double gain);
 
 }  // namespace kestova::audio

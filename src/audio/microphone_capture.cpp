@@ -1,26 +1,17 @@
 #include "audio/microphone_capture.h"
 
-#include <condition_variable>
-#include <exception>
-#include <iostream>
-
 #include "audio/audio_events.h"
+#include "audio/capture_thread.h"
 #include "audio/level_meter.h"
 #include "lib/text.h"
 
 namespace kestova::audio {
 namespace {
 
-using audio_host::SampleFormat;
-
 void stop(std::jthread& capture) {
   if (!capture.joinable()) return;
   capture.request_stop();
   capture.join();
-}
-
-bool can_meter(SampleFormat format) {
-  return format == SampleFormat::I16 || format == SampleFormat::U16 || format == SampleFormat::F32;
 }
 
 void capture_microphone(std::stop_token stop_flag, Shell& shell, audio_host::AudioHost& host,
@@ -30,7 +21,7 @@ void capture_microphone(std::stop_token stop_flag, Shell& shell, audio_host::Aud
     shell.emit_event(kCaptureStatusEvent, short_status_payload(kMicrophoneSource, message));
   };
   status(text::concat("Microphone ready: ", name));
-  if (!can_meter(config.format)) {
+  if (!audio_host::is_stream_format(config.format)) {
     status(text::concat("Unsupported microphone sample format: ", audio_host::format_name(config.format)));
     return;
   }
@@ -38,7 +29,7 @@ void capture_microphone(std::stop_token stop_flag, Shell& shell, audio_host::Aud
       device, config,
       [&shell, stop_flag](audio_host::SampleBuffer buffer) {
         if (stop_flag.stop_requested()) return;
-        shell.emit_event(kAudioLevelEvent, level_payload(kMicrophoneSource, buffer_level(buffer)));
+        shell.emit_event(kAudioLevelEvent, level_payload(kMicrophoneSource, buffer_level(buffer, kMicrophoneGain)));
       },
       [status](std::string_view error) { status(text::concat("Audio stream error: ", error)); });
   if (!stream) {
@@ -50,21 +41,12 @@ void capture_microphone(std::stop_token stop_flag, Shell& shell, audio_host::Aud
     return;
   }
   status(text::concat("Listening on ", kMicrophoneSource));
-
-  std::mutex mutex;
-  std::condition_variable_any stopped;
-  std::unique_lock lock(mutex);
-  stopped.wait(lock, stop_flag, [] { return false; });
+  wait_until_stopped(stop_flag);
 }
 
-// The one place where a capture thread's failure ends: it is logged and the thread ends.
 void run_capture_thread(std::stop_token stop_flag, Shell& shell, audio_host::AudioHost& host,
                         audio_host::DeviceInfo device, audio_host::StreamConfig config, std::string name) {
-  try {
-    capture_microphone(stop_flag, shell, host, device, config, name);
-  } catch (const std::exception& failure) {
-    std::cerr << "[audio] microphone capture ended: " << failure.what() << '\n';
-  }
+  run_capture("microphone", [&] { capture_microphone(stop_flag, shell, host, device, config, name); });
 }
 
 }  // namespace

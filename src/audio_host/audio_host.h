@@ -34,6 +34,11 @@ enum class SampleFormat { I8, I16, I32, I64, U8, U16, U32, U64, F32, F64 };
   return kNames[static_cast<int>(format)];
 }
 
+// The formats an input stream can deliver.
+[[nodiscard]] constexpr bool is_stream_format(SampleFormat format) {
+  return format == SampleFormat::I16 || format == SampleFormat::U16 || format == SampleFormat::F32;
+}
+
 struct StreamConfig {
   SampleFormat format = SampleFormat::F32;
   std::uint16_t channels = 0;
@@ -81,8 +86,13 @@ class AudioHost {
   // The stream configuration an input stream of `device` should use; the error is the system's
   // own text.
   [[nodiscard]] virtual std::expected<StreamConfig, std::string> default_input_config(const DeviceInfo& device) = 0;
+  // The stream configuration a capture of what output `device` plays should use: the device's
+  // own mix rate and channels; the error is the system's own text.
+  [[nodiscard]] virtual std::expected<StreamConfig, std::string> default_output_config(const DeviceInfo& device) = 0;
   // An input stream of `device` with `config` (I16, U16 or F32 only). `on_data` runs once per
   // buffer the device delivers, `on_error` when the stream breaks; both on the host's thread.
+  // On an output device the stream hears what the device plays (loopback); it stays on that
+  // device and breaks when the device goes away, rather than following the system elsewhere.
   [[nodiscard]] virtual std::expected<std::unique_ptr<InputStream>, std::string> build_input_stream(
       const DeviceInfo& device, const StreamConfig& config, DataCallback on_data, ErrorCallback on_error) = 0;
   // `on_change` runs (on the host's thread) when devices or defaults may have changed, and when

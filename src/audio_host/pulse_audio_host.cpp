@@ -147,26 +147,25 @@ class PulseAudioHost final : public AudioHost {
     return direction == Direction::Input ? source_named(*session, name) : sink_named(*session, name);
   }
 
-  // The server converts between sample formats, so a stream asks for the source's own format
-  // when capture can take it as it is, and for 32-bit float otherwise.
   std::expected<StreamConfig, std::string> default_input_config(const DeviceInfo& device) override {
-    auto session = connection_->open();
-    if (!session) return std::unexpected(session.error());
-    std::optional<pa_sample_spec> spec;
-    Visitor<pa_source_info> visit{[&](const pa_source_info& info) { spec = info.sample_spec; }};
-    auto done = session->await(
-        pa_context_get_source_info_by_name(session->context(), device.id.c_str(), &decltype(visit)::callback, &visit));
-    if (!done) return std::unexpected(done.error());
-    if (!spec) return std::unexpected(session->error_text());
-    const bool is_16_bit = spec->format == PA_SAMPLE_S16LE || spec->format == PA_SAMPLE_S16BE;
-    return StreamConfig{is_16_bit ? SampleFormat::I16 : SampleFormat::F32, spec->channels, spec->rate};
+    return device_config<pa_source_info>(device, &pa_context_get_source_info_by_name);
+  }
+
+  std::expected<StreamConfig, std::string> default_output_config(const DeviceInfo& device) override {
+    return device_config<pa_sink_info>(device, &pa_context_get_sink_info_by_name);
   }
 
   std::expected<std::unique_ptr<InputStream>, std::string> build_input_stream(const DeviceInfo& device,
                                                                               const StreamConfig& config,
                                                                               DataCallback on_data,
                                                                               ErrorCallback on_error) override {
-    return pulse::open_input_stream(connection_, device, config, std::move(on_data), std::move(on_error));
+    pulse::RecordSource source{device.id, "Microphone level"};
+    if (device.direction == Direction::Output) {
+      auto monitor = monitor_of(device);
+      if (!monitor) return std::unexpected(monitor.error());
+      source = pulse::RecordSource{std::move(*monitor), "System audio", true};
+    }
+    return pulse::open_input_stream(connection_, source, config, std::move(on_data), std::move(on_error));
   }
 
   std::unique_ptr<ChangeSubscription> subscribe_changes(std::function<void()> on_change) override {
@@ -174,6 +173,39 @@ class PulseAudioHost final : public AudioHost {
   }
 
  private:
+  template <typename Info>
+  using InfoByName = pa_operation* (*)(pa_context*, const char*, void (*)(pa_context*, const Info*, int, void*), void*);
+
+  // The server converts between sample formats, so a stream asks for the device's own format
+  // when capture can take it as it is, and for 32-bit float otherwise.
+  template <typename Info>
+  std::expected<StreamConfig, std::string> device_config(const DeviceInfo& device, InfoByName<Info> query) {
+    auto session = connection_->open();
+    if (!session) return std::unexpected(session.error());
+    std::optional<pa_sample_spec> spec;
+    Visitor<Info> visit{[&](const Info& info) { spec = info.sample_spec; }};
+    auto done = session->await(query(session->context(), device.id.c_str(), &Visitor<Info>::callback, &visit));
+    if (!done) return std::unexpected(done.error());
+    if (!spec) return std::unexpected(session->error_text());
+    const bool is_16_bit = spec->format == PA_SAMPLE_S16LE || spec->format == PA_SAMPLE_S16BE;
+    return StreamConfig{is_16_bit ? SampleFormat::I16 : SampleFormat::F32, spec->channels, spec->rate};
+  }
+
+  // The name of the source that hears what the sink `device` plays.
+  std::expected<std::string, std::string> monitor_of(const DeviceInfo& device) {
+    auto session = connection_->open();
+    if (!session) return std::unexpected(session.error());
+    std::optional<std::string> monitor;
+    Visitor<pa_sink_info> visit{[&](const pa_sink_info& info) {
+      if (info.monitor_source_name) monitor = info.monitor_source_name;
+    }};
+    auto done = session->await(
+        pa_context_get_sink_info_by_name(session->context(), device.id.c_str(), &decltype(visit)::callback, &visit));
+    if (!done) return std::unexpected(done.error());
+    if (!monitor) return std::unexpected(session->error_text());
+    return *monitor;
+  }
+
   std::shared_ptr<PulseConnection> connection_ = std::make_shared<PulseConnection>();
 };
 

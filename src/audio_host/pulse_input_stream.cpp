@@ -10,7 +10,7 @@
 namespace kestova::audio_host::pulse {
 namespace {
 
-// About one device period: the meter sees every 20 ms of sound.
+// About one device period: callbacks see every 20 ms of sound.
 constexpr std::chrono::microseconds kFragment{20'000};
 
 std::expected<pa_sample_format_t, std::string> pulse_format(SampleFormat format) {
@@ -50,7 +50,7 @@ class PulseInputStream final : public InputStream {
     pa_threaded_mainloop_unlock(loop_);
   }
 
-  std::expected<void, std::string> connect(const DeviceInfo& device, const StreamConfig& config) {
+  std::expected<void, std::string> connect(const RecordSource& source, const StreamConfig& config) {
     auto format = pulse_format(config.format);
     if (!format) return std::unexpected(format.error());
     const pa_sample_spec spec{*format, config.sample_rate, static_cast<std::uint8_t>(config.channels)};
@@ -61,7 +61,7 @@ class PulseInputStream final : public InputStream {
     auto session = connection_->open();
     if (!session) return std::unexpected(session.error());
     loop_ = session->loop();
-    stream_.reset(pa_stream_new(session->context(), "Microphone level", &spec, &map));
+    stream_.reset(pa_stream_new(session->context(), source.stream_name, &spec, &map));
     if (!stream_) return std::unexpected(session->error_text());
     pa_stream_set_state_callback(stream_.get(), &PulseInputStream::on_state, this);
     pa_stream_set_read_callback(stream_.get(), &PulseInputStream::on_readable, this);
@@ -69,8 +69,9 @@ class PulseInputStream final : public InputStream {
     pa_buffer_attr attr{};
     attr.maxlength = static_cast<std::uint32_t>(-1);
     attr.fragsize = static_cast<std::uint32_t>(pa_usec_to_bytes(kFragment.count(), &spec));
-    constexpr auto kFlags = static_cast<pa_stream_flags_t>(PA_STREAM_START_CORKED | PA_STREAM_ADJUST_LATENCY);
-    if (pa_stream_connect_record(stream_.get(), device.id.c_str(), &attr, kFlags) < 0) {
+    auto flags = static_cast<pa_stream_flags_t>(PA_STREAM_START_CORKED | PA_STREAM_ADJUST_LATENCY);
+    if (source.stay_on_source) flags = static_cast<pa_stream_flags_t>(flags | PA_STREAM_DONT_MOVE);
+    if (pa_stream_connect_record(stream_.get(), source.name.c_str(), &attr, flags) < 0) {
       return std::unexpected(session->error_text());
     }
     for (;;) {
@@ -143,13 +144,13 @@ class PulseInputStream final : public InputStream {
 }  // namespace
 
 std::expected<std::unique_ptr<InputStream>, std::string> open_input_stream(std::shared_ptr<PulseConnection> connection,
-                                                                           const DeviceInfo& device,
+                                                                           const RecordSource& source,
                                                                            const StreamConfig& config,
                                                                            DataCallback on_data,
                                                                            ErrorCallback on_error) {
   auto stream =
       std::make_unique<PulseInputStream>(std::move(connection), config.format, std::move(on_data), std::move(on_error));
-  if (auto connected = stream->connect(device, config); !connected) return std::unexpected(connected.error());
+  if (auto connected = stream->connect(source, config); !connected) return std::unexpected(connected.error());
   return stream;
 }
 

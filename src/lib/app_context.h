@@ -4,6 +4,7 @@
 #include "audio_devices/default_device_watcher.h"
 #include "audio_host/audio_host.h"
 #include "lib/shell.h"
+#include "webview_permissions/permission_store.h"
 #include "window_lifecycle/desktop_lifecycle_state.h"
 
 namespace kestova {
@@ -13,6 +14,7 @@ struct AppContext {
   audio_host::AudioHost& audio;
   AudioCaptureState audio_capture;
   DesktopLifecycleState lifecycle;
+  webview_permissions::PermissionStore webview_permissions;
   // Last, so that it stops before the rest goes away.
   audio_devices::DefaultDeviceWatcher device_watcher{audio, shell};
 

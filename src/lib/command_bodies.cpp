@@ -3,7 +3,9 @@
 #include "diagnostics/commands.h"
 #include "kestova_api/commands.h"
 #include "lib/command_table.h"
-#include "permissions/speech_recognition.h"
+#include "permissions/commands.h"
+#include "system_audio/commands.h"
+#include "webview_permissions/commands.h"
 #include "window_lifecycle/window_commands.h"
 
 namespace kestova {
@@ -11,10 +13,12 @@ namespace kestova {
 void bind_command_bodies(CommandRegistry& registry) {
   window_lifecycle::bind_commands(registry);
   diagnostics::bind_commands(registry);
-  permissions::bind_speech_recognition_commands(registry);
+  permissions::bind_commands(registry);
   kestova_api::bind_commands(registry);
   audio::bind_commands(registry);
   audio_devices::bind_commands(registry);
+  system_audio::bind_commands(registry);
+  webview_permissions::bind_commands(registry);
 }
 
 }  // namespace kestova

@@ -8,7 +8,7 @@
 #include "lib/dotenv.h"
 #include "lib/identity.h"
 #include "lib/paths.h"
-#include "webview_permissions/webview_permissions.h"
+#include "webview_permissions/microphone_permission.h"
 #include "window_lifecycle/tray.h"
 #include "window_lifecycle/window_procedures.h"
 
@@ -44,6 +44,7 @@ std::expected<void, std::string> run_setup(AppContext& app) {
   for (std::string_view label : {kMainWindow, kRecordingFloatWindow}) {
     if (app.shell.has_window(label)) webview_permissions::install_permission_handler(app, label);
   }
+  webview_permissions::clean_up_stored_denials(app);
 
   if (app.shell.has_window(kMainWindow)) {
     report_if_failed(app.shell.set_window_title(kMainWindow, identity::kProductName), "main window title");

@@ -61,6 +61,13 @@ class Shell {
 
   // Delivers an event to every window whose page listens. Any thread.
   virtual void emit_event(std::string_view name, const Json& payload) = 0;
+  // Runs `task` on the main thread, where the web views live. Any thread.
+  virtual void run_on_main_thread(std::function<void()> task) = 0;
+
+  // Microphone requests of the window's page go to `decide` with the requesting page's origin,
+  // which answers whether to grant them; the page's other permission requests are refused.
+  [[nodiscard]] virtual ShellStatus on_microphone_request(std::string_view label,
+                                                          std::function<bool(std::string_view origin)> decide) = 0;
 
   // Creates the tray icon from the executable's default window icon.
   [[nodiscard]] virtual ShellStatus create_tray(TrayConfig config) = 0;

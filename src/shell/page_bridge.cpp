@@ -31,10 +31,7 @@ PageBridge::PageBridge(AppWindow& window, Dispatcher& dispatcher, QtShell& shell
 }
 
 Caller PageBridge::caller() const {
-  const QUrl url = window_.view()->page()->url();
-  std::string origin = url.scheme().toStdString() + "://" + url.host().toStdString();
-  if (url.port() != -1) origin += ":" + std::to_string(url.port());
-  return Caller{std::string(window_.definition().label), std::move(origin)};
+  return Caller{std::string(window_.definition().label), origin_text(window_.view()->page()->url())};
 }
 
 void PageBridge::answer(int id, const CommandOutcome& outcome) {

@@ -118,6 +118,19 @@ ShellStatus QtShell::with_window(std::string_view label, const std::function<voi
   return {};
 }
 
+ShellStatus QtShell::on_microphone_request(std::string_view label, std::function<bool(std::string_view)> decide) {
+  return with_window(label, [&decide](AppWindow& w) {
+    QWebEnginePage* page = w.view()->page();
+    QObject::connect(page, &QWebEnginePage::featurePermissionRequested, page,
+                     [page, decide = std::move(decide)](const QUrl& origin, QWebEnginePage::Feature feature) {
+                       const bool grant = feature == QWebEnginePage::MediaAudioCapture && decide(origin_text(origin));
+                       page->setFeaturePermission(
+                           origin, feature,
+                           grant ? QWebEnginePage::PermissionGrantedByUser : QWebEnginePage::PermissionDeniedByUser);
+                     });
+  });
+}
+
 ShellStatus QtShell::show_window(std::string_view label) {
   return with_window(label, [](AppWindow& w) { w.show(); });
 }

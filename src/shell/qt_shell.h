@@ -47,6 +47,8 @@ class QtShell final : public Shell {
   [[nodiscard]] std::expected<std::optional<MonitorInfo>, std::string> current_monitor(std::string_view label) override;
   void on_close_requested(std::string_view label, std::function<void()> handler) override;
   void emit_event(std::string_view name, const Json& payload) override;
+  [[nodiscard]] ShellStatus on_microphone_request(std::string_view label,
+                                                  std::function<bool(std::string_view origin)> decide) override;
   [[nodiscard]] ShellStatus create_tray(TrayConfig config) override;
   [[nodiscard]] ShellStatus open_url(std::string_view url) override;
   [[nodiscard]] ShellStatus reveal_item_in_folder(std::string_view path) override;
@@ -58,7 +60,7 @@ class QtShell final : public Shell {
   void deliver_event(const QString& name, const QString& payload_json);
   // Runs `task` on the main thread: at once when called there, else queued. Any thread. Once
   // the program is quitting nothing runs any more, so pages get no further answers or events.
-  void run_on_main_thread(std::function<void()> task);
+  void run_on_main_thread(std::function<void()> task) override;
   // Releases the windows with their pages, the tray and the web profile. Main thread, once the
   // event loop has ended.
   void shut_down();

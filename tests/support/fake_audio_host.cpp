@@ -1,5 +1,7 @@
 #include "support/fake_audio_host.h"
 
+#include <thread>
+
 namespace kestova::testing {
 
 class FakeAudioHost::Stream final : public audio_host::InputStream {
@@ -16,6 +18,7 @@ class FakeAudioHost::Stream final : public audio_host::InputStream {
   }
 
   std::expected<void, std::string> start() override {
+    std::this_thread::sleep_for(host_.start_delay);
     if (host_.start_error) return std::unexpected(*host_.start_error);
     std::lock_guard lock(host_.mutex_);
     host_.running_ = this;
@@ -46,14 +49,23 @@ int FakeAudioHost::open_streams() {
   return open_;
 }
 
+std::optional<audio_host::DeviceInfo> FakeAudioHost::last_stream_device() {
+  std::lock_guard lock(mutex_);
+  return last_device_;
+}
+
 std::optional<audio_host::DeviceInfo> FakeAudioHost::default_device(audio_host::Direction direction) {
   return direction == audio_host::Direction::Input ? default_input : default_output;
 }
 
 std::expected<std::unique_ptr<audio_host::InputStream>, std::string> FakeAudioHost::build_input_stream(
-    const audio_host::DeviceInfo&, const audio_host::StreamConfig&, audio_host::DataCallback on_data,
+    const audio_host::DeviceInfo& device, const audio_host::StreamConfig&, audio_host::DataCallback on_data,
     audio_host::ErrorCallback on_error) {
   if (build_error) return std::unexpected(*build_error);
+  {
+    std::lock_guard lock(mutex_);
+    last_device_ = device;
+  }
   return std::make_unique<Stream>(*this, std::move(on_data), std::move(on_error));
 }
 

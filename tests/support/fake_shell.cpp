@@ -95,6 +95,18 @@ ShellStatus FakeShell::create_tray(TrayConfig config) {
   return {};
 }
 
+void FakeShell::run_on_main_thread(std::function<void()> task) {
+  if (hold_main_thread_tasks) {
+    main_thread_tasks.push_back(std::move(task));
+  } else {
+    task();
+  }
+}
+
+ShellStatus FakeShell::on_microphone_request(std::string_view label, std::function<bool(std::string_view)> decide) {
+  return apply("microphone", label, [&](FakeWindow&) { microphone_handlers[std::string(label)] = std::move(decide); });
+}
+
 ShellStatus FakeShell::open_url(std::string_view url) {
   if (!manifest::url_allowed(url)) return std::unexpected("URL not allowed: " + std::string(url));
   opened_urls.emplace_back(url);

@@ -39,6 +39,11 @@ class FakeShell final : public Shell {
   std::vector<std::string> opened_urls;
   std::optional<TrayConfig> tray;
   std::optional<int> exit_code;
+  // Each window's microphone handler, as on_microphone_request installed it.
+  std::map<std::string, std::function<bool(std::string_view)>, std::less<>> microphone_handlers;
+  // When set, tasks for the main thread wait in `main_thread_tasks` instead of running at once.
+  bool hold_main_thread_tasks = false;
+  std::vector<std::function<void()>> main_thread_tasks;
 
   bool has_window(std::string_view label) const override { return windows.contains(label); }
   ShellStatus show_window(std::string_view label) override;
@@ -54,6 +59,8 @@ class FakeShell final : public Shell {
   std::expected<std::optional<MonitorInfo>, std::string> current_monitor(std::string_view label) override;
   void on_close_requested(std::string_view label, std::function<void()> handler) override;
   void emit_event(std::string_view name, const Json& payload) override;
+  void run_on_main_thread(std::function<void()> task) override;
+  ShellStatus on_microphone_request(std::string_view label, std::function<bool(std::string_view)> decide) override;
   ShellStatus create_tray(TrayConfig config) override;
   ShellStatus open_url(std::string_view url) override;
   ShellStatus reveal_item_in_folder(std::string_view path) override;

@@ -25,6 +25,11 @@ class HeadlessShell final : public Shell {
   }
   void on_close_requested(std::string_view, std::function<void()>) override {}
   void emit_event(std::string_view name, const Json& payload) override;
+  // Commands run one after the other on this program's only thread: a task runs at once.
+  void run_on_main_thread(std::function<void()> task) override { task(); }
+  ShellStatus on_microphone_request(std::string_view, std::function<bool(std::string_view)>) override {
+    return no_windows();
+  }
   ShellStatus create_tray(TrayConfig) override { return std::unexpected(kNoWindows); }
   ShellStatus open_url(std::string_view url) override;
   ShellStatus reveal_item_in_folder(std::string_view path) override;
