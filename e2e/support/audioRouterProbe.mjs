@@ -1,6 +1,6 @@
 // Listens to the window's audio source router from inside a page and sums up what arrived:
 // per source the blocks, samples, rates, the tone's frequency (from zero crossings), the
-// loudest level, and the status texts.
+// loudest level and the states it went through, and the status texts.
 
 /** Starts collecting in the page; collecting again starts from nothing. */
 export async function installRouterProbe(page) {
@@ -8,7 +8,7 @@ export async function installRouterProbe(page) {
     const router = window.kestovaAudioRouter;
     if (!router) throw new Error("the window has no audio router");
     window.kestovaRouterProbe?.stop();
-    const empty = () => ({ blocks: 0, samples: 0, rates: [], crossings: 0, maxLevel: 0, firstAt: 0, lastAt: 0, sizes: [] });
+    const empty = () => ({ blocks: 0, samples: 0, rates: [], crossings: 0, maxLevel: 0, firstAt: 0, lastAt: 0, sizes: [], states: [] });
     const probe = { sources: { microphone: empty(), system: empty() }, statuses: [], removers: [] };
     probe.removers.push(
       router.onPcmData((samples, rate, source) => {
@@ -26,6 +26,13 @@ export async function installRouterProbe(page) {
         probe.sources[source].maxLevel = Math.max(probe.sources[source].maxLevel, level);
       }),
       router.onStatus((status) => probe.statuses.push(status)),
+      router.onHealth((health) => {
+        for (const [name, record] of Object.entries(health)) {
+          const states = probe.sources[name].states;
+          const entry = record.reason ? `${record.state}:${record.reason}` : record.state;
+          if (states.at(-1) !== entry) states.push(entry);
+        }
+      }),
     );
     probe.stop = () => probe.removers.forEach((remove) => remove());
     window.kestovaRouterProbe = probe;
