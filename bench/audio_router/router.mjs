@@ -2,7 +2,7 @@
 // PulseAudio server: whether 30 s of blocks of both sources arrive without a gap (samples
 // counted against rate × time) with levels above zero, the page's main-thread time per second
 // (CDP performance metrics), and the CPU of the program's whole process tree, each against
-// the same window idle.      node bench/audio_router/router.mjs   (KESTOVA_PROGRAM = the program)
+// the same window idle and with each source alone.      node bench/audio_router/router.mjs   (KESTOVA_PROGRAM = the program)
 import { readdirSync, readFileSync } from "node:fs";
 import { startProgram } from "../../e2e/support/program.mjs";
 import { startPulseServer } from "../../e2e/support/pulseServer.mjs";
@@ -84,10 +84,21 @@ try {
         `${seen.blocks} blocks, loudest level ${seen.maxLevel.toFixed(2)}, states ${seen.states.join(" → ") || "unchanged"}`,
     );
   }
+  const alone = {};
+  for (const [label, options] of [
+    ["microphone alone", { captureMicrophone: true, captureSystem: false }],
+    ["system audio alone", { captureMicrophone: false, captureSystem: true }],
+  ]) {
+    await callRouter(page, "start", options);
+    await pause(2000);
+    alone[label] = await measure(program, session, 10000);
+    await callRouter(page, "stop");
+  }
   const row = (label, m) =>
     `${label}: page main thread ${m.taskMsPerS.toFixed(1)} ms/s (script ${m.scriptMsPerS.toFixed(1)} ms/s), program tree CPU ${m.cpuMsPerS.toFixed(1)} ms/s`;
   console.log(row("idle window", idle));
   console.log(row("two-source capture (script processor)", capture));
+  for (const [label, m] of Object.entries(alone)) console.log(row(label, m));
 } finally {
   await program?.stop();
   await pulse.stop();
