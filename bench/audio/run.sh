@@ -77,3 +77,6 @@ done
 median() { printf '%s\n' "$@" | sort -n | awk '{ v[NR] = $1 } END { print (v[int((NR + 1) / 2)] + v[int(NR / 2) + 1]) / 2 }'; }
 echo "pactl set-default-sink to default-audio-devices-changed: median $(median "${latencies[@]}") us over 20;" \
   "pactl itself (start-up to exit): median $(median "${pactl_alone[@]}") us"
+
+# System-audio capture: the core against parec, the program with its page, latency into the page.
+"$(dirname "$0")/../../scripts/with-display.sh" node "$(dirname "$0")/system_audio.mjs" "$build"

@@ -2,31 +2,18 @@
 // page: for each rate, whether the page keeps up, and the CPU time the program (with its web
 // engine processes) spends per second of audio.   node bench/bridge/pcm_events.mjs BUILD_DIR
 import { spawn } from "node:child_process";
-import { mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync } from "node:fs";
+import { mkdtempSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join, resolve } from "node:path";
 import { createRequire } from "node:module";
+import { cpuSeconds } from "../support/procCpu.mjs";
 
 const require = createRequire(resolve(import.meta.dirname, "../../e2e/package.json"));
 const puppeteer = require("puppeteer-core");
 const build = resolve(process.argv[2] ?? "build");
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
-const ticksPerSecond = 100;
 
-function treeCpuSeconds(rootPid) {
-  const stats = new Map();
-  for (const entry of readdirSync("/proc")) {
-    if (!/^\d+$/.test(entry)) continue;
-    try {
-      const stat = readFileSync(`/proc/${entry}/stat`, "utf8");
-      const fields = stat.slice(stat.lastIndexOf(")") + 2).split(" ");
-      stats.set(Number(entry), { ppid: Number(fields[1]), ticks: Number(fields[11]) + Number(fields[12]) });
-    } catch {}
-  }
-  const tree = [rootPid];
-  for (let i = 0; i < tree.length; i++) for (const [pid, s] of stats) if (s.ppid === tree[i]) tree.push(pid);
-  return tree.reduce((sum, pid) => sum + (stats.get(pid)?.ticks ?? 0), 0) / ticksPerSecond;
-}
+const treeCpuSeconds = (pid) => cpuSeconds(pid, { tree: true });
 
 async function run(rate, seconds) {
   const home = mkdtempSync(join(tmpdir(), "kestova-bench-"));

@@ -2,8 +2,6 @@
 
 #include <charconv>
 #include <cmath>
-#include <cstdlib>
-#include <string>
 
 namespace kestova::audio {
 namespace {
@@ -18,7 +16,9 @@ Json float_json(float value) {
   // being written as 0.4000000059604645.
   char text[32];
   const auto written = std::to_chars(std::begin(text), std::end(text), value);
-  return Json(std::strtod(std::string(text, written.ptr).c_str(), nullptr));
+  double shortest = 0.0;
+  std::from_chars(text, written.ptr, shortest);
+  return Json(shortest);
 }
 
 Json level_payload(std::string_view source, float level) {
