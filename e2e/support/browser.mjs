@@ -65,7 +65,8 @@ export class BrowserApp {
   }
 }
 
-export async function startBrowserApp({ dist = uiDist } = {}) {
+/** `args`: more chromium switches, e.g. fake media devices. */
+export async function startBrowserApp({ dist = uiDist, args = [] } = {}) {
   const server = await serveFolder(dist);
   const profile = await mkdtemp(join(tmpdir(), "kestova-chromium-"));
   try {
@@ -82,6 +83,7 @@ export async function startBrowserApp({ dist = uiDist } = {}) {
         "--disable-component-update",
         "--disable-sync",
         `--user-data-dir=${profile}`,
+        ...args,
       ],
     });
     return new BrowserApp(server, browser, profile);

@@ -1,7 +1,8 @@
 // What a window starts when the interface mounts: the stored sign-in and notes, the toast for
 // notices of the lower layers, the interface language, the deep-link intake, and in the main
-// window the return-home rules, the meeting-list sync and, inside the desktop shell, the
-// automatic update. Returns the function that stops it all.
+// window the return-home rules, the audio source router, the meeting-list sync and, inside the
+// desktop shell, the automatic update. Returns the function that stops it all.
+import { windowAudioRouter } from "../audio/windowAudioRouter";
 import { startMeetingListSync } from "../notes/meetingListSync";
 import { notesStore } from "../notes/notesStore";
 import { authStore } from "../service/authStore";
@@ -45,6 +46,7 @@ export function startShell(): () => void {
     };
   }
   setWindowTitle(PRODUCT_NAME);
+  windowAudioRouter();
   const stopHomeReturn = returnHomeOnChanges(authStore, notesStore, uiStore, goHome);
   const stopSync = startMeetingListSync({ captureNoteId: recordingNoteId });
   const stopAutoUpdate = isInsideDesktopShell() ? startAutoUpdate() : () => {};
