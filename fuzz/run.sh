@@ -16,11 +16,12 @@ mkdir -p "$out"
 declare -A sources=(
   [redaction]="diagnostics/redaction.cpp"
   [safe_file_name]="diagnostics/safe_file_name.cpp common/unicode_text.cpp"
+  [oauth_callback]="oauth_loopback/callback_request.cpp common/unicode_text.cpp"
 )
-declare -A dictionaries=([redaction]="$here/redaction.dict")
+declare -A dictionaries=([redaction]="$here/redaction.dict" [oauth_callback]="$here/oauth_callback.dict")
 
 status=0
-for target in redaction safe_file_name; do
+for target in redaction safe_file_name oauth_callback; do
   binary="$out/${target}_fuzz"
   files=("$here/${target}_fuzz.cpp")
   for source in ${sources[$target]}; do files+=("$root/src/$source"); done

@@ -1,8 +1,10 @@
 #include "audio/commands.h"
 #include "audio_devices/commands.h"
 #include "diagnostics/commands.h"
+#include "google_oauth/commands.h"
 #include "kestova_api/commands.h"
 #include "lib/command_table.h"
+#include "oauth_loopback/commands.h"
 #include "permissions/speech_recognition.h"
 #include "window_lifecycle/window_commands.h"
 
@@ -15,6 +17,8 @@ void bind_command_bodies(CommandRegistry& registry) {
   kestova_api::bind_commands(registry);
   audio::bind_commands(registry);
   audio_devices::bind_commands(registry);
+  oauth_loopback::bind_commands(registry);
+  google_oauth::bind_commands(registry);
 }
 
 }  // namespace kestova

@@ -1,7 +1,8 @@
 #pragma once
 // The desktop shell as behaviour code sees it: windows by label, events to the pages, the
 // tray, the opener and the process. The Qt implementation lives in src/shell; tests use fakes.
-// All methods are called on the main thread, except emit_event, which any thread may call.
+// All methods are called on the main thread, except emit_event and run_on_main_thread, which any
+// thread may call.
 #include <expected>
 #include <functional>
 #include <optional>
@@ -67,6 +68,10 @@ class Shell {
 
   [[nodiscard]] virtual ShellStatus open_url(std::string_view url) = 0;
   [[nodiscard]] virtual ShellStatus reveal_item_in_folder(std::string_view path) = 0;
+
+  // Runs `task` on the main thread: at once when called there, else queued. Once the program is
+  // quitting the task is dropped without running.
+  virtual void run_on_main_thread(std::function<void()> task) = 0;
 
   // Ends the program with `code` after the shell's own clean-up.
   virtual void exit(int code) = 0;

@@ -56,9 +56,8 @@ class QtShell final : public Shell {
   [[nodiscard]] CommandOutcome run_window_operation(AppWindow& window, std::string_view operation, const Json& args);
   // Delivers an event to every page that listens. Main thread.
   void deliver_event(const QString& name, const QString& payload_json);
-  // Runs `task` on the main thread: at once when called there, else queued. Any thread. Once
-  // the program is quitting nothing runs any more, so pages get no further answers or events.
-  void run_on_main_thread(std::function<void()> task);
+  // Once the program is quitting nothing runs any more, so pages get no further answers or events.
+  void run_on_main_thread(std::function<void()> task) override;
   // Releases the windows with their pages, the tray and the web profile. Main thread, once the
   // event loop has ended.
   void shut_down();

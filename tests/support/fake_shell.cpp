@@ -106,4 +106,9 @@ ShellStatus FakeShell::reveal_item_in_folder(std::string_view path) {
   return {};
 }
 
+void FakeShell::run_on_main_thread(std::function<void()> task) {
+  std::lock_guard lock(main_thread_mutex_);
+  task();
+}
+
 }  // namespace kestova::testing

@@ -58,6 +58,8 @@ class FakeShell final : public Shell {
   ShellStatus open_url(std::string_view url) override;
   ShellStatus reveal_item_in_folder(std::string_view path) override;
   void exit(int code) override { exit_code = code; }
+  // Runs the task at once, on the calling thread, one task at a time.
+  void run_on_main_thread(std::function<void()> task) override;
 
   using EventList = std::vector<std::pair<std::string, Json>>;
   // For events emitted from other threads: a copy of the events so far, and a wait of at most
@@ -68,6 +70,7 @@ class FakeShell final : public Shell {
 
  private:
   ShellStatus apply(std::string_view op, std::string_view label, const std::function<void(FakeWindow&)>& change);
+  std::recursive_mutex main_thread_mutex_;
   std::mutex events_mutex_;
   std::condition_variable event_added_;
 };
