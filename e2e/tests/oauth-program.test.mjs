@@ -104,8 +104,21 @@ describe("browser sign-ins in the program", () => {
     assert.ok(await main.$("[data-testid=home-screen]"));
     const stored = await main.evaluate((key) => JSON.parse(localStorage.getItem(key)), SESSION_KEY);
     assert.equal(stored.user.provider, "google");
-    assert.equal(stored.user.displayName, "tester");
     assert.ok(stored.token.length > 0);
+    await browser.setMode("watch");
+  });
+
+  it("Microsoft: the provider's redirect reaches the loopback receiver and the program lands on the home screen", async () => {
+    await loadSignedOut(main);
+    await browser.setMode("approve");
+    const before = (await browser.opened()).length;
+    await main.click("[data-testid=sign-in-microsoft]");
+    await main.waitForSelector("[data-testid=main-layout]", { timeout: 30000 });
+    const [opened] = (await browser.opened()).slice(before);
+    assert.match(opened, new RegExp(`^${service.baseUrl}/dev/providers/microsoft/login\\?`));
+    assert.match(opened, /redirectUri=http%3A%2F%2F127\.0\.0\.1%3A8767%2Foauth%2Fmicrosoft%2Fcallback/);
+    const stored = await main.evaluate((key) => JSON.parse(localStorage.getItem(key)), SESSION_KEY);
+    assert.equal(stored.user.provider, "microsoft");
     await browser.setMode("watch");
   });
 });

@@ -13,16 +13,8 @@ PendingSignInSlot& pending_slot() {
 }
 
 GoogleHooks hooks_for(AppContext& app) {
-  return {
-      .open_in_browser =
-          [&app](const std::string& url) {
-            return call_on_main_thread(app.shell, [&app, url] { return app.shell.open_url(url); });
-          },
-      .bring_main_window_to_front =
-          [&app] {
-            (void)call_on_main_thread(app.shell, [&app] { return window_lifecycle::restore_main_window(app); });
-          },
-  };
+  return {.open_in_browser = [&app](const std::string& url) { return open_url_from_worker(app, url); },
+          .bring_main_window_to_front = [&app] { restore_main_window_from_worker(app); }};
 }
 
 }  // namespace
