@@ -116,7 +116,7 @@ describe("browser sign-ins in the program", () => {
     await main.waitForSelector("[data-testid=main-layout]", { timeout: 30000 });
     const [opened] = (await browser.opened()).slice(before);
     assert.match(opened, new RegExp(`^${service.baseUrl}/dev/providers/microsoft/login\\?`));
-    assert.match(opened, /redirectUri=http%3A%2F%2F127\.0\.0\.1%3A8767%2Foauth%2Fmicrosoft%2Fcallback/);
+    assert.equal(new URL(opened).searchParams.get("redirectUri"), "http://127.0.0.1:8767/oauth/microsoft/callback");
     const stored = await main.evaluate((key) => JSON.parse(localStorage.getItem(key)), SESSION_KEY);
     assert.equal(stored.user.provider, "microsoft");
     await browser.setMode("watch");

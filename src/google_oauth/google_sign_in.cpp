@@ -28,7 +28,8 @@ std::expected<Envelope, std::string> post_json(const std::string& url, const Jso
       .url = url,
       .method = "POST",
       .body = body.dump(),
-      .headers = {{"Accept", "application/json"}, {"Content-Type", "application/json"}},
+      // The request procedure gives a body its "Content-Type: application/json" itself.
+      .headers = {{"Accept", "application/json"}},
       .timeout_secs = kRequestSeconds,
   };
   auto response = kestova_api::perform_api_request(request);

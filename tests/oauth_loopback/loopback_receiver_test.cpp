@@ -167,11 +167,11 @@ TEST(LoopbackReceiver, HttpsRedirectOnLoopbackBindsItsPortAndSpeaksPlainHttp) {
   EXPECT_TRUE(capture.outcome());
 }
 
-TEST(LoopbackReceiver, RedirectWithoutPortBindsPort80AndTheWholeRemainderIsThePath) {
+TEST(LoopbackReceiver, RedirectWithoutPortBindsPort80) {
   if (!testing::loopback_port_is_free(80)) GTEST_SKIP() << "port 80 is in use or needs privileges here";
-  RunningCapture capture("http://127.0.0.1/cb?x=1");
-  EXPECT_EQ(send_request(80, get("/cb?code=c&state=st+ate/1")).value_or("").substr(0, 22), "HTTP/1.1 404 Not Found");
-  (void)send_request(80, get("/cb?x=1?code=c&state=st+ate/1"));
+  RunningCapture capture("http://127.0.0.1/cb");
+  EXPECT_EQ(send_request(80, get("/cb/?code=c&state=st+ate/1")).value_or("").substr(0, 22), "HTTP/1.1 404 Not Found");
+  (void)send_request(80, get("/cb?code=c&state=st+ate/1"));
   auto outcome = capture.outcome();
   ASSERT_TRUE(outcome) << outcome.error();
   EXPECT_EQ(outcome->code, "c");
