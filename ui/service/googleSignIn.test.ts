@@ -7,7 +7,11 @@ import {
   runDesktopGoogleOAuth,
   type PollClock,
 } from "./googleSignIn";
+import { signInFailureText } from "./signInFailure";
 import { SESSION_STORAGE_KEY } from "./storedSession";
+
+/** The text the sign-in screen shows for how the attempt ended. */
+const shownFailure = (attempt: Promise<unknown>) => attempt.then(() => "no failure", signInFailureText);
 
 type StatusAnswer = { status?: string; errorCode?: string } | "unreachable";
 
@@ -70,7 +74,7 @@ describe("Google sign-in", () => {
   it("waits at most 4 s between polls and gives up after 480 s", async () => {
     googleShell([{ status: "PENDING" }]);
     const clock = fakeClock();
-    await expect(runDesktopGoogleOAuth(clock)).rejects.toThrow("Sign-in timed out. Please try again.");
+    expect(await shownFailure(runDesktopGoogleOAuth(clock))).toBe("Sign-in timed out. Please try again.");
     expect(clock.delays.slice(0, 7)).toEqual([800, 1120, 1568, 2195, 3073, 4000, 4000]);
     expect(Math.max(...clock.delays)).toBe(4000);
     expect(clock.now()).toBeGreaterThanOrEqual(GOOGLE_DEADLINE_MS);
@@ -94,13 +98,13 @@ describe("Google sign-in", () => {
     ["a failed status request", "unreachable" as const, "Could not reach the sign-in service."],
   ])("ends on %s", async (_case, answer, text) => {
     const { calls } = googleShell([answer]);
-    await expect(runDesktopGoogleOAuth(fakeClock())).rejects.toThrow(text);
+    expect(await shownFailure(runDesktopGoogleOAuth(fakeClock()))).toBe(text);
     expect(calls).not.toContain("google_oauth_complete");
   });
 
   it("a cancel while a status request is in flight ends the attempt as cancelled once it returns", async () => {
     const { calls } = googleShell([{ status: "READY" }], { onPoll: () => void cancelDesktopGoogleOAuth() });
-    await expect(runDesktopGoogleOAuth(fakeClock())).rejects.toThrow("Sign-in was cancelled.");
+    expect(await shownFailure(runDesktopGoogleOAuth(fakeClock()))).toBe("Sign-in was cancelled.");
     expect(calls).toContain("google_oauth_cancel");
     expect(calls).not.toContain("google_oauth_complete");
   });
@@ -113,13 +117,13 @@ describe("Google sign-in", () => {
     await new Promise((resolve) => setTimeout(resolve, 0));
     const second = runDesktopGoogleOAuth(fakeClock());
     release();
-    await expect(first).rejects.toThrow("Sign-in was cancelled.");
+    expect(await shownFailure(first)).toBe("Sign-in was cancelled.");
     await expect(second).resolves.toMatchObject({ user: { provider: "google" } });
   });
 
   it("fails before starting outside the shell or without a web API base", async () => {
-    await expect(runDesktopGoogleOAuth(fakeClock())).rejects.toThrow("Sign-in failed");
+    expect(await shownFailure(runDesktopGoogleOAuth(fakeClock()))).toBe("Sign-in failed");
     window.kestovaShell = { config: { apiBase: "" }, invoke: async () => null } as unknown as KestovaShell;
-    await expect(runDesktopGoogleOAuth(fakeClock())).rejects.toThrow("Could not reach the sign-in service.");
+    expect(await shownFailure(runDesktopGoogleOAuth(fakeClock()))).toBe("Could not reach the sign-in service.");
   });
 });

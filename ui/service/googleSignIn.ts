@@ -5,7 +5,6 @@
 import { invoke, isInsideDesktopShell } from "../shell/bridge";
 import { webApiBase } from "./serviceBases";
 import { fetchGoogleDesktopStatus } from "./signInClient";
-import { signInFailureText } from "./signInFailure";
 import { mapCEndLoginToSession, type SignInData } from "./signInSession";
 import { persistSession, type StoredSession } from "./storedSession";
 
@@ -27,9 +26,12 @@ let currentAttempt = 0;
 
 export const nextPollDelay = (delay: number): number => Math.min(Math.round(delay * 1.4), MAX_POLL_DELAY_MS);
 
-/** A failure this flow detects itself, raised with the text of its code. */
+/**
+ * A failure this flow detects itself, raised as its sign-in code; the screen shows the code's
+ * text (a text such as "Sign-in timed out." would read as a network failure there).
+ */
 function failure(code: string): Error {
-  return new Error(signInFailureText(code));
+  return new Error(code);
 }
 
 async function completeSignIn(): Promise<StoredSession> {
