@@ -2,7 +2,7 @@
 PRESET ?= release
 JOBS ?= 2
 
-.PHONY: setup build run test bench fuzz format clean
+.PHONY: setup build run test bench fuzz format deb clean
 
 setup:
 	@bash scripts/setup.sh
@@ -16,6 +16,10 @@ run: build
 
 test: build
 	@bash scripts/test.sh
+
+# build/kestova-penvale_<version>_amd64.deb
+deb: build
+	@bash scripts/make-deb.sh
 
 bench: build
 	@bash scripts/bench.sh

@@ -1,8 +1,10 @@
 // Many live meetings on one service: each of N meetings streams two tracks at real rate
 // (one 200 ms chunk per track every 200 ms) with a script that answers every voiced chunk
 // with a partial result. Reports the service's CPU share and the delay from sending a
-// chunk to receiving its partial.
-//   kestova_service_bench_live [meetings=50] [seconds=30]
+// chunk to receiving its partial. With "attack", the same while 200 slow connections and a
+// flood of oversized bodies arrive (attack.hpp), with the latency of a plain request meanwhile.
+//   kestova_service_bench_live [meetings=50] [seconds=30] [attack]
+#include "attack.hpp"
 #include "proc_stats.hpp"
 #include "service_client.hpp"
 
@@ -17,6 +19,8 @@
 #include <cstdio>
 #include <deque>
 #include <fstream>
+#include <optional>
+#include <string_view>
 
 namespace net = boost::asio;
 namespace beast = boost::beast;
@@ -148,6 +152,7 @@ class Meeting : public std::enable_shared_from_this<Meeting> {
 int main(int argc, char** argv) {
   const int meetings = argc > 1 ? std::atoi(argv[1]) : 50;
   const int seconds = argc > 2 ? std::atoi(argv[2]) : 30;
+  const bool under_attack = argc > 3 && std::string_view(argv[3]) == "attack";
 
   test::TempDir dir;
   const auto script = dir.path() / "script.json";
@@ -169,12 +174,23 @@ int main(int argc, char** argv) {
                                             std::chrono::milliseconds(200 * i / meetings)));
     all.back()->start();
   }
+  std::optional<bench::Attack> attack;
+  if (under_attack) attack.emplace(svc.port(), token, 200);
   const auto before = bench::proc_stats(svc.pid());
   const auto t0 = Clock::now();
   ioc.run_until(until + std::chrono::milliseconds(500));
   const double wall = std::chrono::duration<double>(Clock::now() - t0).count();
   const auto after = bench::proc_stats(svc.pid());
   for (auto& m : all) m->finish();
+  if (attack) {
+    const auto figures = attack->stop();
+    const auto& p = figures.probe_ms;
+    std::printf("attack: %zu slow connections opened, %zu oversized bodies announced\n",
+                figures.slow_connections_opened, figures.oversized_requests);
+    if (!p.empty())
+      std::printf("probe during the attack: p50 %.0f ms  p95 %.0f ms  max %.0f ms (%zu probes)\n", p[p.size() / 2],
+                  p[std::size_t(0.95 * double(p.size() - 1))], p.back(), p.size());
+  }
 
   auto& d = totals.delays_ms;
   std::sort(d.begin(), d.end());

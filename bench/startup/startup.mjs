@@ -3,7 +3,7 @@
 // and for a bare Qt WebEngine window loading the same page from disk.
 //   node bench/startup/startup.mjs BUILD_DIR [RUNS]
 import { spawn } from "node:child_process";
-import { cpSync, mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync } from "node:fs";
+import { cpSync, mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join, resolve } from "node:path";
 import { createRequire } from "node:module";
@@ -37,6 +37,8 @@ function treeRssKiB(rootPid) {
 
 async function measure(command, args, pageMatches) {
   const home = mkdtempSync(join(tmpdir(), "kestova-bench-"));
+  // A runtime folder of its own: a program already running for this user would take the start over.
+  mkdirSync(join(home, "runtime"), { mode: 0o700 });
   const port = 9500 + Math.floor(Math.random() * 400);
   const started = Date.now();
   const child = spawn(command, args, {
@@ -46,6 +48,7 @@ async function measure(command, args, pageMatches) {
       HOME: home,
       XDG_DATA_HOME: join(home, "data"),
       XDG_STATE_HOME: join(home, "state"),
+      XDG_RUNTIME_DIR: join(home, "runtime"),
       QTWEBENGINE_DISABLE_SANDBOX: "1",
       QTWEBENGINE_REMOTE_DEBUGGING: `127.0.0.1:${port}`,
     },

@@ -103,3 +103,14 @@ export async function screenshot(page, name) {
 }
 
 export const texts = (page, selector) => page.$$eval(selector, (nodes) => nodes.map((node) => node.textContent.trim()));
+
+/** Records every toast text shown from now on (a later toast may replace one at once) in `window.shownToasts`. */
+export async function recordToasts(page) {
+  await page.evaluate(() => {
+    window.shownToasts = [];
+    new MutationObserver(() => {
+      const text = document.querySelector("[data-testid=toast]")?.textContent;
+      if (text && window.shownToasts.at(-1) !== text) window.shownToasts.push(text);
+    }).observe(document.body, { subtree: true, childList: true, characterData: true });
+  });
+}

@@ -3,7 +3,7 @@
 import assert from "node:assert/strict";
 import { after, before, describe, it } from "node:test";
 import { startReferenceService } from "../../ui/test-support/referenceService.mjs";
-import { draft, loadSignedIn, screenshot, seedGeneratedMeeting, testSession, texts, withGeneratedContent } from "./appShellScenes.mjs";
+import { draft, loadSignedIn, recordToasts, screenshot, seedGeneratedMeeting, testSession, texts, withGeneratedContent } from "./appShellScenes.mjs";
 
 const KESTOVA_GREEN = "rgb(15, 118, 110)";
 const WHITE = "rgb(255, 255, 255)";
@@ -18,17 +18,6 @@ async function openSideMenu(page) {
 async function closeSideMenu(page) {
   await page.click("[data-testid=side-menu-backdrop]", { offset: { x: 380, y: 300 } });
   await page.waitForSelector("[data-testid=side-menu]", { hidden: true });
-}
-
-/** Records every toast text shown from now on (a later toast may replace one at once). */
-async function recordToasts(page) {
-  await page.evaluate(() => {
-    window.shownToasts = [];
-    new MutationObserver(() => {
-      const text = document.querySelector("[data-testid=toast]")?.textContent;
-      if (text && window.shownToasts.at(-1) !== text) window.shownToasts.push(text);
-    }).observe(document.body, { subtree: true, childList: true, characterData: true });
-  });
 }
 
 /** The row of a list ("history-row", "continue-row") that shows `title`. */
@@ -132,7 +121,7 @@ export function appShellSuite(mode, start) {
       const note = await main.waitForSelector("[data-testid=note-screen]");
       const id = await note.evaluate((node) => node.dataset.noteId);
       assert.ok(id.startsWith("note_") && !before.has(id), `a new note opened: ${id}`);
-      assert.equal(await note.evaluate((node) => node.textContent), "New note");
+      assert.equal(await note.evaluate((node) => node.querySelector("h1").textContent), "New note");
       assert.ok(await main.$("[data-testid=title-back]"));
       assert.equal(await main.$("[data-testid=open-menu]"), null);
       await main.click("[data-testid=title-home]");

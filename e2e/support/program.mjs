@@ -40,11 +40,13 @@ export async function waitFor(probe, { timeoutMs = 30000, intervalMs = 100, what
 }
 
 export class Program {
-  constructor(child, browser, home, port) {
+  constructor(child, browser, home, port, env) {
     this.child = child;
     this.browser = browser;
     this.home = home;
     this.port = port;
+    /** The environment the program runs in: a later start with it hands over to this one. */
+    this.env = env;
     this.stdout = "";
     this.stderr = "";
     this.exit = new Promise((resolveExit) => child.once("exit", (code, signal) => resolveExit({ code, signal })));
@@ -93,24 +95,31 @@ export class Program {
   }
 }
 
-/** `command`: what to run instead of the program itself (it must start the program with this environment). */
-export async function startProgram({ env = {}, command = programPath } = {}) {
+/**
+ * `command`: what to run instead of the program itself (it must start the program with this
+ * environment); `args`: the program's arguments. Each program gets its own runtime folder, so
+ * it is the single running instance of its test whatever else runs on the machine.
+ */
+export async function startProgram({ env = {}, command = programPath, args = [] } = {}) {
   if (!process.env.DISPLAY) throw new Error("no X display: run the end-to-end suites through scripts/with-display.sh");
   const home = await mkdtemp(join(tmpdir(), "kestova-e2e-"));
   for (const dir of ["data", "state", "config", "Downloads"]) await mkdir(join(home, dir), { recursive: true });
+  await mkdir(join(home, "runtime"), { mode: 0o700 });
   const port = await freePort();
-  const child = spawn(command, [], {
-    env: {
-      ...process.env,
-      HOME: home,
-      XDG_DATA_HOME: join(home, "data"),
-      XDG_STATE_HOME: join(home, "state"),
-      XDG_CONFIG_HOME: join(home, "config"),
-      XDG_DOWNLOAD_DIR: join(home, "Downloads"),
-      QTWEBENGINE_DISABLE_SANDBOX: "1",
-      QTWEBENGINE_REMOTE_DEBUGGING: `127.0.0.1:${port}`,
-      ...env,
-    },
+  const programEnv = {
+    ...process.env,
+    HOME: home,
+    XDG_DATA_HOME: join(home, "data"),
+    XDG_STATE_HOME: join(home, "state"),
+    XDG_CONFIG_HOME: join(home, "config"),
+    XDG_DOWNLOAD_DIR: join(home, "Downloads"),
+    XDG_RUNTIME_DIR: join(home, "runtime"),
+    QTWEBENGINE_DISABLE_SANDBOX: "1",
+    QTWEBENGINE_REMOTE_DEBUGGING: `127.0.0.1:${port}`,
+    ...env,
+  };
+  const child = spawn(command, args, {
+    env: programEnv,
     stdio: ["ignore", "pipe", "pipe"],
     detached: true,
   });
@@ -124,7 +133,7 @@ export async function startProgram({ env = {}, command = programPath } = {}) {
       { what: "the program's remote debugging port" },
     );
     const browser = await puppeteer.connect({ browserURL, defaultViewport: null });
-    return new Program(child, browser, home, port);
+    return new Program(child, browser, home, port, programEnv);
   } catch (error) {
     process.kill(-child.pid, "SIGKILL");
     await rm(home, { recursive: true, force: true });

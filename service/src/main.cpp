@@ -4,6 +4,7 @@
 #include "accounts/users.hpp"
 #include "app/app.hpp"
 #include "http/server.hpp"
+#include "live/orphan_sweep.hpp"
 
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/signal_set.hpp>
@@ -72,6 +73,7 @@ int serve(const kestova::Options& options) {
   boost::asio::io_context ioc(int(options.threads));
   const auto port = kestova::start_http_server(ioc, app, options.port);
   app.base_url = "http://127.0.0.1:" + std::to_string(port);
+  kestova::start_orphan_sweep(ioc, app.live, std::chrono::seconds(options.live_orphan_grace_seconds));
 
   // Shutdown ends in bounded time: running work is told to stop, and whatever still
   // holds a thread after the grace period is cut off (SQLite's journal keeps the data whole).

@@ -1,6 +1,9 @@
 // Accounts, sign-in and tokens.
 #include "service_client.hpp"
 
+#include "common/crypto.hpp"
+#include "common/json.hpp"
+
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -153,6 +156,39 @@ TEST(Tokens, RenewedInTheLastFifthOfLife) {
   const auto with_renewed = get(svc.port(), kMeetings, renewed);
   EXPECT_EQ(with_renewed.status, 200u);
   EXPECT_EQ(with_renewed.header("x-new-token"), "") << "a renewed token has its whole life ahead";
+}
+
+// What a token says about itself (the service signs, it does not encrypt).
+json token_payload(const std::string& token) {
+  const auto first = token.find('.');
+  const auto second = token.find('.', first + 1);
+  return json::parse(crypto::base64url_decode(token.substr(first + 1, second - first - 1)).value());
+}
+
+TEST(Tokens, RenewalsEndAtTheSessionsMaximumAge) {
+  Service svc({"--session-max-age", "100", "--test-hooks"});
+  test_login(svc.port(), "gil");
+  auto mint = [&](std::int64_t signed_in_ago) {
+    return post(svc.port(), "/dev/token",
+                {{"username", "gil"}, {"expires_in", 10}, {"issued_ago", 90}, {"signed_in_ago", signed_in_ago}})
+        .body_json()["token"]
+        .get<std::string>();
+  };
+
+  const std::string ageing = mint(50);  // in its last tenth, signed in half a session ago: renewed
+  const auto young = get(svc.port(), kMeetings, ageing);
+  ASSERT_EQ(young.status, 200u);
+  const json renewed = token_payload(young.header("x-new-token"));
+  EXPECT_EQ(renewed["auth_time"], token_payload(ageing)["auth_time"]) << "renewal keeps the sign-in time";
+  EXPECT_LE(renewed["exp"].get<std::int64_t>() - renewed["auth_time"].get<std::int64_t>(), 100);
+
+  const auto near_the_end = get(svc.port(), kMeetings, mint(95));  // the session has 5 s left, the token 10
+  EXPECT_EQ(near_the_end.status, 200u);
+  EXPECT_EQ(near_the_end.header("x-new-token"), "") << "a successor could not outlive its predecessor";
+
+  const auto at_the_end = get(svc.port(), kMeetings, mint(105));  // the session ended 5 s ago
+  EXPECT_EQ(at_the_end.status, 401u);
+  EXPECT_EQ(at_the_end.body_json()["message"], "jwt expired");
 }
 
 TEST(Tokens, RealExpiryWithShortLifetime) {

@@ -61,9 +61,11 @@ unsigned status_of(const std::string& response) {
 // A client text frame (masked with a zero key, which leaves the payload as it is).
 std::string ws_text_frame(const std::string& payload) {
   std::string frame = "\x81";
-  frame.push_back(char(0x80 | 127));
-  for (int shift = 56; shift >= 0; shift -= 8) frame.push_back(char((payload.size() >> shift) & 0xff));
-  frame.append(4, '\0');
+  const int length_bytes = payload.size() < 126 ? 0 : payload.size() <= 0xffff ? 2 : 8;
+  frame.push_back(char(0x80 | (length_bytes == 0 ? int(payload.size()) : length_bytes == 2 ? 126 : 127)));
+  for (int shift = 8 * (length_bytes - 1); shift >= 0; shift -= 8)
+    frame.push_back(char((payload.size() >> shift) & 0xff));
+  frame.append(4, '\0');  // a zero mask
   return frame + payload;
 }
 
@@ -95,6 +97,20 @@ TEST(HostileWebSocket, AClientThatNeverReadsCannotGrowTheService) {
   ASSERT_TRUE(error.has_value());
   EXPECT_EQ((*error)["code"], "unsupported_type");
   EXPECT_LT((*error)["message"].get<std::string>().size(), 200u);
+}
+
+TEST(HostileWebSocket, FramesSentWithTheUpgradeRequestAreRead) {
+  Service svc;
+  const std::string token = test_login(svc.port(), "eager");
+  RawConnection ws(svc.port());
+  ASSERT_TRUE(ws.send(
+      "GET " + live_socket_target(token) +
+      " HTTP/1.1\r\nHost: 127.0.0.1\r\nUpgrade: websocket\r\n"
+      "Connection: Upgrade\r\nSec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\nSec-WebSocket-Version: 13\r\n\r\n" +
+      ws_text_frame(R"({"type":"meeting.start","language":"en"})")));
+  const std::string answer = ws.read_for(std::chrono::milliseconds(1500));
+  EXPECT_TRUE(answer.starts_with("HTTP/1.1 101")) << answer;
+  EXPECT_NE(answer.find("\"meeting.started\""), std::string::npos) << answer;
 }
 
 // Large bodies are only read for callers with a valid token; everyone else is answered

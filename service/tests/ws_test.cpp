@@ -56,11 +56,13 @@ class LiveSocket : public ::testing::Test {
           {"system", {{{"text", "The numbers look fine"}}}}}}});
   }
 
-  void start_service(const json& script) {
+  void start_service(const json& script, const std::vector<std::string>& more_args = {}) {
     script_dir_ = std::make_unique<TempDir>();
     const auto file = script_dir_->path() / "script.json";
     std::ofstream(file) << script.dump();
-    svc_ = std::make_unique<Service>(std::vector<std::string>{"--test-hooks", "--script", file.string()});
+    std::vector<std::string> args{"--test-hooks", "--script", file.string()};
+    args.insert(args.end(), more_args.begin(), more_args.end());
+    svc_ = std::make_unique<Service>(args);
     token_ = test_login(svc_->port(), "uma");
   }
 
@@ -106,6 +108,47 @@ TEST_F(LiveSocket, MissingOrBadTokenGetsAnErrorAndAPolicyClose) {
     EXPECT_TRUE(ws->closed()) << c.name;
     EXPECT_EQ(ws->close_code(), 1008) << c.name;
   }
+}
+
+TEST_F(LiveSocket, EndsWhenTheTokenThatOpenedItExpires) {
+  auto ws = connect(mint_token(svc_->port(), "uma", 2, 0));
+  ws->send(start_message());
+  ASSERT_TRUE(ws->next_of_type("meeting.started"));
+  const auto err = ws->next_of_type("error", 5s);
+  ASSERT_TRUE(err);
+  EXPECT_EQ((*err)["code"], "unauthorized");
+  EXPECT_EQ((*err)["message"], "jwt expired");
+  EXPECT_FALSE(ws->next(2s));
+  EXPECT_EQ(ws->close_code(), 1008);
+}
+
+TEST_F(LiveSocket, AMeetingWhoseSocketIsGoneIsForgottenAfterTheGraceAndCanStillBeResumed) {
+  start_service(json{{"tracks", {{"mic", {{{"text", "Hello"}}}}}}}, {"--live-orphan-grace", "1"});
+  auto live_meetings = [&] { return get(svc_->port(), "/dev/stats").body_json()["live_meetings"].get<int>(); };
+
+  auto kept = connect(token_);
+  start(*kept);
+  auto left = connect(token_);
+  const std::string id = start(*left);
+  left->send(audio_chunk(id, "mic", 0, kVoice));
+  left->close();
+  ASSERT_EQ(live_meetings(), 2);
+
+  int remaining = 2;
+  for (int i = 0; i < 100 && remaining != 1; ++i) {
+    std::this_thread::sleep_for(100ms);
+    remaining = live_meetings();
+  }
+  EXPECT_EQ(remaining, 1) << "the meeting whose socket is open stays, the other goes";
+
+  auto back = connect(token_);
+  back->send(resume_message(id));
+  const auto resumed = back->next_of_type("meeting.started");
+  ASSERT_TRUE(resumed);
+  EXPECT_EQ((*resumed)["resumed"], true);
+  back->send(audio_chunk(id, "mic", 1, kVoice));
+  for (const auto& frame : back->drain(1s)) EXPECT_NE(frame["type"], "error") << frame.dump();
+  EXPECT_EQ(live_meetings(), 2);
 }
 
 TEST_F(LiveSocket, StreamsAWavAndReceivesScriptedPartialAndFinalResults) {

@@ -22,7 +22,7 @@ fs::path xdg_base(const char* variable, const fs::path& fallback_below_home) {
 
 // Reads XDG_DOWNLOAD_DIR from user-dirs.dirs ("$HOME/…" or an absolute path).
 fs::path download_dir_from_user_dirs() {
-  std::ifstream in(xdg_base("XDG_CONFIG_HOME", ".config") / "user-dirs.dirs");
+  std::ifstream in(config_home() / "user-dirs.dirs");
   std::string line;
   while (std::getline(in, line)) {
     constexpr std::string_view prefix = "XDG_DOWNLOAD_DIR=\"";
@@ -38,7 +38,11 @@ fs::path download_dir_from_user_dirs() {
 
 fs::path home_dir() { return env_path("HOME"); }
 
-fs::path app_data_dir() { return xdg_base("XDG_DATA_HOME", ".local/share") / identity::kIdentifier; }
+fs::path data_home() { return xdg_base("XDG_DATA_HOME", ".local/share"); }
+
+fs::path config_home() { return xdg_base("XDG_CONFIG_HOME", ".config"); }
+
+fs::path app_data_dir() { return data_home() / identity::kIdentifier; }
 
 fs::path app_log_dir() { return xdg_base("XDG_STATE_HOME", ".local/state") / identity::kIdentifier / "logs"; }
 
@@ -48,10 +52,15 @@ fs::path downloads_dir() {
   return home_dir() / "Downloads";
 }
 
-fs::path resource_dir() {
+fs::path executable() {
   std::error_code ec;
   auto exe = fs::read_symlink("/proc/self/exe", ec);
-  return ec ? fs::current_path() : exe.parent_path();
+  return ec ? fs::path() : exe;
+}
+
+fs::path resource_dir() {
+  const fs::path exe = executable();
+  return exe.empty() ? fs::current_path() : exe.parent_path();
 }
 
 }  // namespace kestova::paths

@@ -1,14 +1,18 @@
 // Kestova Penvale: start-up of the desktop program.
 #include <QApplication>
+#include <QDir>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
 #include <memory>
 
+#include "deep_links/hand_over.h"
 #include "lib/identity.h"
 #include "lib/setup.h"
 #include "shell/desktop_program.h"
+#include "shell/instance_user.h"
 #include "shell/qt_text.h"
+#include "shell/single_instance.h"
 
 int main(int argc, char** argv) {
   using namespace kestova;
@@ -21,7 +25,19 @@ int main(int argc, char** argv) {
   QApplication::setDesktopFileName(qstr(identity::kIdentifier));
   QApplication::setQuitOnLastWindowClosed(false);
 
+  shell::HandOverMessage own{{}, QDir::currentPath().toStdString()};
+  for (const QString& argument : QCoreApplication::arguments()) own.arguments.push_back(argument.toStdString());
+  shell::SingleInstance instance(shell::instance_socket_path());
+  if (auto role = instance.claim(own); !role) {
+    std::cerr << "[deep-link] single instance unavailable, running on its own: " << role.error() << '\n';
+  } else if (*role == shell::StartRole::kHandedOver) {
+    return 0;
+  }
+
   shell::DesktopProgram program;
+  program.shell.set_start_links(deep_links::deep_links_among(own.arguments));
+  instance.on_hand_over(
+      [&program](const shell::HandOverMessage& later) { deep_links::hand_over(program.app, later.arguments); });
   if (auto ready = run_setup(program.app); !ready) {
     std::cerr << "fatal: set-up failed: " << ready.error() << '\n';
     return 1;

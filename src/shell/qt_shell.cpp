@@ -287,6 +287,7 @@ CommandOutcome QtShell::run_window_operation(AppWindow& w, std::string_view op, 
     if (!url.is_string()) return std::unexpected(std::string("url must be a text"));
     return done(open_url(url.get<std::string>()));
   }
+  if (op == "deep_link.get_current") return start_links_.empty() ? Json() : Json(start_links_);
   if (op == "window.is_maximized") return Json(w.isMaximized());
   if (op == "window.is_visible") return Json(w.isVisible());
   return std::unexpected("Unsupported window operation " + std::string(op));

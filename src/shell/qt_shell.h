@@ -52,7 +52,11 @@ class QtShell final : public Shell {
   [[nodiscard]] ShellStatus reveal_item_in_folder(std::string_view path) override;
   void exit(int code) override;
 
-  // Operations a page asks for: on its own window ("window.minimize", …) and the opener ("opener.open_url").
+  // The deep links among the arguments this program was started with.
+  void set_start_links(std::vector<std::string> links) { start_links_ = std::move(links); }
+
+  // Operations a page asks for: on its own window ("window.minimize", …), the opener
+  // ("opener.open_url") and the deep links that started the program ("deep_link.get_current").
   [[nodiscard]] CommandOutcome run_window_operation(AppWindow& window, std::string_view operation, const Json& args);
   // Delivers an event to every page that listens. Main thread.
   void deliver_event(const QString& name, const QString& payload_json);
@@ -73,6 +77,7 @@ class QtShell final : public Shell {
   std::unique_ptr<QMenu> tray_menu_;
   std::unique_ptr<QSystemTrayIcon> tray_;
   TrayConfig tray_config_;
+  std::vector<std::string> start_links_;
   std::mutex quitting_mutex_;
   bool quitting_ = false;
 };

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "support/fake_shell.h"
 #include "support/temp_home.h"
 
@@ -55,6 +58,23 @@ TEST_F(SetupTest, ATrayThatCannotBeMadeEndsSetUpWithItsError) {
   auto result = run_setup(app);
   ASSERT_FALSE(result.has_value());
   EXPECT_EQ(result.error(), "Missing default window icon");
+}
+
+TEST_F(SetupTest, RegistersTheKestovaSchemeForTheUser) {
+  ASSERT_TRUE(run_setup(app));
+  EXPECT_TRUE(std::filesystem::is_regular_file(home.data_home() / "applications" / "com.kestova.mirelux.desktop"));
+  EXPECT_TRUE(std::filesystem::is_regular_file(home.root() / "config" / "mimeapps.list"));
+}
+
+TEST_F(SetupTest, ASchemeThatCannotBeRegisteredIsReportedAndSetUpGoesOn) {
+  std::filesystem::create_directories(home.data_home());
+  std::ofstream(home.data_home() / "applications") << "a file where the folder should be";
+  ::testing::internal::CaptureStderr();
+  const auto result = run_setup(app);
+  const std::string log = ::testing::internal::GetCapturedStderr();
+  ASSERT_TRUE(result);
+  EXPECT_NE(log.find("[deep-link] register_all failed: Failed to create "), std::string::npos) << log;
+  EXPECT_TRUE(shell.windows["main"].close_handler);
 }
 
 TEST_F(SetupTest, WindowsThatDoNotExistAreSkipped) {

@@ -16,3 +16,13 @@ export function newNoteId(nowMs: number = Date.now()): string {
 export function newCaptureSessionId(nowMs: number = Date.now()): string {
   return `cs_${nowMs.toString(36)}_${randomBase36(7)}`;
 }
+
+/** "user_" + milliseconds + "_" + 5 random base-36 characters: a template made on this device. */
+export function newUserTemplateId(nowMs: number = Date.now()): string {
+  return `user_${nowMs}_${randomBase36(5)}`;
+}
+
+/** "sec_" + milliseconds + "_" + 4 random base-36 characters: a section added to a template. */
+export function newTemplateSectionId(nowMs: number = Date.now()): string {
+  return `sec_${nowMs}_${randomBase36(4)}`;
+}

@@ -31,12 +31,20 @@ export interface ShellOpener {
   openUrl(url: string): Promise<void>;
 }
 
+export interface ShellDeepLink {
+  /** The "kestova" links the program was started with; null when there were none. */
+  getCurrent(): Promise<string[] | null>;
+  /** Each batch of links that a later start of the program handed over. */
+  onOpenUrl(handler: (urls: unknown) => void): Promise<Unlisten>;
+}
+
 export interface KestovaShell {
   invoke(command: string, args?: Record<string, unknown>): Promise<unknown>;
   listen(event: string, handler: (payload: unknown) => void): Promise<Unlisten>;
   emit(event: string, payload: unknown): Promise<void>;
   window: ShellWindowOperations;
   opener: ShellOpener;
+  deepLink: ShellDeepLink;
   config: ShellConfig;
 }
 
@@ -87,6 +95,11 @@ export async function openExternalUrl(url: string): Promise<void> {
   const s = shell();
   if (s) return s.opener.openUrl(url);
   window.open(url, "_blank", "noopener,noreferrer");
+}
+
+/** The shell's deep-link operations; absent outside the desktop shell. */
+export function shellDeepLink(): ShellDeepLink | undefined {
+  return shell()?.deepLink;
 }
 
 /** Service addresses handed over by the shell before any script ran (empty outside it). */

@@ -3,6 +3,7 @@ import { App } from "./App";
 import "../style/index.css";
 import "./shell.css";
 import "./signIn.css";
+import "../templates/templates.css";
 
 const container = document.getElementById("root");
 if (container) createRoot(container).render(<App />);

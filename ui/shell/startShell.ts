@@ -1,10 +1,12 @@
 // What a window starts when the interface mounts: the stored sign-in and notes, the toast for
-// notices of the lower layers, the interface language, and in the main window the return-home
-// rules and the meeting-list sync. Returns the function that stops it all.
+// notices of the lower layers, the interface language, the deep-link intake, and in the main
+// window the return-home rules and the meeting-list sync. Returns the function that stops it all.
 import { startMeetingListSync } from "../notes/meetingListSync";
 import { notesStore } from "../notes/notesStore";
 import { authStore } from "../service/authStore";
 import { setToastSink } from "../service/toastSink";
+import { invoke, isInsideDesktopShell } from "./bridge";
+import { startDeepLinkIntake } from "./deepLinkIntake";
 import { followLocaleSetting } from "./localeSync";
 import { returnHomeOnChanges } from "./homeReturn";
 import { goHome } from "./navigation";
@@ -15,13 +17,27 @@ import { PRODUCT_NAME } from "./untranslatedTexts";
 import { setWindowTitle } from "./windowControls";
 import { isRecordingFloatWindow } from "./windowKind";
 
+function startLinkIntake(): () => void {
+  if (!isInsideDesktopShell()) return () => {};
+  return startDeepLinkIntake({
+    loadOperations: () => import("./deepLinkOperations"),
+    // Links complete a Microsoft sign-in started from this window; none is pending in this
+    // build, so every link is passed over and only the main window comes back.
+    handleLink: () => undefined,
+    restoreMainWindow: () => invoke("restore_main_window_command"),
+    reportSetupFailure: (error) => console.error("[oauth] deep link init failed:", error),
+  });
+}
+
 export function startShell(): () => void {
   setToastSink(showToast);
   const stopLocale = followLocaleSetting(notesStore);
   authStore.getState().hydrate();
   void notesStore.getState().hydrate();
+  const stopLinkIntake = startLinkIntake();
   if (isRecordingFloatWindow()) {
     return () => {
+      stopLinkIntake();
       stopLocale();
       setToastSink(null);
     };
@@ -32,6 +48,7 @@ export function startShell(): () => void {
   return () => {
     stopSync();
     stopHomeReturn();
+    stopLinkIntake();
     stopLocale();
     setToastSink(null);
   };

@@ -9,6 +9,13 @@ const supplementary = {
     en: "{provider} sign-in is not available in this version yet.",
     zh: "此版本暂不支持 {provider} 登录。",
   },
+  sectionKindSummary: { en: "Summary", zh: "摘要" },
+  sectionKindKeyPoints: { en: "Key points", zh: "要点" },
+  sectionKindDecisions: { en: "Decisions", zh: "决策" },
+  sectionKindActionItems: { en: "Action items", zh: "待办事项" },
+  sectionKindRisks: { en: "Risks", zh: "风险" },
+  sectionKindFollowUp: { en: "Follow-up", zh: "跟进" },
+  sectionKind: { en: "Section kind", zh: "段落类型" },
 } satisfies Record<string, Record<Locale, string>>;
 
 export type SupplementaryKey = keyof typeof supplementary;

@@ -57,7 +57,7 @@ std::string prepare_data_dir(const Options& o) {
 App::App(Options opts)
     : options(std::move(opts)),
       store(prepare_data_dir(options)),
-      jwt(load_or_create_signing_secret(options.data_dir), options.token_ttl_seconds),
+      jwt(load_or_create_signing_secret(options.data_dir), options.token_ttl_seconds, options.session_max_age_seconds),
       cors(options.cors_origins),
       hooks(options.test_hooks),
       recogniser(make_recogniser(options)),

@@ -21,7 +21,8 @@ std::expected<T, std::string> number(std::string_view flag, std::string_view tex
 std::string usage() {
   return "usage: kestova-local-service --data DIR [--port P] [--recogniser scripted|pocketsphinx|none]\n"
          "                            [--script FILE] [--test-hooks]\n"
-         "                            [--token-ttl SECONDS] [--google-transaction-ttl SECONDS]\n"
+         "                            [--token-ttl SECONDS] [--session-max-age SECONDS]\n"
+         "                            [--google-transaction-ttl SECONDS] [--live-orphan-grace SECONDS]\n"
          "                            [--cors-origin ORIGIN]... [--threads N]\n"
          "       kestova-local-service --data DIR --create-user NAME   (password read from standard input)\n";
 }
@@ -40,8 +41,9 @@ std::expected<Options, std::string> parse_options(int argc, char** argv) {
     } else if (arg == "--test-hooks") {
       o.test_hooks = true;
     } else if (arg == "--port" || arg == "--data" || arg == "--create-user" || arg == "--script" ||
-               arg == "--recogniser" || arg == "--token-ttl" || arg == "--google-transaction-ttl" ||
-               arg == "--cors-origin" || arg == "--threads") {
+               arg == "--recogniser" || arg == "--token-ttl" || arg == "--session-max-age" ||
+               arg == "--google-transaction-ttl" || arg == "--live-orphan-grace" || arg == "--cors-origin" ||
+               arg == "--threads") {
       auto v = value();
       if (!v) return std::unexpected(v.error());
       if (arg == "--port") {
@@ -68,10 +70,18 @@ std::expected<Options, std::string> parse_options(int argc, char** argv) {
         auto n = number<std::int64_t>(arg, *v, 5, 365LL * 24 * 3600);
         if (!n) return std::unexpected(n.error());
         o.token_ttl_seconds = *n;
+      } else if (arg == "--session-max-age") {
+        auto n = number<std::int64_t>(arg, *v, 5, 10 * 365LL * 24 * 3600);
+        if (!n) return std::unexpected(n.error());
+        o.session_max_age_seconds = *n;
       } else if (arg == "--google-transaction-ttl") {
         auto n = number<std::int64_t>(arg, *v, 1, 24 * 3600);
         if (!n) return std::unexpected(n.error());
         o.google_transaction_ttl_seconds = *n;
+      } else if (arg == "--live-orphan-grace") {
+        auto n = number<std::int64_t>(arg, *v, 1, 24 * 3600);
+        if (!n) return std::unexpected(n.error());
+        o.live_orphan_grace_seconds = *n;
       } else if (arg == "--cors-origin") {
         o.cors_origins.emplace_back(*v);
       } else {

@@ -20,8 +20,10 @@ struct Options {
   RecogniserChoice recogniser = RecogniserChoice::none;  // scripted whenever a script is given
   bool test_hooks = false;
   std::int64_t token_ttl_seconds = 24 * 3600;
+  std::int64_t session_max_age_seconds = 30 * 24 * 3600;  // renewals end this long after the sign-in
   std::int64_t google_transaction_ttl_seconds = 600;
-  std::vector<std::string> cors_origins;  // added to the loopback origins
+  std::int64_t live_orphan_grace_seconds = 600;  // a live meeting's record outlives its socket this long
+  std::vector<std::string> cors_origins;         // added to the loopback origins
   unsigned threads = 2;
   bool help = false;
 };

@@ -144,7 +144,9 @@ Response mint_token(RouteContext& ctx) {
   const auto now = now_seconds();
   const auto iat = now - optional_integer(body, "issued_ago").value_or(0);
   const auto exp = now + optional_integer(body, "expires_in").value_or(ctx.app.jwt.ttl_seconds());
-  return Response::json_body(200, {{"token", ctx.app.jwt.issue(user->id, user->username, iat, exp)}});
+  const auto signed_in = now - optional_integer(body, "signed_in_ago").value_or(now - iat);
+  return Response::json_body(
+      200, {{"token", ctx.app.jwt.issue(TokenClaims{user->id, user->username, iat, exp, signed_in})}});
 }
 
 // Seeds a finished meeting with a transcript, for tests and benchmarks of the meeting

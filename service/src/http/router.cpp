@@ -93,8 +93,7 @@ Response Router::dispatch(App& app, Request& req) const {
       if (!known) return error(found->style, 401, token_error_message(TokenError::invalid));
       ctx.claims = *claims;
       Response res = found->handler(ctx);
-      if (JwtSigner::needs_renewal(*claims, now))
-        res.headers.emplace_back("X-New-Token", app.jwt.issue(claims->user_id, claims->username));
+      if (app.jwt.needs_renewal(*claims, now)) res.headers.emplace_back("X-New-Token", app.jwt.renew(*claims, now));
       return res;
     }
     return found->handler(ctx);

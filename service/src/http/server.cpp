@@ -116,7 +116,9 @@ class HttpSession final : public std::enable_shared_from_this<HttpSession> {
       }
       app_.hooks.count("GET " + req->path);
       stream_.expires_never();
-      start_live_socket(stream_.release_socket(), app_, std::move(raw), *req, std::move(slot_));
+      // Bytes read past the upgrade request are the client's first frames.
+      std::string pipelined = beast::buffers_to_string(buffer_.data());
+      start_live_socket(stream_.release_socket(), app_, std::move(raw), *req, std::move(pipelined), std::move(slot_));
       return;
     }
 

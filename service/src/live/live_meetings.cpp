@@ -8,11 +8,13 @@ std::shared_ptr<LiveMeeting> LiveMeetings::get_or_create(std::int64_t meeting_id
                                                          const std::function<std::shared_ptr<LiveMeeting>()>& make) {
   {
     std::lock_guard lock(mutex_);
-    if (auto it = meetings_.find(meeting_id); it != meetings_.end()) return it->second;
+    if (auto it = meetings_.find(meeting_id); it != meetings_.end() && !it->second->evicted) return it->second;
   }
   auto made = make();
   std::lock_guard lock(mutex_);
-  return meetings_.try_emplace(meeting_id, std::move(made)).first->second;
+  auto& slot = meetings_[meeting_id];
+  if (!slot || slot->evicted) slot = std::move(made);
+  return slot;
 }
 
 void LiveMeetings::forget(std::int64_t meeting_id) {
@@ -23,6 +25,31 @@ void LiveMeetings::forget(std::int64_t meeting_id) {
 std::size_t LiveMeetings::size() const {
   std::lock_guard lock(mutex_);
   return meetings_.size();
+}
+
+std::size_t LiveMeetings::evict_orphans(std::chrono::steady_clock::time_point now,
+                                        std::chrono::steady_clock::duration grace) {
+  std::vector<std::shared_ptr<LiveMeeting>> all;
+  {
+    std::lock_guard lock(mutex_);
+    for (const auto& [id, meeting] : meetings_) all.push_back(meeting);
+  }
+  std::vector<std::shared_ptr<LiveMeeting>> expired;
+  for (const auto& meeting : all) {
+    std::lock_guard lock(meeting->mutex);
+    if (!meeting->owner.expired()) {
+      meeting->orphaned_since.reset();
+    } else if (!meeting->orphaned_since) {
+      meeting->orphaned_since = now;
+    } else if (now - *meeting->orphaned_since >= grace) {
+      meeting->evicted = true;
+      expired.push_back(meeting);
+    }
+  }
+  std::lock_guard lock(mutex_);
+  for (const auto& meeting : expired)
+    if (auto it = meetings_.find(meeting->id); it != meetings_.end() && it->second == meeting) meetings_.erase(it);
+  return expired.size();
 }
 
 void LiveMeetings::add_socket(const std::weak_ptr<LiveSocket>& socket) {

@@ -8,6 +8,8 @@
 #include "live/recogniser.hpp"
 #include "live/recognition_pool.hpp"
 
+#include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -38,18 +40,26 @@ struct LiveMeeting {
   std::string language;                                 // the recogniser session's; empty until one is opened
   std::optional<RecogniserProblem> recogniser_problem;  // why that session recognises nothing
   std::weak_ptr<LiveSocket> owner;
-  std::shared_ptr<RecognitionLane> lane;
+  std::optional<std::chrono::steady_clock::time_point> orphaned_since;  // first seen without its socket
+  std::atomic<bool> evicted = false;  // set under `mutex`: whoever finds it set takes a new record
+  // One lane and recogniser session per track, so that the tracks are recognised side by side.
+  std::map<std::string, std::shared_ptr<RecognitionLane>> lanes;
   InsightTracker insights;
   std::map<std::string, std::size_t> finals;  // per track, for segment ids
 };
 
 class LiveMeetings final {
  public:
-  // The live record of a meeting, created by make() when this process has none.
+  // The live record of a meeting, created by make() when this process has none (or only an
+  // evicted one).
   std::shared_ptr<LiveMeeting> get_or_create(std::int64_t meeting_id,
                                              const std::function<std::shared_ptr<LiveMeeting>()>& make);
   void forget(std::int64_t meeting_id);
   [[nodiscard]] std::size_t size() const;
+  // Forgets meetings that have been without a socket for at least `grace`, as seen by earlier
+  // calls: their recogniser sessions are the service's largest holding. A later resume
+  // builds the record again from the store. Returns how many were forgotten.
+  std::size_t evict_orphans(std::chrono::steady_clock::time_point now, std::chrono::steady_clock::duration grace);
 
   void add_socket(const std::weak_ptr<LiveSocket>& socket);
   [[nodiscard]] std::vector<std::shared_ptr<LiveSocket>> sockets(std::optional<std::int64_t> meeting_id);

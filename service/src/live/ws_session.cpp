@@ -11,14 +11,18 @@
 #include <boost/asio/post.hpp>
 #include <boost/asio/steady_timer.hpp>
 #include <boost/beast/core.hpp>
+#include <boost/beast/http/write.hpp>
 #include <boost/beast/websocket.hpp>
 
+#include <atomic>
 #include <deque>
+#include <expected>
 #include <iostream>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <set>
+#include <sstream>
 #include <utility>
 
 namespace kestova {
@@ -106,9 +110,12 @@ json tracks_of(const json& msg, const json& fallback) {
 class WsSession final : public LiveSocket, public std::enable_shared_from_this<WsSession> {
  public:
   WsSession(tcp::socket&& socket, App& app, std::shared_ptr<void> connection_slot)
-      : ws_(std::move(socket)), app_(app), connection_slot_(std::move(connection_slot)) {}
+      : ws_(std::move(socket)),
+        app_(app),
+        connection_slot_(std::move(connection_slot)),
+        expiry_timer_(ws_.get_executor()) {}
 
-  void start(http::request<http::string_body> upgrade, const Request& req) {
+  void start(http::request<http::string_body> upgrade, const Request& req, std::string pipelined) {
     const auto now = now_seconds();
     auto claims = app_.jwt.verify(req.query_value("access_token"), now);
     if (claims && !app_.store.run([&](Db& db) { return find_user(db, claims->user_id).has_value(); }))
@@ -122,7 +129,14 @@ class WsSession final : public LiveSocket, public std::enable_shared_from_this<W
     ws_.set_option(websocket::stream_base::decorator(
         [](websocket::response_type& res) { res.set(http::field::server, "kestova-local-service"); }));
     ws_.read_message_max(kMaxFrameBytes);
-    ws_.async_accept(upgrade, [self = shared_from_this()](beast::error_code ec) { self->on_accept(ec); });
+    auto on_accept = [self = shared_from_this()](beast::error_code ec) { self->on_accept(ec); };
+    if (pipelined.empty()) return ws_.async_accept(upgrade, std::move(on_accept));
+    // The stream takes already-read bytes only together with the request they follow, so
+    // both go in as text; what does not fit its read buffer ends the connection.
+    std::ostringstream request_text;
+    request_text << upgrade;
+    handshake_bytes_ = request_text.str() + pipelined;
+    ws_.async_accept(net::buffer(handshake_bytes_), std::move(on_accept));
   }
 
   void inject_error(std::string code, std::string message) override {
@@ -163,7 +177,22 @@ class WsSession final : public LiveSocket, public std::enable_shared_from_this<W
       return;
     }
     app_.live.add_socket(weak_from_this());
+    close_when_token_expires();
     read_when_ready();
+  }
+
+  // The token that opened the socket stops being valid at some point; the socket ends then,
+  // and the client opens a new one with its renewed token.
+  void close_when_token_expires() {
+    const auto seconds_left = app_.jwt.valid_until(*claims_) - now_seconds();
+    expiry_timer_.expires_after(std::chrono::seconds(std::max<std::int64_t>(seconds_left, 0)));
+    expiry_timer_.async_wait([weak = weak_from_this()](beast::error_code ec) {
+      auto self = weak.lock();
+      if (ec || !self || self->dropped_) return;
+      const std::string text = token_error_message(TokenError::expired);
+      self->send_error("unauthorized", text);
+      self->close_after_writes(websocket::close_reason(websocket::close_code::policy_error, text));
+    });
   }
 
   // Reading stops while the send queue is full (a client that does not read) or the meeting's
@@ -262,30 +291,48 @@ class WsSession final : public LiveSocket, public std::enable_shared_from_this<W
   // speech is not recognised, if it is not.
   std::optional<RecogniserProblem> open_meeting(std::int64_t id, bool save_audio, const std::string& language,
                                                 const std::map<std::string, std::size_t>& finals) {
-    auto live = app_.live.get_or_create(id, [&] {
+    auto make = [&] {
       auto m = std::make_shared<LiveMeeting>();
       m->id = id;
       m->user_id = claims_->user_id;
       m->save_audio = save_audio;
       m->finals = finals;
-      m->lane = open_recognition_lane(app_.recognition, app_.store, m);
       return m;
-    });
+    };
+    std::shared_ptr<LiveMeeting> live;
     std::optional<RecogniserProblem> problem;
-    {
+    for (;;) {
+      live = app_.live.get_or_create(id, make);
       std::lock_guard lock(live->mutex);
+      if (live->evicted) continue;  // forgotten just now: the next lookup makes a new one
       live->owner = weak_from_this();
       if (live->language != language) {
-        auto session = app_.recogniser->open(RecogniserStart{id, language, live->finals});
-        live->recogniser_problem = session ? std::nullopt : std::optional(session.error());
-        live->lane->replace_session(session ? std::move(*session) : nullptr);
         live->language = language;
+        // Opening is cheap (models load with the first audio), and tells whether speech will be recognised.
+        live->recogniser_problem.reset();
+        if (auto probe = open_session(*live); !probe) live->recogniser_problem = probe.error();
+        for (auto& [track, lane] : live->lanes) lane->replace_session(open_session(*live).value_or(nullptr));
       }
       problem = live->recogniser_problem;
+      break;
     }
     std::lock_guard lock(open_mutex_);
     open_[id] = std::move(live);
     return problem;
+  }
+
+  std::expected<std::unique_ptr<RecogniserSession>, RecogniserProblem> open_session(const LiveMeeting& live) {
+    return app_.recogniser->open(RecogniserStart{live.id, live.language, live.finals});
+  }
+
+  // The track's lane, opened with its first audio. Called with the meeting's lock held.
+  RecognitionLane& track_lane(const std::shared_ptr<LiveMeeting>& live, const std::string& track) {
+    auto& lane = live->lanes[track];
+    if (!lane) {
+      lane = open_recognition_lane(app_.recognition, app_.store, live);
+      lane->replace_session(open_session(*live).value_or(nullptr));
+    }
+    return *lane;
   }
 
   void announce_started(std::int64_t id, bool resumed, const json& tracks) {
@@ -338,6 +385,7 @@ class WsSession final : public LiveSocket, public std::enable_shared_from_this<W
       throw MessageError{"invalid_chunk", "data must be base64 of 6400 bytes of 16-bit PCM"};
 
     auto samples = pcm_samples(*pcm);
+    RecognitionLane* lane = nullptr;
     {
       std::lock_guard lock(meeting->mutex);
       if (meeting->owner.lock().get() != this) {
@@ -352,11 +400,12 @@ class WsSession final : public LiveSocket, public std::enable_shared_from_this<W
         app_.live.forget(id);
         throw MessageError{"meeting_not_found", "Meeting not found"};
       }
+      lane = &track_lane(meeting, track);
     }
     // While reading waits for room, the lane's callback is what keeps this session alive.
-    const bool room = meeting->lane->push(
-        AudioBlock{track, timestamp, std::move(samples)},
-        [self = shared_from_this()] { net::post(self->ws_.get_executor(), [self] { self->resume_reading(); }); });
+    const bool room = lane->push(AudioBlock{track, timestamp, std::move(samples)}, [self = shared_from_this()] {
+      net::post(self->ws_.get_executor(), [self] { self->resume_reading(); });
+    });
     waiting_for_room_ = !room;
     if (app_.hooks.chunk_triggers_drop()) drop();
   }
@@ -373,12 +422,23 @@ class WsSession final : public LiveSocket, public std::enable_shared_from_this<W
     app_.store.run([&](Db& db) { set_meeting_stopping(db, id, note); });
     send({{"type", "meeting.stopping"}, {"meeting_id", mid}});
     forget_meeting(id);
-    // Completed once the recogniser has settled the audio still queued for it.
-    meeting->lane->finish([self = shared_from_this(), id, mid] {
+    // Completed once the recogniser has settled the audio still queued for it on every track.
+    auto complete = [self = shared_from_this(), id, mid] {
       self->app_.store.run([&](Db& db) { complete_meeting(db, id); });
       self->app_.live.forget(id);
       self->post({json{{"type", "meeting.completed"}, {"meeting_id", mid}}});
-    });
+    };
+    std::vector<std::shared_ptr<RecognitionLane>> lanes;
+    {
+      std::lock_guard lock(meeting->mutex);
+      for (const auto& [track, lane] : meeting->lanes) lanes.push_back(lane);
+    }
+    if (lanes.empty()) return complete();
+    auto unsettled = std::make_shared<std::atomic<std::size_t>>(lanes.size());
+    for (const auto& lane : lanes)
+      lane->finish([unsettled, complete] {
+        if (--*unsettled == 0) complete();
+      });
   }
 
   void send_error(const std::string& code, const std::string& message) {
@@ -441,6 +501,8 @@ class WsSession final : public LiveSocket, public std::enable_shared_from_this<W
   websocket::stream<beast::tcp_stream> ws_;
   App& app_;
   std::shared_ptr<void> connection_slot_;  // counts this socket against the listener's limits
+  std::string handshake_bytes_;            // read by the accept under way
+  net::steady_timer expiry_timer_;
   beast::flat_buffer buffer_;
   std::deque<std::string> queue_;
   std::size_t queued_bytes_ = 0;
@@ -460,8 +522,9 @@ class WsSession final : public LiveSocket, public std::enable_shared_from_this<W
 }  // namespace
 
 void start_live_socket(tcp::socket&& socket, App& app, http::request<http::string_body> upgrade, const Request& req,
-                       std::shared_ptr<void> connection_slot) {
-  std::make_shared<WsSession>(std::move(socket), app, std::move(connection_slot))->start(std::move(upgrade), req);
+                       std::string pipelined, std::shared_ptr<void> connection_slot) {
+  std::make_shared<WsSession>(std::move(socket), app, std::move(connection_slot))
+      ->start(std::move(upgrade), req, std::move(pipelined));
 }
 
 }  // namespace kestova

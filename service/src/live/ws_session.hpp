@@ -9,15 +9,17 @@
 #include <boost/beast/http/string_body.hpp>
 
 #include <memory>
+#include <string>
 
 namespace kestova {
 
 struct App;
 
-// Takes over an accepted connection whose request asks for a WebSocket upgrade;
-// connection_slot (the listener's count of open connections) is held until it closes.
+// Takes over an accepted connection whose request asks for a WebSocket upgrade; `pipelined`
+// is what the client sent after the request and was already read. connection_slot (the
+// listener's count of open connections) is held until it closes.
 void start_live_socket(boost::asio::ip::tcp::socket&& socket, App& app,
                        boost::beast::http::request<boost::beast::http::string_body> upgrade, const Request& req,
-                       std::shared_ptr<void> connection_slot);
+                       std::string pipelined, std::shared_ptr<void> connection_slot);
 
 }  // namespace kestova

@@ -24,16 +24,23 @@ const char* token_error_message(TokenError error) {
 
 std::string JwtSigner::issue(std::int64_t user_id, const std::string& username) const {
   const std::int64_t now = now_seconds();
-  return issue(user_id, username, now, now + ttl_);
+  return issue(TokenClaims{user_id, username, now, std::min(now + ttl_, now + max_session_age_), now});
 }
 
-std::string JwtSigner::issue(std::int64_t user_id, const std::string& username, std::int64_t issued_at,
-                             std::int64_t expires_at) const {
+std::string JwtSigner::renew(const TokenClaims& claims, std::int64_t now) const {
+  TokenClaims next = claims;
+  next.issued_at = now;
+  next.expires_at = std::min(now + ttl_, session_end(claims));
+  return issue(next);
+}
+
+std::string JwtSigner::issue(const TokenClaims& claims) const {
   static const std::string header = crypto::base64url_encode(R"({"alg":"HS256","typ":"JWT"})");
-  const nlohmann::json payload = {{"sub", std::to_string(user_id)},
-                                  {"name", username},
-                                  {"iat", issued_at},
-                                  {"exp", expires_at},
+  const nlohmann::json payload = {{"sub", std::to_string(claims.user_id)},
+                                  {"name", claims.username},
+                                  {"iat", claims.issued_at},
+                                  {"exp", claims.expires_at},
+                                  {"auth_time", claims.signed_in_at},
                                   {"jti", crypto::random_token(12)}};
   std::string signing_input = header + "." + crypto::base64url_encode(payload.dump());
   const std::string signature = crypto::base64url_encode(crypto::hmac_sha256(secret_, signing_input));
@@ -66,16 +73,18 @@ std::expected<TokenClaims, TokenError> JwtSigner::verify(std::string_view token,
     claims.username = payload.value("name", "");
     claims.issued_at = payload.at("iat").get<std::int64_t>();
     claims.expires_at = payload.at("exp").get<std::int64_t>();
+    // Tokens from before sign-in times were recorded count from their own issue.
+    claims.signed_in_at = payload.value("auth_time", claims.issued_at);
   } catch (const std::exception&) {
     return std::unexpected(TokenError::invalid);
   }
-  if (claims.expires_at <= now) return std::unexpected(TokenError::expired);
+  if (valid_until(claims) <= now) return std::unexpected(TokenError::expired);
   return claims;
 }
 
-bool JwtSigner::needs_renewal(const TokenClaims& claims, std::int64_t now) {
+bool JwtSigner::needs_renewal(const TokenClaims& claims, std::int64_t now) const {
   const std::int64_t life = claims.expires_at - claims.issued_at;
-  return life > 0 && (claims.expires_at - now) * 5 <= life;
+  return life > 0 && (claims.expires_at - now) * 5 <= life && claims.expires_at < session_end(claims);
 }
 
 std::string bearer_token(std::string_view authorization) {

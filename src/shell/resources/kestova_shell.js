@@ -50,27 +50,29 @@
     return call(function (b, id) { b.windowOperation(id, operation, JSON.stringify(args || {})); });
   }
 
+  function listen(event, handler) {
+    var name = String(event);
+    var set = handlers.get(name);
+    if (!set) {
+      set = new Set();
+      handlers.set(name, set);
+      withBridge(function (b) { b.listen(name, true); });
+    }
+    set.add(handler);
+    return Promise.resolve(function unlisten() {
+      var current = handlers.get(name);
+      if (!current || !current.delete(handler) || current.size > 0) return;
+      handlers.delete(name);
+      withBridge(function (b) { b.listen(name, false); });
+    });
+  }
+
   window.kestovaShell = Object.freeze({
     config: Object.freeze(config),
     invoke: function (command, args) {
       return call(function (b, id) { b.invoke(id, String(command), JSON.stringify(args === undefined ? {} : args)); });
     },
-    listen: function (event, handler) {
-      var name = String(event);
-      var set = handlers.get(name);
-      if (!set) {
-        set = new Set();
-        handlers.set(name, set);
-        withBridge(function (b) { b.listen(name, true); });
-      }
-      set.add(handler);
-      return Promise.resolve(function unlisten() {
-        var current = handlers.get(name);
-        if (!current || !current.delete(handler) || current.size > 0) return;
-        handlers.delete(name);
-        withBridge(function (b) { b.listen(name, false); });
-      });
-    },
+    listen: listen,
     emit: function (event, payload) {
       return call(function (b, id) { b.emitEvent(id, String(event), JSON.stringify(payload === undefined ? null : payload)); });
     },
@@ -91,6 +93,12 @@
     }),
     opener: Object.freeze({
       openUrl: function (url) { return windowOp("opener.open_url", { url: String(url) }); }
+    }),
+    // Links of the "kestova" scheme: those the program was started with (null when none), and
+    // each batch handed over by a later start.
+    deepLink: Object.freeze({
+      getCurrent: function () { return windowOp("deep_link.get_current"); },
+      onOpenUrl: function (handler) { return listen("deep-link://new-url", handler); }
     })
   });
 })();

@@ -1,5 +1,5 @@
-// The signed-in main window: side menu, title bar and content, with the dialogs and the toast
-// over them.
+// The signed-in main window: side menu, title bar and content, with the dialogs (settings,
+// template manager, confirmation) and the toast over them.
 import { useEffect } from "react";
 import { useUi } from "../hooks";
 import { quickNote } from "../navigation";
@@ -7,6 +7,7 @@ import { attachQuickNoteShortcut } from "../shortcuts";
 import { ConfirmDialog } from "./ConfirmDialog";
 import { MainContent } from "./MainContent";
 import { SettingsPlaceholder } from "./SettingsPlaceholder";
+import { TemplateManager } from "../../templates/components/TemplateManager";
 import { SideMenu } from "./SideMenu";
 import { TitleBar } from "./TitleBar";
 import { Toast } from "./Toast";
@@ -20,6 +21,7 @@ export function MainLayout() {
       <TitleBar navigation />
       <MainContent />
       <SettingsPlaceholder />
+      <TemplateManager />
       <ConfirmDialog />
       <Toast />
     </div>

@@ -1,6 +1,7 @@
-// Where the note screen goes: for now it shows which note is open, and a spinner while that
-// note is being sent.
+// Where the note screen goes: for now it shows which note is open with its template picker, and
+// a spinner while that note is being sent.
 import type { Note } from "../../notes/noteTypes";
+import { TemplatePicker } from "../../templates/components/TemplatePicker";
 import { useUi } from "../hooks";
 
 export function NoteScreenPlaceholder({ note }: { note: Note }) {
@@ -9,6 +10,7 @@ export function NoteScreenPlaceholder({ note }: { note: Note }) {
     <main className="ui-page-main" data-testid="note-screen" data-note-id={note.id} aria-busy={sending}>
       <div className="ui-content">
         <h1 className="ui-input-title shell-note-title">{note.title}</h1>
+        <TemplatePicker note={note} />
         {sending && <span className="shell-spinner" role="status" data-testid="note-sending" />}
       </div>
     </main>

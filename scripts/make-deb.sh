@@ -1,0 +1,81 @@
+#!/usr/bin/env bash
+# Builds the Debian package of the program from the release build:
+#   build/kestova-penvale_<version>_amd64.deb
+# The program goes to /usr/lib/kestova-penvale with a launcher link in /usr/bin, the desktop
+# entry (menu, icon, "kestova" link handler) to /usr/share/applications, the icons to the
+# hicolor theme. Dependencies come from the libraries the program links (dpkg-shlibdeps) plus
+# what Qt WebEngine loads at run time. lintian checks the result when it is installed.
+# KESTOVA_DEB_VERSION overrides the package version (the program's own version otherwise);
+# KESTOVA_DEB_DIR the output folder (build/ otherwise). Prints the package's path.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build="$root/build"
+program="$build/kestova-penvale"
+[ -x "$program" ] || { echo "make-deb: $program is missing: run make build first" >&2; exit 1; }
+
+package=kestova-penvale
+desktop_id=com.kestova.mirelux
+maintainer="Kestova <packages@kestova.net>"
+version=${KESTOVA_DEB_VERSION:-$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")}
+[ -n "$version" ] || { echo "make-deb: no version in $build/CMakeCache.txt" >&2; exit 1; }
+out_dir=${KESTOVA_DEB_DIR:-$build}
+arch=$(dpkg --print-architecture)
+deb="$out_dir/${package}_${version}_${arch}.deb"
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+stage="$work/stage"
+umask 022
+
+install -d "$stage/usr/lib/$package" "$stage/usr/bin" "$stage/usr/share/applications" \
+  "$stage/usr/share/doc/$package" "$stage/DEBIAN"
+# Stripped as dh_strip does it: symbols and notes out, the code as built.
+install -m 0755 "$program" "$stage/usr/lib/$package/$package"
+strip --strip-unneeded --remove-section=.comment --remove-section=.note "$stage/usr/lib/$package/$package"
+ln -s "../lib/$package/$package" "$stage/usr/bin/$package"
+
+sed -e "s|@KESTOVA_DESKTOP_EXEC@|$package|" -e "s|@KESTOVA_DESKTOP_TRYEXEC@|$package|" \
+  "$root/packaging/$desktop_id.desktop.in" >"$stage/usr/share/applications/$desktop_id.desktop"
+chmod 0644 "$stage/usr/share/applications/$desktop_id.desktop"
+for size in 32 128 256; do
+  install -D -m 0644 "$root/icons/${size}x${size}.png" \
+    "$stage/usr/share/icons/hicolor/${size}x${size}/apps/$desktop_id.png"
+done
+
+install -m 0644 "$root/packaging/copyright" "$stage/usr/share/doc/$package/copyright"
+sed "1s/([^)]*)/($version)/" "$root/packaging/changelog" | gzip -9n >"$stage/usr/share/doc/$package/changelog.gz"
+chmod 0644 "$stage/usr/share/doc/$package/changelog.gz"
+
+# dpkg-shlibdeps reads the package list of a source tree: a minimal one stands in.
+mkdir -p "$work/src/debian"
+printf 'Source: %s\n\nPackage: %s\nArchitecture: any\n' "$package" "$package" >"$work/src/debian/control"
+shlib_depends=$(cd "$work/src" && dpkg-shlibdeps -O "$stage/usr/lib/$package/$package" | sed -n 's/^shlibs:Depends=//p')
+# Started at run time, not linked: the web engine's helper process (its library's symbols
+# file names it on current Debian, not on every release).
+depends=$shlib_depends
+[[ "$depends" == *libqt6webenginecore6-bin* ]] || depends="$depends, libqt6webenginecore6-bin"
+
+installed_size=$(du -k -s --apparent-size --exclude=DEBIAN "$stage" | cut -f1)
+cat >"$stage/DEBIAN/control" <<CONTROL
+Package: $package
+Version: $version
+Architecture: $arch
+Maintainer: $maintainer
+Installed-Size: $installed_size
+Depends: $depends
+Section: sound
+Priority: optional
+Homepage: https://kestova.net/penvale
+Description: lightweight desktop note companion for meetings
+ Kestova Penvale captures the microphone and the sound the computer plays
+ during a meeting, shows the live transcript, and turns it with the user's
+ own notes into a structured meeting note through note templates.
+ .
+ It opens kestova:// links, which finish browser-based sign-in.
+CONTROL
+(cd "$stage" && find usr -type f -print0 | sort -z | xargs -0 md5sum) >"$stage/DEBIAN/md5sums"
+chmod 0644 "$stage/DEBIAN/control" "$stage/DEBIAN/md5sums"
+
+mkdir -p "$out_dir"
+dpkg-deb --root-owner-group -Zxz --build "$stage" "$deb" >/dev/null
+echo "$deb"
