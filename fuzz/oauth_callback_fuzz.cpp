@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <string_view>
-#include <variant>
 
 #include "common/unicode_text.h"
 #include "oauth_loopback/callback_request.h"
@@ -12,6 +11,7 @@
 namespace {
 
 namespace loopback = kestova::oauth_loopback;
+using Kind = loopback::CallbackVerdict::Kind;
 
 constexpr std::string_view kPath = "/oauth/microsoft/callback";
 constexpr std::string_view kState = "0123456789abcdef0123456789abcdef";
@@ -27,17 +27,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const auto request = loopback::parse_callback_request(bytes);
   const loopback::CallbackVerdict verdict = loopback::judge_callback(bytes, kPath, kState);
 
-  check(request.has_value() != std::holds_alternative<loopback::KeepWaiting>(verdict));
+  check(request.has_value() != (verdict.kind == Kind::keep_waiting));
   if (request) {
     check(kestova::unicode::is_valid_utf8(request->path));
     check(request->path.find('?') == std::string::npos);
-    check(std::holds_alternative<loopback::NotFound>(verdict) == (request->path != kPath));
+    check((verdict.kind == Kind::not_found) == (request->path != kPath));
     for (const auto& [key, value] : request->query) {
       check(kestova::unicode::is_valid_utf8(key) && kestova::unicode::is_valid_utf8(value));
     }
   }
-  if (const auto* captured = std::get_if<loopback::CapturedCode>(&verdict)) {
-    check(captured->state == kState);
+  if (verdict.kind == Kind::captured) {
+    check(verdict.captured.state == kState);
   }
   return 0;
 }

@@ -53,6 +53,10 @@ std::map<std::string, std::string, std::less<>> parse_query(std::string_view que
   return values;
 }
 
+CallbackVerdict failure(std::string text) {
+  return {.kind = CallbackVerdict::Kind::failure, .failure_text = std::move(text)};
+}
+
 }  // namespace
 
 std::string decode_query_component(std::string_view raw) {
@@ -90,22 +94,22 @@ std::optional<CallbackRequest> parse_callback_request(std::string_view bytes) {
 CallbackVerdict judge_callback(std::string_view bytes, std::string_view expected_path,
                                std::string_view expected_state) {
   const std::optional<CallbackRequest> request = parse_callback_request(bytes);
-  if (!request) return KeepWaiting{};
-  if (request->path != expected_path) return NotFound{};
+  if (!request) return {};
+  if (request->path != expected_path) return {.kind = CallbackVerdict::Kind::not_found};
   const auto& query = request->query;
   if (auto error = query.find("error"); error != query.end()) {
     auto description = query.find("error_description");
     if (description != query.end() && !description->second.empty()) {
-      return CallbackFailure{text::concat("OAuth error: ", error->second, " (", description->second, ")")};
+      return failure(text::concat("OAuth error: ", error->second, " (", description->second, ")"));
     }
-    return CallbackFailure{text::concat("OAuth error: ", error->second)};
+    return failure(text::concat("OAuth error: ", error->second));
   }
   auto state = query.find("state");
-  if (state == query.end()) return CallbackFailure{"OAuth callback missing state"};
-  if (!equal_constant_time(state->second, expected_state)) return CallbackFailure{"OAuth state mismatch"};
+  if (state == query.end()) return failure("OAuth callback missing state");
+  if (!equal_constant_time(state->second, expected_state)) return failure("OAuth state mismatch");
   auto code = query.find("code");
-  if (code == query.end()) return CallbackFailure{"OAuth callback missing authorization code"};
-  return CapturedCode{code->second, state->second};
+  if (code == query.end()) return failure("OAuth callback missing authorization code");
+  return {.kind = CallbackVerdict::Kind::captured, .captured = {code->second, state->second}};
 }
 
 }  // namespace kestova::oauth_loopback

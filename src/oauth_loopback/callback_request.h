@@ -5,7 +5,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <variant>
 
 namespace kestova::oauth_loopback {
 
@@ -24,17 +23,23 @@ struct CallbackRequest {
 // "%XX" decoded ("+" stays "+"); the raw text when the decoded bytes are not UTF-8.
 [[nodiscard]] std::string decode_query_component(std::string_view raw);
 
-// What the receiver does with one connection.
-struct KeepWaiting {};  // nothing answered: not a GET request
-struct NotFound {};     // answered "404 Not Found": another path
-struct CallbackFailure {
-  std::string text;
-};
 struct CapturedCode {
   std::string code;
   std::string state;
 };
-using CallbackVerdict = std::variant<KeepWaiting, NotFound, CallbackFailure, CapturedCode>;
+
+// What the receiver does with one connection.
+struct CallbackVerdict {
+  enum class Kind {
+    keep_waiting,  // nothing answered: not a GET request
+    not_found,     // answered "404 Not Found": another path
+    failure,       // the wait ends with `failure_text`, nothing answered
+    captured,      // answered with the callback page; the wait ends with `captured`
+  };
+  Kind kind = Kind::keep_waiting;
+  std::string failure_text;
+  CapturedCode captured;
+};
 
 // The path is compared exactly; the state in constant time.
 [[nodiscard]] CallbackVerdict judge_callback(std::string_view bytes, std::string_view expected_path,

@@ -22,14 +22,17 @@ std::optional<CaptureOutcome> handle_connection(CallbackConnection& connection, 
       connection.read_once(kMaxRequestBytes, std::clamp(left, std::chrono::milliseconds(1), kReadLimit));
   if (bytes.empty()) return std::nullopt;
   const CallbackVerdict verdict = judge_callback(bytes, expected.path, expected.state);
-  if (std::holds_alternative<NotFound>(verdict)) {
-    connection.write_all(http_response("404 Not Found", "Not Found"));
-    return std::nullopt;
-  }
-  if (const auto* failure = std::get_if<CallbackFailure>(&verdict)) return std::unexpected(failure->text);
-  if (const auto* captured = std::get_if<CapturedCode>(&verdict)) {
-    connection.write_all(http_response("200 OK", callback_page_html()));
-    return *captured;
+  switch (verdict.kind) {
+    case CallbackVerdict::Kind::keep_waiting:
+      return std::nullopt;
+    case CallbackVerdict::Kind::not_found:
+      connection.write_all(http_response("404 Not Found", "Not Found"));
+      return std::nullopt;
+    case CallbackVerdict::Kind::failure:
+      return std::unexpected(verdict.failure_text);
+    case CallbackVerdict::Kind::captured:
+      connection.write_all(http_response("200 OK", callback_page_html()));
+      return verdict.captured;
   }
   return std::nullopt;
 }

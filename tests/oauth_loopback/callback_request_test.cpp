@@ -43,15 +43,16 @@ TEST(CallbackRequest, OnlyTheFirstLineAndTheFirstBytesCount) {
   auto request = parse_callback_request(long_target);
   ASSERT_TRUE(request);
   EXPECT_FALSE(request->query.contains("state")) << "bytes past the read limit are never seen";
-  EXPECT_EQ(judge_callback(long_target, "/cb", "s").index(), 2u);
+  EXPECT_EQ(judge_callback(long_target, "/cb", "s").failure_text, "OAuth callback missing state");
 }
 
 TEST(CallbackRequest, JudgingComparesThePathExactlyAndTheStateAfterDecoding) {
-  EXPECT_TRUE(std::holds_alternative<NotFound>(judge_callback("GET /cb/?code=1&state=s", "/cb", "s")));
-  EXPECT_TRUE(std::holds_alternative<KeepWaiting>(judge_callback("PUT /cb?code=1&state=s", "/cb", "s")));
+  using Kind = CallbackVerdict::Kind;
+  EXPECT_EQ(judge_callback("GET /cb/?code=1&state=s", "/cb", "s").kind, Kind::not_found);
+  EXPECT_EQ(judge_callback("PUT /cb?code=1&state=s", "/cb", "s").kind, Kind::keep_waiting);
   auto captured = judge_callback("GET /cb?code=1&state=a%2Bb+c", "/cb", "a+b+c");
-  ASSERT_TRUE(std::holds_alternative<CapturedCode>(captured));
-  EXPECT_EQ(std::get<CapturedCode>(captured).state, "a+b+c");
+  ASSERT_EQ(captured.kind, Kind::captured);
+  EXPECT_EQ(captured.captured.state, "a+b+c");
 }
 
 TEST(RedirectTarget, AuthorityAndPathAreSplitAsWritten) {

@@ -80,7 +80,7 @@ TEST(LoopbackReceiver, CapturesTheCodeAnswersThePageAndBringsTheMainWindowBack) 
   const std::string page = callback_page_html();
   EXPECT_EQ(*answer, text::concat("HTTP/1.1 200 OK\r\nContent-Type: text/html; charset=utf-8\r\nConnection: close\r\n",
                                   "Content-Length: ", page.size(), "\r\n\r\n", page));
-  EXPECT_TRUE(testing::loopback_port_is_free(port)) << "the listener is closed once the code arrived";
+  EXPECT_TRUE(testing::loopback_port_frees(port)) << "the listener is closed once the code arrived";
 }
 
 TEST(LoopbackReceiver, OtherPathsGet404AndTheWaitGoesOn) {
@@ -185,7 +185,7 @@ TEST(LoopbackReceiver, ASilentClientCannotHoldTheWaitPastItsLimitAndTheTimeOutFr
   ASSERT_FALSE(outcome);
   EXPECT_EQ(outcome.error(), "Sign-in timed out. Complete login in the browser and try again.");
   EXPECT_TRUE(silent.read_until_closed(10).has_value()) << "the silent client is let go";
-  EXPECT_TRUE(testing::loopback_port_is_free(port)) << "the port is free after the time-out";
+  EXPECT_TRUE(testing::loopback_port_frees(port)) << "the port is free after the time-out";
 }
 
 TEST(LoopbackReceiver, ValidationFailsBeforeAnythingIsBound) {
@@ -236,8 +236,7 @@ TEST(LoopbackReceiver, ATakenPortFailsToBindAndAFailedBrowserKeepsThePortUntilTh
       << second.error();
   EXPECT_NE(second.error().find("in use"), std::string::npos) << second.error();
 
-  for (int i = 0; i < 100 && !testing::loopback_port_is_free(port); ++i) std::this_thread::sleep_for(50ms);
-  EXPECT_TRUE(testing::loopback_port_is_free(port)) << "the server thread ends at its own limit";
+  EXPECT_TRUE(testing::loopback_port_frees(port)) << "the server thread ends at its own limit";
 }
 
 TEST(LoopbackReceiver, AHostThatCannotBeResolvedFailsToBind) {

@@ -40,6 +40,14 @@ bool loopback_port_is_free(std::uint16_t port) {
   return free;
 }
 
+bool loopback_port_frees(std::uint16_t port, int seconds) {
+  for (int i = 0; i < seconds * 20; ++i) {
+    if (loopback_port_is_free(port)) return true;
+    ::usleep(50'000);
+  }
+  return loopback_port_is_free(port);
+}
+
 RawHttpClient::RawHttpClient(std::uint16_t port) : fd_(::socket(AF_INET, SOCK_STREAM, 0)) {
   sockaddr_in address = loopback(port);
   EXPECT_EQ(::connect(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address), 0) << "connect to " << port;

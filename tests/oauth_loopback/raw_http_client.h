@@ -29,4 +29,8 @@ class RawHttpClient final {
 // Whether a listener could bind 127.0.0.1:port right now.
 [[nodiscard]] bool loopback_port_is_free(std::uint16_t port);
 
+// Whether 127.0.0.1:port becomes free within `seconds` (a listener closes just after its thread
+// has handed over the outcome).
+[[nodiscard]] bool loopback_port_frees(std::uint16_t port, int seconds = 10);
+
 }  // namespace kestova::testing
