@@ -16,11 +16,13 @@ mkdir -p "$out"
 declare -A sources=(
   [redaction]="src/diagnostics/redaction.cpp"
   [safe_file_name]="src/diagnostics/safe_file_name.cpp src/common/unicode_text.cpp"
+  [oauth_callback]="src/oauth_loopback/callback_request.cpp src/common/unicode_text.cpp"
   [service_json]="service/src/common/json.cpp"
   [service_request]="service/src/http/beast_request.cpp service/src/http/types.cpp service/src/http/cors.cpp
     service/src/common/json.cpp"
 )
-declare -A dictionaries=([redaction]="$here/redaction.dict" [service_request]="$here/service_request.dict")
+declare -A dictionaries=([redaction]="$here/redaction.dict" [service_request]="$here/service_request.dict"
+  [oauth_callback]="$here/oauth_callback.dict")
 
 # libstdc++ 12 offers std::expected only to compilers that announce the C++20 concepts level
 # clang 16 implements (conditionally trivial special members) but does not yet announce.
@@ -29,7 +31,7 @@ announce_concepts=(-D__cpp_concepts=202002L -Wno-macro-redefined)
 service_definitions=(-DBOOST_BEAST_USE_STD_STRING_VIEW)
 
 status=0
-for target in redaction safe_file_name service_json service_request; do
+for target in redaction safe_file_name oauth_callback service_json service_request; do
   binary="$out/${target}_fuzz"
   files=("$here/${target}_fuzz.cpp")
   for source in ${sources[$target]}; do files+=("$root/$source"); done

@@ -77,7 +77,7 @@ export function signInSuite(mode, start, { signsIn }) {
     });
 
     it("says which providers are not available yet, below the buttons and as a toast", async () => {
-      for (const name of ["Google", "WeChat", "Microsoft"]) {
+      for (const name of ["WeChat"]) {
         await main.click(`[data-testid=sign-in-${name.toLowerCase()}]`);
         const message = `${name} sign-in is not available in this version yet.`;
         await waitForText(main, "sign-in-provider-message", message);
@@ -136,8 +136,8 @@ export function signInSuite(mode, start, { signsIn }) {
       assert.equal(await text(main, "sign-in-screen", "h1"), "欢迎使用 Kestova Penvale");
       assert.equal(await text(main, "sign-in-kestova"), "使用 Kestova 登录");
       assert.equal(await text(main, "sign-in-legal"), "继续即表示你同意服务条款和隐私政策。");
-      await main.click("[data-testid=sign-in-google]");
-      await waitForText(main, "sign-in-provider-message", "此版本暂不支持 Google 登录。");
+      await main.click("[data-testid=sign-in-wechat]");
+      await waitForText(main, "sign-in-provider-message", "此版本暂不支持 WeChat 登录。");
       assert.deepEqual(await seriousAccessibilityFindings(main), []);
       await screenshot(main, `sign-in-${mode}-zh-options`);
 

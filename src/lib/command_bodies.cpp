@@ -1,8 +1,10 @@
 #include "audio/commands.h"
 #include "audio_devices/commands.h"
 #include "diagnostics/commands.h"
+#include "google_oauth/commands.h"
 #include "kestova_api/commands.h"
 #include "lib/command_table.h"
+#include "oauth_loopback/commands.h"
 #include "permissions/commands.h"
 #include "system_audio/commands.h"
 #include "webview_permissions/commands.h"
@@ -19,6 +21,8 @@ void bind_command_bodies(CommandRegistry& registry) {
   audio_devices::bind_commands(registry);
   system_audio::bind_commands(registry);
   webview_permissions::bind_commands(registry);
+  oauth_loopback::bind_commands(registry);
+  google_oauth::bind_commands(registry);
 }
 
 }  // namespace kestova

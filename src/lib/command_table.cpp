@@ -44,10 +44,10 @@ const std::vector<CommandSpec>& table() {
       {"kestova_api_request", {{"request", kApiRequest}}, T},
       {"upload_cos_object", {{"objectKey", kString}, {"contentType", kString}, {"bodyBase64", kString}}, I},
       {"oauth_loopback_capture_code", {{"authUrl", kString}, {"redirectUri", kString}, {"state", kString}}, T},
-      {"google_oauth_begin", {{"apiBase", kString}}, I},
+      {"google_oauth_begin", {{"apiBase", kString}}, T},
       {"google_oauth_reopen", {}, I},
       {"google_oauth_cancel", {}, I},
-      {"google_oauth_complete", {}, I},
+      {"google_oauth_complete", {}, T},
       {"microsoft_oauth_capture_token", {{"authUrl", kString}, {"expectedCallbackOrigin", kString}}, T},
       {"wechat_oauth_capture_code", {{"authUrl", kString}, {"redirectUri", kString}, {"state", kString}}, T},
   };

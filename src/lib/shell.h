@@ -1,7 +1,8 @@
 #pragma once
 // The desktop shell as behaviour code sees it: windows by label, events to the pages, the
 // tray, the opener and the process. The Qt implementation lives in src/shell; tests use fakes.
-// All methods are called on the main thread, except emit_event, which any thread may call.
+// All methods are called on the main thread, except emit_event and run_on_main_thread, which any
+// thread may call.
 #include <expected>
 #include <functional>
 #include <optional>
@@ -61,7 +62,8 @@ class Shell {
 
   // Delivers an event to every window whose page listens. Any thread.
   virtual void emit_event(std::string_view name, const Json& payload) = 0;
-  // Runs `task` on the main thread, where the web views live. Any thread.
+  // Runs `task` on the main thread, where the web views live: at once when called there, else
+  // queued. Any thread. Once the program is quitting the task is dropped without running.
   virtual void run_on_main_thread(std::function<void()> task) = 0;
 
   // Microphone requests of the window's page go to `decide` with the requesting page's origin,

@@ -95,7 +95,9 @@ ShellStatus FakeShell::create_tray(TrayConfig config) {
   return {};
 }
 
+// Unless held, the task runs at once, on the calling thread, one task at a time.
 void FakeShell::run_on_main_thread(std::function<void()> task) {
+  std::lock_guard lock(main_thread_mutex_);
   if (hold_main_thread_tasks) {
     main_thread_tasks.push_back(std::move(task));
   } else {

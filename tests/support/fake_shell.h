@@ -75,6 +75,7 @@ class FakeShell final : public Shell {
 
  private:
   ShellStatus apply(std::string_view op, std::string_view label, const std::function<void(FakeWindow&)>& change);
+  std::recursive_mutex main_thread_mutex_;
   std::mutex events_mutex_;
   std::condition_variable event_added_;
 };

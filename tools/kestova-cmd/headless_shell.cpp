@@ -26,4 +26,9 @@ void HeadlessShell::exit(int code) {
   std::_Exit(code);
 }
 
+void HeadlessShell::run_on_main_thread(std::function<void()> task) {
+  std::lock_guard lock(main_thread_mutex_);
+  task();
+}
+
 }  // namespace kestova::cmd

@@ -1,5 +1,7 @@
 #pragma once
 // The shell of kestova-cmd: no windows, events written as JSON lines.
+#include <mutex>
+
 #include "json_lines.h"
 #include "lib/shell.h"
 
@@ -26,7 +28,6 @@ class HeadlessShell final : public Shell {
   void on_close_requested(std::string_view, std::function<void()>) override {}
   void emit_event(std::string_view name, const Json& payload) override;
   // Commands run one after the other on this program's only thread: a task runs at once.
-  void run_on_main_thread(std::function<void()> task) override { task(); }
   ShellStatus on_microphone_request(std::string_view, std::function<bool(std::string_view)>) override {
     return no_windows();
   }
@@ -34,11 +35,14 @@ class HeadlessShell final : public Shell {
   ShellStatus open_url(std::string_view url) override;
   ShellStatus reveal_item_in_folder(std::string_view path) override;
   void exit(int code) override;
+  // kestova-cmd has no event loop: tasks run at once, on the calling thread, one at a time.
+  void run_on_main_thread(std::function<void()> task) override;
 
  private:
   static constexpr const char* kNoWindows = "Window operations are not available in kestova-cmd";
   static ShellStatus no_windows() { return std::unexpected(kNoWindows); }
   JsonLinesOut& out_;
+  std::recursive_mutex main_thread_mutex_;
 };
 
 }  // namespace kestova::cmd

@@ -1,7 +1,9 @@
 // The observable sign-in state of this window. Sign-in flows persist a session and publish
 // it here; sign-out and an expired sign-in clear both the storage and the store.
 import { createStore } from "zustand/vanilla";
+import { loginWithGoogle } from "./googleSignIn";
 import { loginWithKestova } from "./kestovaSignIn";
+import { loginWithMicrosoft } from "./microsoftSignIn";
 import { clearStoredSession, getStoredSession, type StoredSession } from "./storedSession";
 
 export interface AuthState {
@@ -15,6 +17,10 @@ export interface AuthState {
   publishSession(session: StoredSession | null): void;
   /** Signs in with a Kestova user name and password, stores the session and publishes it. */
   loginKestova(username: string, password: string): Promise<StoredSession>;
+  /** Signs in with Google through the system browser, stores the session and publishes it. */
+  loginGoogle(): Promise<StoredSession>;
+  /** Signs in with Microsoft through the single-sign-on service, stores the session and publishes it. */
+  loginMicrosoft(): Promise<StoredSession>;
 }
 
 export const authStore = createStore<AuthState>()((set) => ({
@@ -28,6 +34,16 @@ export const authStore = createStore<AuthState>()((set) => ({
   publishSession: (session) => set({ session }),
   loginKestova: async (username, password) => {
     const session = await loginWithKestova(username, password);
+    set({ session });
+    return session;
+  },
+  loginGoogle: async () => {
+    const session = await loginWithGoogle();
+    set({ session });
+    return session;
+  },
+  loginMicrosoft: async () => {
+    const session = await loginWithMicrosoft();
     set({ session });
     return session;
   },

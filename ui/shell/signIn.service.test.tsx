@@ -9,7 +9,7 @@ import { startReferenceService, type ReferenceService } from "../test-support/re
 import { serviceBackedShell, type ProxyRequestRecord } from "../test-support/serviceBackedShell";
 import { forceAnswer, requestCounts, seedMeeting } from "../test-support/serviceTestHooks";
 import { App } from "./App";
-import { signInScreenStore } from "./signInScreen";
+import { resetSignInScreen } from "./signInScreen";
 import { uiStore } from "./uiStore";
 
 (globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;
@@ -82,7 +82,7 @@ afterEach(async () => {
   delete window.kestovaShell;
   localStorage.clear();
   authStore.setState({ session: null, hydrated: false });
-  signInScreenStore.setState({ face: "providers", busy: false, providerMessage: null, formError: null });
+  resetSignInScreen();
   uiStore.setState({ toastMessage: null });
   await new Promise((resolve) => setTimeout(resolve, 0));
 });
@@ -210,17 +210,14 @@ describe("signing in with a Kestova account", () => {
 });
 
 describe("the sign-in screen's other options", () => {
-  it.each(["Google", "WeChat", "Microsoft"])(
-    "says that %s sign-in is not available yet, below the buttons and as a toast",
-    async (name) => {
-      await startApp(service.baseUrl);
-      await click(`sign-in-${name.toLowerCase()}`);
-      const message = `${name} sign-in is not available in this version yet.`;
-      expect(textOf("sign-in-provider-message")).toBe(message);
-      expect(textOf("toast")).toBe(message);
-      expect(requests).toEqual([]);
-    },
-  );
+  it.each(["WeChat"])("says that %s sign-in is not available yet, below the buttons and as a toast", async (name) => {
+    await startApp(service.baseUrl);
+    await click(`sign-in-${name.toLowerCase()}`);
+    const message = `${name} sign-in is not available in this version yet.`;
+    expect(textOf("sign-in-provider-message")).toBe(message);
+    expect(textOf("toast")).toBe(message);
+    expect(requests).toEqual([]);
+  });
 
   it("goes back from the form to the options with the subtitle of each", async () => {
     await startApp(service.baseUrl);

@@ -1,8 +1,11 @@
 // The sign-in screen's state and actions: which face it shows (the provider buttons or the
-// password form), the running password sign-in, and the messages under the buttons and the form.
+// password form), the running password or Google sign-in, and the messages under the buttons and
+// the form.
 import { createStore } from "zustand/vanilla";
 import { authStore } from "../service/authStore";
 import { errorText } from "../service/errorText";
+import { cancelDesktopGoogleOAuth, reopenDesktopGoogleOAuth } from "../service/googleSignIn";
+import { signInFailureText } from "../service/signInFailure";
 import { userFacingError } from "../service/userFacingError";
 import { t } from "../strings/i18n";
 import { supplementaryText } from "../strings/supplementaryTexts";
@@ -11,21 +14,41 @@ import { createAccountUrl } from "./signInLinks";
 import { showToast } from "./toast";
 
 /** Providers whose sign-in this version does not offer yet; their names read the same in both languages. */
-export type UnavailableProvider = "Google" | "WeChat" | "Microsoft";
+export type UnavailableProvider = "WeChat";
 
 export interface SignInScreenState {
   face: "providers" | "password";
   /** A password sign-in is running. */
   busy: boolean;
+  /** A Google sign-in is waiting for the browser. */
+  googleRunning: boolean;
+  /** A Microsoft sign-in is running. */
+  microsoftRunning: boolean;
   /** Shown under the provider buttons. */
   providerMessage: string | null;
   /** Shown under the password form. */
   formError: string | null;
 }
 
-const INITIAL: SignInScreenState = { face: "providers", busy: false, providerMessage: null, formError: null };
+const INITIAL: SignInScreenState = {
+  face: "providers",
+  busy: false,
+  googleRunning: false,
+  microsoftRunning: false,
+  providerMessage: null,
+  formError: null,
+};
+
+// Only the newest Google press may change the screen: an older attempt that ends later is ignored.
+let googlePress = 0;
 
 export const signInScreenStore = createStore<SignInScreenState>()(() => INITIAL);
+
+/** The screen as it first shows, with any running Google attempt's result ignored. */
+export function resetSignInScreen(): void {
+  googlePress += 1;
+  signInScreenStore.setState(INITIAL);
+}
 
 export function showPasswordForm(): void {
   signInScreenStore.setState({ face: "password", formError: null, providerMessage: null });
@@ -52,6 +75,54 @@ export async function submitPasswordSignIn(username: string, password: string): 
     showToast(t("login.success"));
   } catch (error) {
     signInScreenStore.setState({ busy: false, formError: userFacingError(error, t("login.failed")) });
+  }
+}
+
+/** Signs in with Google; the other buttons wait until it ends. */
+export async function startGoogleSignIn(): Promise<void> {
+  if (signInScreenStore.getState().googleRunning) return;
+  const press = ++googlePress;
+  signInScreenStore.setState({ googleRunning: true, providerMessage: null });
+  try {
+    await authStore.getState().loginGoogle();
+    if (press !== googlePress) return;
+    signInScreenStore.setState(INITIAL);
+    showToast(t("login.success"));
+  } catch (error) {
+    if (press !== googlePress) return;
+    const message = signInFailureText(error);
+    signInScreenStore.setState({ googleRunning: false, providerMessage: message });
+    showToast(message);
+  }
+}
+
+/** Signs in with Microsoft; its button shows "…" until the flow ends. */
+export async function startMicrosoftSignIn(): Promise<void> {
+  if (signInScreenStore.getState().microsoftRunning) return;
+  signInScreenStore.setState({ microsoftRunning: true, providerMessage: null });
+  try {
+    await authStore.getState().loginMicrosoft();
+    signInScreenStore.setState(INITIAL);
+    showToast(t("login.success"));
+  } catch (error) {
+    const message = signInFailureText(error);
+    signInScreenStore.setState({ microsoftRunning: false, providerMessage: message });
+    showToast(message);
+  }
+}
+
+/** Stops waiting for Google at once; the running attempt ends as cancelled at its next check. */
+export async function cancelGoogleSignIn(): Promise<void> {
+  googlePress += 1;
+  signInScreenStore.setState({ googleRunning: false, providerMessage: t("login.cancelled") });
+  await cancelDesktopGoogleOAuth();
+}
+
+export async function reopenGoogleBrowser(): Promise<void> {
+  try {
+    await reopenDesktopGoogleOAuth();
+  } catch (error) {
+    showToast(signInFailureText(error));
   }
 }
 

@@ -6,6 +6,7 @@ import { windowAudioRouter } from "../audio/windowAudioRouter";
 import { startMeetingListSync } from "../notes/meetingListSync";
 import { notesStore } from "../notes/notesStore";
 import { authStore } from "../service/authStore";
+import { handleMicrosoftOAuthDeepLink } from "../service/microsoftSignIn";
 import { setToastSink } from "../service/toastSink";
 import { invoke, isInsideDesktopShell } from "./bridge";
 import { startDeepLinkIntake } from "./deepLinkIntake";
@@ -24,9 +25,8 @@ function startLinkIntake(): () => void {
   if (!isInsideDesktopShell()) return () => {};
   return startDeepLinkIntake({
     loadOperations: () => import("./deepLinkOperations"),
-    // Links complete a Microsoft sign-in started from this window; none is pending in this
-    // build, so every link is passed over and only the main window comes back.
-    handleLink: () => undefined,
+    // Links complete a Microsoft sign-in started from this window; any other link is passed over.
+    handleLink: handleMicrosoftOAuthDeepLink,
     restoreMainWindow: () => invoke("restore_main_window_command"),
     reportSetupFailure: (error) => console.error("[oauth] deep link init failed:", error),
   });

@@ -1,32 +1,96 @@
-// The sign-in screen's four ways in. Only the Kestova account is offered in this version; the
-// other buttons say so when pressed.
+// The sign-in screen's four ways in: Google (through the system browser, with a way to cancel
+// or reopen it while it waits), Microsoft, the Kestova account form, and WeChat, which says that
+// this version does not offer it yet.
 import { t } from "../../strings/i18n";
 import { useLocale, useSignInScreen } from "../hooks";
-import { pressUnavailableProvider, showPasswordForm, type UnavailableProvider } from "../signInScreen";
+import {
+  cancelGoogleSignIn,
+  pressUnavailableProvider,
+  reopenGoogleBrowser,
+  showPasswordForm,
+  startGoogleSignIn,
+  startMicrosoftSignIn,
+  type UnavailableProvider,
+} from "../signInScreen";
 
-const PROVIDERS: ReadonlyArray<{ name: UnavailableProvider; testId: string }> = [
-  { name: "Google", testId: "sign-in-google" },
+const UNAVAILABLE: ReadonlyArray<{ name: UnavailableProvider; testId: string }> = [
   { name: "WeChat", testId: "sign-in-wechat" },
-  { name: "Microsoft", testId: "sign-in-microsoft" },
 ];
+
+function GoogleWaiting() {
+  return (
+    <div className="shell-sign-in-google-wait" data-testid="sign-in-google-wait">
+      <p className="ui-body shell-sign-in-message" role="status">
+        {t("login.googleBrowserHint")}
+      </p>
+      <p className="ui-body shell-sign-in-google-links">
+        <button
+          type="button"
+          className="shell-sign-in-link"
+          data-testid="sign-in-google-cancel"
+          onClick={() => void cancelGoogleSignIn()}
+        >
+          {t("login.googleCancel")}
+        </button>
+        <button
+          type="button"
+          className="shell-sign-in-link"
+          data-testid="sign-in-google-reopen"
+          onClick={() => void reopenGoogleBrowser()}
+        >
+          {t("login.googleReopenBrowser")}
+        </button>
+      </p>
+    </div>
+  );
+}
 
 export function SignInProviders() {
   useLocale();
   const message = useSignInScreen((state) => state.providerMessage);
+  const googleRunning = useSignInScreen((state) => state.googleRunning);
+  const microsoftRunning = useSignInScreen((state) => state.microsoftRunning);
   return (
     <div className="shell-sign-in-options">
-      {PROVIDERS.map(({ name, testId }) => (
+      <button
+        type="button"
+        className="shell-secondary-btn"
+        data-testid="sign-in-google"
+        aria-busy={googleRunning}
+        onClick={() => void startGoogleSignIn()}
+      >
+        {googleRunning ? "…" : "Sign in with Google"}
+      </button>
+      {googleRunning && <GoogleWaiting />}
+      {UNAVAILABLE.map(({ name, testId }) => (
         <button
           key={name}
           type="button"
           className="shell-secondary-btn"
           data-testid={testId}
+          disabled={googleRunning}
           onClick={() => pressUnavailableProvider(name)}
         >
           {`Sign in with ${name}`}
         </button>
       ))}
-      <button type="button" className="shell-primary-btn" data-testid="sign-in-kestova" onClick={showPasswordForm}>
+      <button
+        type="button"
+        className="shell-secondary-btn"
+        data-testid="sign-in-microsoft"
+        aria-busy={microsoftRunning}
+        disabled={googleRunning}
+        onClick={() => void startMicrosoftSignIn()}
+      >
+        {microsoftRunning ? "…" : "Sign in with Microsoft"}
+      </button>
+      <button
+        type="button"
+        className="shell-primary-btn"
+        data-testid="sign-in-kestova"
+        disabled={googleRunning}
+        onClick={showPasswordForm}
+      >
         {t("login.kestova")}
       </button>
       {message && (

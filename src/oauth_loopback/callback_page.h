@@ -1,0 +1,17 @@
+#pragma once
+// The two answers the loopback receiver writes: the "Sign-in complete" page and "Not Found".
+#include <string>
+#include <string_view>
+
+namespace kestova::oauth_loopback {
+
+// The product mark shown on the page, a base64 PNG.
+[[nodiscard]] std::string_view product_mark_png_base64();
+
+// The HTML 5 page that thanks the user and closes its tab.
+[[nodiscard]] std::string callback_page_html();
+
+// "HTTP/1.1 {status}", the three headers and `body`, ready to write in one go.
+[[nodiscard]] std::string http_response(std::string_view status, std::string_view body);
+
+}  // namespace kestova::oauth_loopback
