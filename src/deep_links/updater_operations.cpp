@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <mutex>
 #include <optional>
 
 #include "lib/app_context.h"
@@ -35,8 +36,9 @@ bool recording_held(AppContext& app) {
     std::lock_guard lock(app.audio_capture.microphone.mutex);
     if (app.audio_capture.microphone.capture.joinable()) return true;
   }
-  std::lock_guard lock(app.audio_capture.system.mutex);
-  return app.audio_capture.system.stop_flag != nullptr;
+  // A system-audio start or stop holds its lock throughout: one under way counts as held.
+  std::unique_lock lock(app.audio_capture.system.start_mutex, std::try_to_lock);
+  return !lock.owns_lock() || app.audio_capture.system.capture.joinable();
 }
 
 CommandOutcome run_updater_operation(AppContext& app, std::string_view operation, const Json& args,

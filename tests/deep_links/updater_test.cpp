@@ -7,6 +7,7 @@
 
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 #include "deep_links/release_host.h"
 #include "deep_links/test_signing_key.h"
@@ -227,13 +228,15 @@ TEST_F(UpdaterTest, OperationsRefuseTheInstallWhileTheCoreKnowsOfARecording) {
   EXPECT_EQ(run_updater_operation(app, "updater.install", rid, {}).error(), "CAPTURE_BUSY");
   app.lifecycle.set_recording_active(false);
   {
-    std::lock_guard lock(app.audio_capture.system.mutex);
-    app.audio_capture.system.stop_flag = std::make_shared<std::atomic<bool>>(false);
+    std::lock_guard lock(app.audio_capture.system.start_mutex);
+    app.audio_capture.system.capture = std::jthread([](std::stop_token stop) {
+      while (!stop.stop_requested()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    });
   }
   EXPECT_EQ(run_updater_operation(app, "updater.install", rid, {}).error(), "CAPTURE_BUSY");
   {
-    std::lock_guard lock(app.audio_capture.system.mutex);
-    app.audio_capture.system.stop_flag.reset();
+    std::lock_guard lock(app.audio_capture.system.start_mutex);
+    app.audio_capture.system.capture = std::jthread();  // stops and joins the stand-in capture
   }
   EXPECT_TRUE(run_updater_operation(app, "updater.install", rid, {}));
   EXPECT_EQ(run_updater_operation(app, "updater.install", Json::object(), {}).error(),
