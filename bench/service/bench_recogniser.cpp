@@ -129,7 +129,7 @@ int main(int argc, char** argv) {
   const auto slt = test::spoken_track("slt", sentences);
   const auto kal = test::spoken_track("kal", sentences);
   const double audio_s = double(slt.pcm.size()) / 32000.0;
-  test::Service svc(std::vector<std::string>{"--recogniser", "pocketsphinx"});
+  test::Service svc(std::vector<std::string>{"--recogniser", "pocketsphinx", "--test-hooks"});  // test sign-in
   const auto token = test::test_login(svc.port(), "bench");
   std::printf("%zu sentences; HTS voice %.1f s, diphone voice %.1f s of audio; %u cores\n", sentences.size(), audio_s,
               double(kal.pcm.size()) / 32000.0, std::thread::hardware_concurrency());
