@@ -73,7 +73,11 @@ describe("signed updates (program)", () => {
 
   before(async () => {
     await mkdir(releases, { recursive: true });
-    await writeFile(installer, `#!/bin/sh\nprintf '%s\\n' "$@" > '${installerArgs}'\ncp "$1" '${join(folder, "installed.deb")}'\n`);
+    // The argument file appears last, whole: once it is there the package has been copied.
+    await writeFile(
+      installer,
+      `#!/bin/sh\ncp "$1" '${join(folder, "installed.deb")}'\nprintf '%s\\n' "$@" > '${installerArgs}.part'\nmv '${installerArgs}.part' '${installerArgs}'\n`,
+    );
     await chmod(installer, 0o755);
     service = await startReferenceService({ testHooks: true, extraArgs: ["--releases", releases] });
     // The automatic check after sign-in finds the running version: it stays quiet.
