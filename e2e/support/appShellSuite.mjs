@@ -81,6 +81,7 @@ export function appShellSuite(mode, start) {
       assert.equal((await texts(main, "[data-testid=coming-up-day]")).length, 5);
       assert.equal(await main.$("[data-testid=side-menu]"), null);
       assert.deepEqual(await texts(main, "[data-testid=continue-row] .shell-continue-title"), ["Weekly sync", "Budget review", "Kickoff"]);
+      assert.deepEqual(await seriousAccessibilityFindings(main, "[data-testid=main-layout]"), []);
       const windowButtons = await main.$$("[data-testid^=window-]");
       assert.equal(windowButtons.length, app.insideShell ? 3 : 0);
       await screenshot(main, `app-shell-${mode}-en-home`);

@@ -19,7 +19,7 @@ export function ContinueRow({ note }: { note: Note }) {
       <button
         type="button"
         className="shell-continue-open"
-        aria-label={t("home.openNoteFor", { title: note.title })}
+        title={t("home.openNoteFor", { title: note.title })}
         onClick={() => void openNote(note.id)}
       >
         <span className="ui-subheading shell-continue-title">{note.title}</span>
