@@ -69,16 +69,20 @@ std::string ws_text_frame(const std::string& payload) {
   return frame + payload;
 }
 
+// The request that opens the live socket, as a client would send it by hand.
+std::string live_socket_upgrade(const std::string& token) {
+  return "GET " + live_socket_target(token) +
+         " HTTP/1.1\r\nHost: 127.0.0.1\r\nUpgrade: websocket\r\n"
+         "Connection: Upgrade\r\nSec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\nSec-WebSocket-Version: 13\r\n\r\n";
+}
+
 // A client that never reads what the socket sends, flooding it with messages that each
 // earn an error naming their (1 MiB) type: neither the answers nor the service grow.
 TEST(HostileWebSocket, AClientThatNeverReadsCannotGrowTheService) {
   Service svc;
   const std::string token = test_login(svc.port(), "flood");
   RawConnection ws(svc.port());
-  ASSERT_TRUE(ws.send(
-      "GET " + live_socket_target(token) +
-      " HTTP/1.1\r\nHost: 127.0.0.1\r\nUpgrade: websocket\r\n"
-      "Connection: Upgrade\r\nSec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\nSec-WebSocket-Version: 13\r\n\r\n"));
+  ASSERT_TRUE(ws.send(live_socket_upgrade(token)));
   ASSERT_TRUE(ws.read_for(std::chrono::milliseconds(500)).starts_with("HTTP/1.1 101"));
   const std::size_t before = resident_kib(svc.pid());
   ws.set_send_timeout(std::chrono::seconds(3));
@@ -103,11 +107,7 @@ TEST(HostileWebSocket, FramesSentWithTheUpgradeRequestAreRead) {
   Service svc;
   const std::string token = test_login(svc.port(), "eager");
   RawConnection ws(svc.port());
-  ASSERT_TRUE(ws.send(
-      "GET " + live_socket_target(token) +
-      " HTTP/1.1\r\nHost: 127.0.0.1\r\nUpgrade: websocket\r\n"
-      "Connection: Upgrade\r\nSec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\nSec-WebSocket-Version: 13\r\n\r\n" +
-      ws_text_frame(R"({"type":"meeting.start","language":"en"})")));
+  ASSERT_TRUE(ws.send(live_socket_upgrade(token) + ws_text_frame(R"({"type":"meeting.start","language":"en"})")));
   const std::string answer = ws.read_for(std::chrono::milliseconds(1500));
   EXPECT_TRUE(answer.starts_with("HTTP/1.1 101")) << answer;
   EXPECT_NE(answer.find("\"meeting.started\""), std::string::npos) << answer;

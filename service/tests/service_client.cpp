@@ -187,22 +187,7 @@ bool RawConnection::send(std::string_view bytes) {
   return true;
 }
 
-std::string RawConnection::read_for(std::chrono::milliseconds timeout) {
-  std::string out;
-  const auto until = std::chrono::steady_clock::now() + timeout;
-  for (;;) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
-    if (left.count() <= 0) return out;
-    pollfd p{fd_, POLLIN, 0};
-    if (::poll(&p, 1, int(left.count())) <= 0) return out;
-    char buf[8192];
-    const ssize_t n = ::recv(fd_, buf, sizeof buf, 0);
-    if (n <= 0) return out;
-    out.append(buf, std::size_t(n));
-  }
-}
-
-bool RawConnection::closed_within(std::chrono::milliseconds timeout) {
+bool RawConnection::receive_for(std::chrono::milliseconds timeout, std::string& out) {
   const auto until = std::chrono::steady_clock::now() + timeout;
   for (;;) {
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
@@ -210,8 +195,21 @@ bool RawConnection::closed_within(std::chrono::milliseconds timeout) {
     pollfd p{fd_, POLLIN, 0};
     if (::poll(&p, 1, int(left.count())) <= 0) return false;
     char buf[8192];
-    if (::recv(fd_, buf, sizeof buf, 0) <= 0) return true;
+    const ssize_t n = ::recv(fd_, buf, sizeof buf, 0);
+    if (n <= 0) return true;
+    out.append(buf, std::size_t(n));
   }
+}
+
+std::string RawConnection::read_for(std::chrono::milliseconds timeout) {
+  std::string out;
+  receive_for(timeout, out);
+  return out;
+}
+
+bool RawConnection::closed_within(std::chrono::milliseconds timeout) {
+  std::string ignored;
+  return receive_for(timeout, ignored);
 }
 
 double cpu_seconds(int pid) {

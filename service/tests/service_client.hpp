@@ -78,6 +78,9 @@ class RawConnection {
   bool closed_within(std::chrono::milliseconds timeout);
 
  private:
+  // Appends what arrives to `out` until the service closes the connection (true) or timeout passes.
+  bool receive_for(std::chrono::milliseconds timeout, std::string& out);
+
   int fd_ = -1;
 };
 
