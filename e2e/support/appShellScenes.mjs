@@ -31,10 +31,13 @@ export async function testSession(serviceBaseUrl, username) {
   };
 }
 
-/** A local draft of `userId` last updated `daysAgo` calendar days before today (at noon). */
+/**
+ * A local draft of `userId` last updated `daysAgo` calendar days before today, at the start of
+ * that day, so that a note the test makes today is always the newer one.
+ */
 export function draft(userId, title, daysAgo, index) {
   const updated = new Date();
-  updated.setHours(12, 0, 0, 0);
+  updated.setHours(0, 0, 0, 0);
   updated.setDate(updated.getDate() - daysAgo);
   const at = updated.toISOString();
   return { id: `note_${updated.getTime()}_seed${index}`, title, createdAt: at, updatedAt: at, status: "draft", myNotes: "", transcript: [], appliedTemplateId: "general", ownerUserId: userId };
