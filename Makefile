@@ -11,7 +11,9 @@ build: setup
 	@cmake --preset $(PRESET) >/dev/null
 	@cmake --build --preset $(PRESET) -j $(JOBS)
 
-run: build
+# Quiet unless the build fails: progress only, then the program.
+run: setup
+	@bash scripts/build-quietly.sh $(PRESET) $(JOBS)
 	@bash scripts/run.sh
 
 test: build

@@ -34,7 +34,7 @@ for dir in ui e2e; do
   stamp="$root/$dir/node_modules/.lock-stamp"
   if [ ! -f "$stamp" ] || ! cmp -s "$root/$dir/package-lock.json" "$stamp"; then
     echo "[setup] npm ci in $dir"
-    (cd "$root/$dir" && npm ci --no-audit --no-fund --loglevel=error)
+    (cd "$root/$dir" && npm ci --no-audit --no-fund --loglevel=error >/dev/null)
     cp "$root/$dir/package-lock.json" "$stamp"
   fi
 done

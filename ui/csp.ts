@@ -1,6 +1,8 @@
 // The page's content security policy, with the SHA-256 hashes of its inline scripts filled in
 // at build time. The web view cannot add policy headers to the app scheme, so the meta element
-// carries the whole policy, including the app scheme.
+// carries the whole policy, including the app scheme. The interface is embedded whole: scripts
+// come only from the page's own origin (or are one of its hashed inline scripts), nothing is
+// evaluated from text, and no page frames another.
 import { createHash } from "node:crypto";
 import type { Plugin } from "vite";
 
@@ -10,8 +12,9 @@ export function contentSecurityPolicy(scriptHashes: string[]): string {
   const hashes = scriptHashes.map((h) => `'sha256-${h}'`).join(" ");
   const directives: Array<[string, string]> = [
     ["default-src", `'self' data: blob: https: http: ipc: ${APP_SCHEME}`],
-    ["script-src", `'self' 'unsafe-inline' 'unsafe-eval' 'wasm-unsafe-eval' https: blob: ${hashes}`.trim()],
+    ["script-src", `'self' ${hashes}`.trim()],
     ["worker-src", "'self' blob:"],
+    ["frame-src", "'none'"],
     ["style-src", "'self' 'unsafe-inline' https:"],
     ["connect-src", "'self' https: http: wss: ws: blob: ipc:"],
     ["img-src", "'self' data: blob: https:"],

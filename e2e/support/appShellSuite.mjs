@@ -101,6 +101,28 @@ export function appShellSuite(mode, start) {
       await closeSideMenu(main);
     });
 
+    it("shows the side menu's buttons without a browser border, with the focus ring only for keyboard focus", async () => {
+      const look = (selector) =>
+        main.$eval(selector, (node) => {
+          const style = getComputedStyle(node);
+          return { border: style.borderTopWidth, outline: style.outlineStyle, ring: style.boxShadow };
+        });
+      const unfocused = { border: "0px", outline: "none", ring: "none" };
+      const keyboardRing = { border: "0px", outline: "none", ring: `${KESTOVA_GREEN} 0px 0px 0px 1px inset, rgba(15, 118, 110, 0.15) 0px 0px 0px 3px` };
+      await openSideMenu(main);
+      assert.deepEqual(await look("[data-testid=side-menu-home]"), unfocused);
+      await main.click("[data-testid=account-button]");
+      await main.waitForSelector("[data-testid=account-menu]");
+      assert.deepEqual(await look("[data-testid=account-button]"), unfocused, "a click shows no ring");
+      await main.click("[data-testid=account-button]");
+      await main.click("[data-testid=side-menu-search]");
+      await main.keyboard.press("Tab");
+      assert.equal(await main.evaluate(() => document.activeElement?.dataset?.testid), "side-menu-home");
+      assert.deepEqual(await look("[data-testid=side-menu-home]"), keyboardRing);
+      await screenshot(main, `app-shell-${mode}-en-side-menu-keyboard-focus`);
+      await closeSideMenu(main);
+    });
+
     it("focuses the search with Ctrl+K only while the side menu is open", async () => {
       const pressCtrlK = async () => {
         await main.keyboard.down("Control");

@@ -2,31 +2,21 @@
 // makes the local account, starts the bundled service and the program. The system browser is a
 // stand-in `xdg-open` that writes down the addresses it is asked to open.
 import assert from "node:assert/strict";
-import { chmod, mkdir, mkdtemp, readFile, rm, writeFile } from "node:fs/promises";
+import { mkdtemp, rm } from "node:fs/promises";
 import { tmpdir } from "node:os";
 import { join, resolve } from "node:path";
 import { startProgram, waitFor } from "../support/program.mjs";
 import { signInSuite } from "../support/signInSuite.mjs";
+import { standInOpener } from "../support/standInOpener.mjs";
 
 const runScript = resolve(import.meta.dirname, "..", "..", "scripts", "run.sh");
 const account = { username: "ada", password: "correct horse battery" };
-
-async function stubBrowser(home) {
-  const bin = join(home, "bin");
-  await mkdir(bin, { recursive: true });
-  const log = join(home, "opened-urls");
-  await writeFile(join(bin, "xdg-open"), `#!/bin/sh\nprintf '%s\\n' "$1" >> '${log}'\n`);
-  await chmod(join(bin, "xdg-open"), 0o755);
-  return { bin, log };
-}
-
-const openedLines = async (log) => (await readFile(log, "utf8").catch(() => "")).split("\n").filter(Boolean);
 
 signInSuite(
   "program",
   async () => {
     const home = await mkdtemp(join(tmpdir(), "kestova-e2e-sign-in-"));
-    const browser = await stubBrowser(home);
+    const browser = await standInOpener(home);
     const env = {
       HOME: home,
       XDG_DATA_HOME: join(home, "data"),
@@ -40,21 +30,26 @@ signInSuite(
     };
     let program = await startProgram({ env, command: runScript });
     const main = await program.ready("main");
-    const serviceBase = await waitFor(() => /Reference service at (http:\/\/127\.0\.0\.1:\d+)/.exec(program.stdout)?.[1], {
+    const serviceBase = await waitFor(() => /^Kestova service: (http:\/\/127\.0\.0\.1:\d+) /m.exec(program.stdout)?.[1], {
       what: "run.sh to report the service",
     });
-    assert.match(program.stdout, /Local account created for the bundled service: user name "ada"\./);
+    assert.deepEqual(program.stdout.trimEnd().split("\n"), [
+      'Local account created for the bundled service: user name "ada".',
+      `Kestova service: ${serviceBase} (the bundled reference service; data and log in ${env.XDG_DATA_HOME}/com.kestova.mirelux/local-service)`,
+      'Sign in as "ada" with the password from KESTOVA_LOCAL_PASSWORD in the environment.',
+    ]);
     assert.ok(!program.stdout.includes(account.password) && !program.stderr.includes(account.password), "the password is not printed");
+    assert.doesNotMatch(program.stderr, /^qt\./m, "Qt's own diagnostics are off");
 
     return {
       main,
       account,
       createAccountUrl: `${serviceBase}/`,
       recordOpenedUrls: async () => {
-        const before = (await openedLines(browser.log)).length;
+        const before = (await browser.opened()).length;
         return (count) =>
           waitFor(async () => {
-            const lines = (await openedLines(browser.log)).slice(before);
+            const lines = (await browser.opened()).slice(before);
             return lines.length >= count && lines;
           }, { what: `${count} addresses opened in the browser` });
       },
@@ -66,6 +61,7 @@ signInSuite(
         program = await startProgram({ env, command: runScript });
         const restarted = await program.ready("main");
         assert.ok(!program.stdout.includes("Local account created"), "the account is made only once");
+        assert.match(program.stdout, /^Sign in as "ada" with the password from KESTOVA_LOCAL_PASSWORD in the environment\.$/m);
         return restarted;
       },
       stop: async () => {

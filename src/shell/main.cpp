@@ -1,6 +1,7 @@
 // Kestova Penvale: start-up of the desktop program.
 #include <QApplication>
 #include <QDir>
+#include <QLoggingCategory>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
@@ -9,6 +10,7 @@
 #include "deep_links/hand_over.h"
 #include "lib/identity.h"
 #include "lib/setup.h"
+#include "shell/app_icon.h"
 #include "shell/desktop_program.h"
 #include "shell/instance_user.h"
 #include "shell/qt_text.h"
@@ -19,6 +21,9 @@ int main(int argc, char** argv) {
   using namespace kestova;
   using shell::qstr;
   shell::remember_program_for_relaunch();
+  // Qt's own diagnostics (OpenGL, platform plugins, …) are for Qt's developers. Rules in
+  // QT_LOGGING_RULES take precedence, so "qt.*=true" there turns them back on.
+  QLoggingCategory::setFilterRules(QStringLiteral("qt.*=false"));
   shell::prepare_web_engine();
   auto application = std::make_unique<QApplication>(argc, argv);
   QApplication::setApplicationName(qstr(identity::kProductName));
@@ -26,6 +31,7 @@ int main(int argc, char** argv) {
   QApplication::setOrganizationName(qstr(identity::kAuthor));
   QApplication::setDesktopFileName(qstr(identity::kIdentifier));
   QApplication::setQuitOnLastWindowClosed(false);
+  QApplication::setWindowIcon(shell::app_icon());
 
   shell::HandOverMessage own{{}, QDir::currentPath().toStdString()};
   for (const QString& argument : QCoreApplication::arguments()) own.arguments.push_back(argument.toStdString());

@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QDesktopServices>
-#include <QFileInfo>
 #include <QMenu>
 #include <QScreen>
 #include <QSystemTrayIcon>
@@ -18,6 +17,7 @@
 
 #include "lib/identity.h"
 #include "lib/permission_manifest.h"
+#include "shell/app_icon.h"
 #include "shell/app_window.h"
 #include "shell/bridge_script.h"
 #include "shell/page_bridge.h"
@@ -29,7 +29,6 @@ namespace kestova::shell {
 namespace {
 
 constexpr const char* kWindowNotFound = "window not found";
-const char* kTrayIconResource = ":/kestova/app-icon.png";
 
 void load_page(AppWindow& window) {
   window.view()->setUrl(QUrl(qstr(identity::kAppOrigin) + qstr(window.definition().page)));
@@ -213,10 +212,8 @@ void QtShell::deliver_event(const QString& name, const QString& payload_json) {
 }
 
 ShellStatus QtShell::create_tray(TrayConfig config) {
-  const QIcon icon(QString::fromLatin1(kTrayIconResource));
-  if (icon.isNull() || !QFileInfo::exists(QString::fromLatin1(kTrayIconResource))) {
-    return std::unexpected("Missing default window icon");
-  }
+  const QIcon icon = app_icon();
+  if (icon.isNull()) return std::unexpected("Missing default window icon");
   tray_config_ = std::move(config);
   tray_ = std::make_unique<QSystemTrayIcon>(icon);
   tray_->setToolTip(qstr(tray_config_.tooltip));
@@ -305,9 +302,22 @@ CommandOutcome QtShell::run_window_operation(AppWindow& w, std::string_view op, 
     if (!url.is_string()) return std::unexpected(std::string("url must be a text"));
     return done(open_url(url.get<std::string>()));
   }
+  if (op == "opener.reveal_item_in_dir") {
+    const Json path = args.value("path", Json());
+    if (!path.is_string()) return std::unexpected(std::string("path must be a text"));
+    return done(reveal_item_in_folder(path.get<std::string>()));
+  }
   if (op == "deep_link.get_current") return start_links_.empty() ? Json() : Json(start_links_);
   if (op == "process.restart") {
     relaunch();
+    return Json();
+  }
+  if (op == "process.exit") {
+    const Json code = args.value("code", Json(0));
+    if (!code.is_number_integer() || code.get<std::int64_t>() < 0 || code.get<std::int64_t>() > 255) {
+      return std::unexpected(std::string("code must be a whole number from 0 to 255"));
+    }
+    exit(code.get<int>());
     return Json();
   }
   if (op == "window.is_maximized") return Json(w.isMaximized());

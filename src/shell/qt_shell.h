@@ -62,7 +62,8 @@ class QtShell final : public Shell {
   void set_start_links(std::vector<std::string> links) { start_links_ = std::move(links); }
 
   // Operations a page asks for: on its own window ("window.minimize", …), the opener
-  // ("opener.open_url") and the deep links that started the program ("deep_link.get_current").
+  // ("opener.open_url", "opener.reveal_item_in_dir"), the process ("process.exit",
+  // "process.restart") and the deep links that started the program ("deep_link.get_current").
   [[nodiscard]] CommandOutcome run_window_operation(AppWindow& window, std::string_view operation, const Json& args);
   // Delivers an event to every page that listens. Main thread.
   void deliver_event(const QString& name, const QString& payload_json);

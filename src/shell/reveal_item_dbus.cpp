@@ -29,6 +29,7 @@ bool show_in_file_manager(const QFileInfo& file, const QDBusConnection& bus) {
 
 ShellStatus reveal_item(std::string_view path, const QDBusConnection& bus) {
   const QFileInfo file(qstr(path));
+  if (file.isRelative()) return std::unexpected("Not an absolute path: " + std::string(path));
   if (!file.exists()) return std::unexpected("No such file: " + std::string(path));
   if (show_in_file_manager(file, bus)) return {};
   if (!QDesktopServices::openUrl(QUrl::fromLocalFile(file.absolutePath()))) {

@@ -4,10 +4,16 @@
 
 #include <QCoreApplication>
 #include <QDBusConnection>
+#include <QDBusContext>
+#include <QDBusError>
 #include <QDesktopServices>
 #include <QFile>
+#include <QMutex>
+#include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QUrl>
+#include <memory>
 
 namespace kestova::shell {
 namespace {
@@ -19,6 +25,57 @@ class FolderOpener final : public QObject {
  public:
   QList<QUrl> opened;
   Q_INVOKABLE void open(const QUrl& url) { opened.append(url); }
+};
+
+// A file manager on the session bus: it answers ShowItems on its own thread (the caller
+// blocks on the main thread) and writes down what it was asked to show.
+class FileManagerStandIn final : public QObject, protected QDBusContext {
+  Q_OBJECT
+  Q_CLASSINFO("D-Bus Interface", "org.freedesktop.FileManager1")
+ public:
+  explicit FileManagerStandIn(bool fails) : fails_(fails) {}
+
+  [[nodiscard]] QStringList shown() {
+    QMutexLocker lock(&mutex_);
+    return shown_;
+  }
+
+ public slots:
+  void ShowItems(const QStringList& uris, const QString& startup_id) {
+    Q_UNUSED(startup_id);
+    if (fails_) {
+      sendErrorReply(QDBusError::Failed, QStringLiteral("no window"));
+      return;
+    }
+    QMutexLocker lock(&mutex_);
+    shown_.append(uris);
+  }
+
+ private:
+  bool fails_;
+  QMutex mutex_;
+  QStringList shown_;
+};
+
+// A private session bus for one test: its own dbus-daemon on a socket in a temporary folder.
+class PrivateBus {
+ public:
+  PrivateBus() {
+    daemon_.start(QStringLiteral("dbus-daemon"),
+                  {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address=1"),
+                   QStringLiteral("--address=unix:path=") + folder_.filePath(QStringLiteral("bus"))});
+    if (daemon_.waitForReadyRead(5000)) address_ = QString::fromUtf8(daemon_.readLine()).trimmed();
+  }
+  ~PrivateBus() {
+    daemon_.terminate();
+    daemon_.waitForFinished(3000);
+  }
+  [[nodiscard]] const QString& address() const { return address_; }
+
+ private:
+  QTemporaryDir folder_;
+  QProcess daemon_;
+  QString address_;
 };
 
 class RevealItem : public ::testing::Test {
@@ -53,11 +110,65 @@ TEST_F(RevealItem, WithoutASessionBusOpensTheFolder) {
   EXPECT_EQ(opener_.opened, QList<QUrl>{QUrl::fromLocalFile(folder_.path())});
 }
 
-TEST_F(RevealItem, AMissingFileIsAnErrorAndNothingOpens) {
+struct BusCase {
+  const char* name;
+  bool file_manager_runs;
+  bool file_manager_fails;
+  bool shown_over_the_bus;
+};
+
+void PrintTo(const BusCase& c, std::ostream* os) { *os << c.name; }
+
+class RevealItemOnABus : public RevealItem, public ::testing::WithParamInterface<BusCase> {};
+
+TEST_P(RevealItemOnABus, ShowsTheFileInTheFileManagerElseOpensTheFolder) {
+  const BusCase& c = GetParam();
+  PrivateBus bus;
+  ASSERT_FALSE(bus.address().isEmpty()) << "dbus-daemon did not start";
+  const QString service_name = QStringLiteral("file-manager-") + QString::fromLatin1(c.name);
+  QDBusConnection service = QDBusConnection::connectToBus(bus.address(), service_name);
+  ASSERT_TRUE(service.isConnected());
+
+  QThread file_manager_thread;
+  auto file_manager = std::make_unique<FileManagerStandIn>(c.file_manager_fails);
+  if (c.file_manager_runs) {
+    file_manager_thread.start();
+    file_manager->moveToThread(&file_manager_thread);
+    ASSERT_TRUE(service.registerObject(QStringLiteral("/org/freedesktop/FileManager1"), file_manager.get(),
+                                       QDBusConnection::ExportAllSlots));
+    ASSERT_TRUE(service.registerService(QStringLiteral("org.freedesktop.FileManager1")));
+  }
+
+  const QDBusConnection caller = QDBusConnection::connectToBus(bus.address(), service_name + QStringLiteral("-caller"));
+  const ShellStatus status = reveal_item(file_path().toStdString(), caller);
+  ASSERT_TRUE(status) << status.error();
+
+  const QStringList expected_shown{QUrl::fromLocalFile(file_path()).toString()};
+  EXPECT_EQ(file_manager->shown(), c.shown_over_the_bus ? expected_shown : QStringList());
+  const QList<QUrl> expected_opened{QUrl::fromLocalFile(folder_.path())};
+  EXPECT_EQ(opener_.opened, c.shown_over_the_bus ? QList<QUrl>() : expected_opened);
+
+  service.unregisterObject(QStringLiteral("/org/freedesktop/FileManager1"));
+  file_manager_thread.quit();
+  file_manager_thread.wait();
+  QDBusConnection::disconnectFromBus(service_name);
+  QDBusConnection::disconnectFromBus(service_name + QStringLiteral("-caller"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, RevealItemOnABus,
+                         ::testing::Values(BusCase{"answers", true, false, true}, BusCase{"fails", true, true, false},
+                                           BusCase{"absent", false, false, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(RevealItem, AMissingFileOrARelativePathIsAnErrorAndNothingOpens) {
   const std::string missing = folder_.filePath(QStringLiteral("gone.wav")).toStdString();
-  const ShellStatus status = reveal_item(missing, QDBusConnection(QStringLiteral("reveal-test-not-connected")));
-  ASSERT_FALSE(status);
-  EXPECT_EQ(status.error(), "No such file: " + missing);
+  const QDBusConnection not_connected(QStringLiteral("reveal-test-not-connected"));
+  const ShellStatus gone = reveal_item(missing, not_connected);
+  ASSERT_FALSE(gone);
+  EXPECT_EQ(gone.error(), "No such file: " + missing);
+  const ShellStatus relative = reveal_item("meeting 1.wav", not_connected);
+  ASSERT_FALSE(relative);
+  EXPECT_EQ(relative.error(), "Not an absolute path: meeting 1.wav");
   EXPECT_TRUE(opener_.opened.isEmpty());
 }
 

@@ -29,6 +29,8 @@ export interface ShellConfig {
 export interface ShellOpener {
   /** Opens an address in the system browser; the core refuses addresses outside its allow-list. */
   openUrl(url: string): Promise<void>;
+  /** Shows a file (absolute path) selected in the desktop's file manager, else opens its folder. */
+  revealItemInDir(path: string): Promise<void>;
 }
 
 export interface ShellDeepLink {
@@ -66,6 +68,8 @@ export interface ShellUpdater {
 export interface ShellProcess {
   /** Ends the program and starts it again. */
   relaunch(): Promise<void>;
+  /** Ends the program with this exit code (0 to 255; 0 when left out). */
+  exit(code?: number): Promise<void>;
 }
 
 export interface KestovaShell {

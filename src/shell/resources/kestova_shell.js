@@ -97,7 +97,8 @@
       isVisible: function () { return windowOp("window.is_visible"); }
     }),
     opener: Object.freeze({
-      openUrl: function (url) { return windowOp("opener.open_url", { url: String(url) }); }
+      openUrl: function (url) { return windowOp("opener.open_url", { url: String(url) }); },
+      revealItemInDir: function (path) { return windowOp("opener.reveal_item_in_dir", { path: String(path) }); }
     }),
     // Links of the "kestova" scheme: those the program was started with (null when none), and
     // each batch handed over by a later start.
@@ -114,7 +115,8 @@
       close: function (rid) { return windowOp("resources.close", { rid: rid }); }
     }),
     process: Object.freeze({
-      relaunch: function () { return windowOp("process.restart"); }
+      relaunch: function () { return windowOp("process.restart"); },
+      exit: function (code) { return windowOp("process.exit", { code: code === undefined ? 0 : code }); }
     })
   });
 })();

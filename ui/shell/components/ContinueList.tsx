@@ -10,7 +10,8 @@ export function ContinueList() {
   const notes = useVisibleNotes();
   const status = useMeetingListStatus();
   const groups = useMemo(() => continueGroups(notes, locale), [notes, locale]);
-  const emptyText = status.loading ? t("home.continueLoading") : (status.notice ?? t("home.noContinueNotesCloud"));
+  // A notice (connecting, or why loading failed) says more than the plain loading text.
+  const emptyText = status.notice ?? (status.loading ? t("home.continueLoading") : t("home.noContinueNotesCloud"));
   return (
     <section className="shell-section" data-testid="continue">
       <h2 className="ui-section-heading">{t("home.continue")}</h2>
