@@ -10,7 +10,9 @@
 #include <filesystem>
 #include <iostream>
 #include <thread>
+#include <vector>
 
+#include "audio/audio_events.h"
 #include "shell/desktop_program.h"
 
 int main(int argc, char** argv) {
@@ -22,8 +24,8 @@ int main(int argc, char** argv) {
   QApplication application(argc, argv);
   shell::DesktopProgram program;
 
-  Json samples = Json::array();
-  for (int i = 0; i < 2048; ++i) samples.push_back(std::sin(i * 0.05) * 0.25);
+  std::vector<float> samples(2048);
+  for (std::size_t i = 0; i < samples.size(); ++i) samples[i] = static_cast<float>(std::sin(i * 0.05) * 0.25);
   std::jthread emitter;
   // The driver signals readiness through a file, so the bench needs no extra command.
   auto* poll = new QTimer(&application);
@@ -37,8 +39,8 @@ int main(int argc, char** argv) {
       for (long n = 0; n < total; ++n) {
         std::this_thread::sleep_until(start +
                                       std::chrono::duration_cast<std::chrono::steady_clock::duration>(period * n));
-        program.shell.emit_event("system-audio-pcm",
-                                 Json{{"samples", samples}, {"sample_rate", 48000}, {"capture_generation", n}});
+        program.shell.emit_sample_event(audio::kSystemAudioPcmEvent,
+                                        audio::pcm_event(samples, 48000, static_cast<std::uint64_t>(n)));
       }
       const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
       std::cout << "emitted " << total << " events in " << took << " s" << std::endl;

@@ -74,13 +74,19 @@ describe("system audio and the microphone in the program", () => {
     const blocks = await main.evaluate(() => {
       window.__unlistenPcm();
       return window.__pcm.map(({ samples, sample_rate, capture_generation }) => ({
+        typed: samples instanceof Float32Array,
         count: samples.length,
         sample_rate,
         capture_generation,
         loud: samples.some((s) => Math.abs(s) > 0.2),
+        peak: samples.reduce((peak, s) => Math.max(peak, Math.abs(s)), 0),
       }));
     });
-    assert.ok(blocks.every((b) => b.sample_rate === 48000 && b.capture_generation === 77 && b.count <= 2048));
+    assert.ok(blocks.every((b) => b.typed && b.sample_rate === 48000 && b.capture_generation === 77 && b.count <= 2048));
+    // Both channels carry the tone at half scale, so the mono blocks peak at 0.5 and never above:
+    // the floats' bytes came through the transport unchanged.
+    const peaks = blocks.map((b) => b.peak);
+    assert.ok(Math.abs(Math.max(...peaks) - 0.5) < 0.02, JSON.stringify(peaks));
     assert.ok(blocks.filter((b) => b.loud).length >= 20, `too few loud blocks: ${JSON.stringify(blocks.length)}`);
   });
 

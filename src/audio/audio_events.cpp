@@ -43,15 +43,14 @@ Json long_status_payload(std::string_view source, const LongStatus& status) {
   return payload;
 }
 
-Json pcm_payload(std::span<const float> samples, std::uint32_t sample_rate,
-                 std::optional<std::uint64_t> capture_generation) {
-  Json values = Json::array();
-  for (float sample : samples) values.push_back(float_json(sample));
-  Json payload = Json::object();
-  payload["samples"] = std::move(values);
-  payload["sample_rate"] = sample_rate;
-  payload["capture_generation"] = generation_json(capture_generation);
-  return payload;
+SampleEvent pcm_event(std::vector<float> samples, std::uint32_t sample_rate,
+                      std::optional<std::uint64_t> capture_generation) {
+  constexpr std::string_view kSamples = "samples";
+  Json fields = Json::object();
+  fields[kSamples] = nullptr;
+  fields["sample_rate"] = sample_rate;
+  fields["capture_generation"] = generation_json(capture_generation);
+  return SampleEvent{std::move(fields), kSamples, std::move(samples)};
 }
 
 }  // namespace kestova::audio

@@ -2,10 +2,11 @@
 // The native audio events every window receives, and their payloads (fields in this order).
 #include <cstdint>
 #include <optional>
-#include <span>
 #include <string_view>
+#include <vector>
 
 #include "lib/json.h"
+#include "lib/sample_event.h"
 
 namespace kestova::audio {
 
@@ -37,7 +38,7 @@ struct LongStatus {
 [[nodiscard]] Json long_status_payload(std::string_view source, const LongStatus& status);
 
 // {"samples", "sample_rate", "capture_generation"}: one block of mono samples.
-[[nodiscard]] Json pcm_payload(std::span<const float> samples, std::uint32_t sample_rate,
-                               std::optional<std::uint64_t> capture_generation);
+[[nodiscard]] SampleEvent pcm_event(std::vector<float> samples, std::uint32_t sample_rate,
+                                    std::optional<std::uint64_t> capture_generation);
 
 }  // namespace kestova::audio

@@ -1,8 +1,8 @@
 #pragma once
 // The desktop shell as behaviour code sees it: windows by label, events to the pages, the
 // tray, the opener and the process. The Qt implementation lives in src/shell; tests use fakes.
-// All methods are called on the main thread, except emit_event and run_on_main_thread, which any
-// thread may call.
+// All methods are called on the main thread, except emit_event, emit_sample_event and
+// run_on_main_thread, which any thread may call.
 #include <expected>
 #include <functional>
 #include <optional>
@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "lib/json.h"
+#include "lib/sample_event.h"
 #include "lib/window_table.h"
 
 namespace kestova {
@@ -62,6 +63,8 @@ class Shell {
 
   // Delivers an event to every window whose page listens. Any thread.
   virtual void emit_event(std::string_view name, const Json& payload) = 0;
+  // The same for an event that carries a block of samples. Any thread.
+  virtual void emit_sample_event(std::string_view name, SampleEvent event) = 0;
   // Runs `task` on the main thread, where the web views live: at once when called there, else
   // queued. Any thread. Once the program is quitting the task is dropped without running.
   virtual void run_on_main_thread(std::function<void()> task) = 0;

@@ -108,4 +108,10 @@ void PageBridge::deliver(const QString& name, const QString& payload_json) {
   if (listening_.contains(name)) emit eventDelivered(name, payload_json);
 }
 
+void PageBridge::deliver_samples(const PageSampleEvent& event) {
+  if (listening_.contains(event.name)) {
+    emit sampleEventDelivered(event.name, event.fields_json, event.samples_key, event.samples_base64);
+  }
+}
+
 }  // namespace kestova::shell

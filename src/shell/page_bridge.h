@@ -6,6 +6,7 @@
 #include <QString>
 
 #include "lib/command.h"
+#include "shell/sample_transport.h"
 
 namespace kestova {
 class Dispatcher;
@@ -28,11 +29,18 @@ class PageBridge final : public QObject {
 
   // Sends an event to the page if it listens to it.
   void deliver(const QString& name, const QString& payload_json);
+  // The same for an event that carries samples, over sampleEventDelivered.
+  void deliver_samples(const PageSampleEvent& event);
 
  signals:
   void resolved(int id, const QString& json);
   void rejected(int id, const QString& text);
   void eventDelivered(const QString& name, const QString& json);
+  // An event with a block of samples: its fields as JSON, in which `samplesKey` holds null, and
+  // the samples as base64 of 32-bit floats, which the page script puts in that member as a
+  // Float32Array before its listeners see the payload.
+  void sampleEventDelivered(const QString& name, const QString& fieldsJson, const QString& samplesKey,
+                            const QString& samplesBase64);
   // A progress report of a pending call (an update download's events).
   void progressed(int id, const QString& json);
 

@@ -23,6 +23,7 @@
 #include "shell/page_bridge.h"
 #include "shell/qt_text.h"
 #include "shell/reveal_item.h"
+#include "shell/sample_transport.h"
 #include "shell/web_profile.h"
 
 namespace kestova::shell {
@@ -209,6 +210,15 @@ void QtShell::emit_event(std::string_view name, const Json& payload) {
 
 void QtShell::deliver_event(const QString& name, const QString& payload_json) {
   for (PageBridge* bridge : bridges_) bridge->deliver(name, payload_json);
+}
+
+void QtShell::emit_sample_event(std::string_view name, SampleEvent event) {
+  PageSampleEvent page_event{qstr(name),
+                             QString::fromStdString(event.fields.dump(-1, ' ', false, Json::error_handler_t::replace)),
+                             qstr(event.samples_key), samples_base64(event.samples)};
+  run_on_main_thread([this, page_event = std::move(page_event)] {
+    for (PageBridge* bridge : bridges_) bridge->deliver_samples(page_event);
+  });
 }
 
 ShellStatus QtShell::create_tray(TrayConfig config) {

@@ -47,6 +47,9 @@ class QtShell final : public Shell {
   [[nodiscard]] std::expected<std::optional<MonitorInfo>, std::string> current_monitor(std::string_view label) override;
   void on_close_requested(std::string_view label, std::function<void()> handler) override;
   void emit_event(std::string_view name, const Json& payload) override;
+  // The samples go to the pages as base64 of the floats (see PageBridge::sampleEventDelivered),
+  // encoded on the emitting thread.
+  void emit_sample_event(std::string_view name, SampleEvent event) override;
   [[nodiscard]] ShellStatus on_microphone_request(std::string_view label,
                                                   std::function<bool(std::string_view origin)> decide) override;
   [[nodiscard]] ShellStatus create_tray(TrayConfig config) override;

@@ -34,7 +34,8 @@ class SystemEvents final {
     while (auto block = blocks.take(force)) {
       const float level = audio::buffer_level(std::span<const float>(*block), audio::kSystemGain);
       shell_.emit_event(audio::kAudioLevelEvent, audio::level_payload(audio::kSystemSource, level));
-      shell_.emit_event(audio::kSystemAudioPcmEvent, audio::pcm_payload(*block, sample_rate_, generation_));
+      shell_.emit_sample_event(audio::kSystemAudioPcmEvent,
+                               audio::pcm_event(std::move(*block), sample_rate_, generation_));
     }
   }
 

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <limits>
-#include <vector>
 
 namespace kestova::audio {
 namespace {
@@ -29,10 +28,9 @@ TEST(AudioEvents, StatusShapesKeepTheirFieldOrder) {
 }
 
 TEST(AudioEvents, PcmCarriesSamplesRateAndGeneration) {
-  const std::vector<float> samples = {0.5f, -0.1f};
-  EXPECT_EQ(pcm_payload(samples, 48000, 18446744073709551615ull).dump(),
+  EXPECT_EQ(sample_event_json(pcm_event({0.5f, -0.1f}, 48000, 18446744073709551615ull)),
             R"({"samples":[0.5,-0.1],"sample_rate":48000,"capture_generation":18446744073709551615})");
-  EXPECT_EQ(pcm_payload({}, 44100, std::nullopt).dump(),
+  EXPECT_EQ(sample_event_json(pcm_event({}, 44100, std::nullopt)),
             R"({"samples":[],"sample_rate":44100,"capture_generation":null})");
 }
 

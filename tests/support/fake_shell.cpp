@@ -79,6 +79,10 @@ void FakeShell::emit_event(std::string_view name, const Json& payload) {
   event_added_.notify_all();
 }
 
+void FakeShell::emit_sample_event(std::string_view name, SampleEvent event) {
+  emit_event(name, Json::parse(sample_event_json(event)));
+}
+
 FakeShell::EventList FakeShell::events_so_far() {
   std::lock_guard lock(events_mutex_);
   return events;

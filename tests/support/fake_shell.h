@@ -59,6 +59,8 @@ class FakeShell final : public Shell {
   std::expected<std::optional<MonitorInfo>, std::string> current_monitor(std::string_view label) override;
   void on_close_requested(std::string_view label, std::function<void()> handler) override;
   void emit_event(std::string_view name, const Json& payload) override;
+  // Recorded like any other event, its samples read back as the numbers the JSON text holds.
+  void emit_sample_event(std::string_view name, SampleEvent event) override;
   void run_on_main_thread(std::function<void()> task) override;
   ShellStatus on_microphone_request(std::string_view label, std::function<bool(std::string_view)> decide) override;
   ShellStatus create_tray(TrayConfig config) override;

@@ -10,6 +10,15 @@ void HeadlessShell::emit_event(std::string_view name, const Json& payload) {
   out_.write(Json{{"event", name}, {"payload", payload}});
 }
 
+void HeadlessShell::emit_sample_event(std::string_view name, SampleEvent event) {
+  std::string line = R"({"event":)";
+  line += Json(name).dump();
+  line += R"(,"payload":)";
+  line += sample_event_json(event);
+  line += '}';
+  out_.write_line(line);
+}
+
 // Without a desktop there is nothing to open; the allow-list is still applied first so the
 // answer matches what the program would refuse.
 ShellStatus HeadlessShell::open_url(std::string_view url) {

@@ -27,6 +27,8 @@ class HeadlessShell final : public Shell {
   }
   void on_close_requested(std::string_view, std::function<void()>) override {}
   void emit_event(std::string_view name, const Json& payload) override;
+  // The samples are written as numbers straight from the floats.
+  void emit_sample_event(std::string_view name, SampleEvent event) override;
   // Commands run one after the other on this program's only thread: a task runs at once.
   ShellStatus on_microphone_request(std::string_view, std::function<bool(std::string_view)>) override {
     return no_windows();

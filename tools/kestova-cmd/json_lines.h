@@ -2,6 +2,7 @@
 // Serialised JSON-lines output shared by command replies (any thread) and events.
 #include <cstdio>
 #include <mutex>
+#include <string_view>
 
 #include "lib/json.h"
 
@@ -9,9 +10,10 @@ namespace kestova::cmd {
 
 class JsonLinesOut final {
  public:
-  void write(const Json& line) {
+  void write(const Json& line) { write_line(line.dump(-1, ' ', false, Json::error_handler_t::replace)); }
+  // `text` is one JSON document on one line.
+  void write_line(std::string_view text) {
     std::lock_guard lock(mutex_);
-    const std::string text = line.dump(-1, ' ', false, Json::error_handler_t::replace);
     std::fwrite(text.data(), 1, text.size(), stdout);
     std::fputc('\n', stdout);
     std::fflush(stdout);

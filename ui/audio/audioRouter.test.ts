@@ -49,7 +49,7 @@ function makeRouter(): AudioRouter {
   });
 }
 
-function systemPcm(generation: number, samples: number[] = [0.5, -0.5], sampleRate = 44100): void {
+function systemPcm(generation: number, samples: unknown = [0.5, -0.5], sampleRate = 44100): void {
   shell.fire("system-audio-pcm", { samples, sample_rate: sampleRate, capture_generation: generation });
 }
 
@@ -132,6 +132,21 @@ describe("start", () => {
     expect(health.system).toMatchObject({ samples: 4, sampleRate: 44100 });
     expect(router.getSystemSampleRate()).toBe(44100);
     expect(router.getMicrophoneSampleRate()).toBe(48000);
+  });
+
+  it("takes system samples as the shell's Float32Array or as numbers, and nothing else", async () => {
+    const received = listenAll();
+    await router.start({ captureMicrophone: false, captureSystem: true });
+    const generation = router.getHealth().system.generation;
+    const fromShell = new Float32Array([0.25, -0.75, 1]);
+    for (const samples of [fromShell, [0.25, -0.75, 1], "0.25,-0.75,1", { 0: 0.25, length: 1 }, null]) {
+      systemPcm(generation, samples, 48000);
+    }
+    expect(received.blocks.map((block) => Array.from(block.samples))).toEqual([
+      [0.25, -0.75, 1],
+      [0.25, -0.75, 1],
+    ]);
+    expect(received.blocks.every((block) => block.samples instanceof Float32Array)).toBe(true);
   });
 
   it("drops system blocks of an earlier generation and blocks after the source closed", async () => {

@@ -69,11 +69,19 @@ function isCurrentSystemEvent(core: RouterCore, generation: unknown): boolean {
   return core.fields.systemActive && generation === core.fields.generations.system;
 }
 
+// The desktop shell hands the samples over as a Float32Array; a plain array of numbers is the
+// same block in the event's JSON form.
+function pcmSamples(samples: unknown): Float32Array | null {
+  if (samples instanceof Float32Array) return samples;
+  return Array.isArray(samples) ? Float32Array.from(samples as number[]) : null;
+}
+
 function onSystemPcm(core: RouterCore, payload: NativePcm): void {
-  if (!isCurrentSystemEvent(core, payload.capture_generation) || !Array.isArray(payload.samples)) return;
+  const samples = pcmSamples(payload.samples);
+  if (!isCurrentSystemEvent(core, payload.capture_generation) || !samples) return;
   const rate = typeof payload.sample_rate === "number" && payload.sample_rate > 0 ? payload.sample_rate : 0;
   if (rate > 0) core.fields.nativeSystemSampleRate = rate;
-  core.deliver(Float32Array.from(payload.samples as number[]), rate || 48000, "system");
+  core.deliver(samples, rate || 48000, "system");
 }
 
 function onStatus(core: RouterCore, hooks: NativeSystemHooks, payload: NativeStatus): void {

@@ -31,6 +31,22 @@
     else entry.reject(value);
   }
 
+  function deliver(name, payload) {
+    var set = handlers.get(name);
+    if (!set) return;
+    set.forEach(function (handler) {
+      try { handler(payload); } catch (e) { console.error(e); }
+    });
+  }
+
+  // Samples arrive as base64 of 32-bit floats in this machine's byte order.
+  function decodeSamples(base64) {
+    var text = atob(base64);
+    var bytes = new Uint8Array(text.length);
+    for (var i = 0; i < text.length; i++) bytes[i] = text.charCodeAt(i);
+    return new Float32Array(bytes.buffer);
+  }
+
   new QWebChannel(qt.webChannelTransport, function (channel) {
     bridge = channel.objects.kestovaBridge;
     bridge.resolved.connect(function (id, json) { settle(id, true, json === "" ? null : JSON.parse(json)); });
@@ -41,12 +57,13 @@
       try { entry.onProgress(JSON.parse(json)); } catch (e) { console.error(e); }
     });
     bridge.eventDelivered.connect(function (name, json) {
-      var set = handlers.get(name);
-      if (!set) return;
-      var payload = JSON.parse(json);
-      set.forEach(function (handler) {
-        try { handler(payload); } catch (e) { console.error(e); }
-      });
+      if (handlers.has(name)) deliver(name, JSON.parse(json));
+    });
+    bridge.sampleEventDelivered.connect(function (name, fieldsJson, samplesKey, samplesBase64) {
+      if (!handlers.has(name)) return;
+      var payload = JSON.parse(fieldsJson);
+      payload[samplesKey] = decodeSamples(samplesBase64);
+      deliver(name, payload);
     });
     queued.splice(0).forEach(function (action) { action(bridge); });
   });
