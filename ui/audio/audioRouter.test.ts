@@ -13,7 +13,7 @@ import {
   type FakeShell,
 } from "./audioRouter.fixture";
 import type { AudioSourceName, HealthSnapshot, ManualRoute, StatusEvent } from "./audioTypes";
-import { PREFERENCE_CHANGED_EVENT } from "./sourceMonitoring";
+import { AUDIO_PREFERENCE_CHANGED_EVENT } from "./audioPreferences";
 
 const T0 = 1_700_000_000_000;
 const FIRST_SYSTEM_GENERATION = 500_000_000_000;
@@ -465,7 +465,7 @@ describe("recovery", () => {
   it("reroutes a source when the stored device preference changes", async () => {
     await router.start({ captureMicrophone: true, captureSystem: true });
     manualRoute = { inputDeviceId: null, outputDeviceId: "hdmi" };
-    fake.events.dispatchEvent(new Event(PREFERENCE_CHANGED_EVENT));
+    fake.events.dispatchEvent(new Event(AUDIO_PREFERENCE_CHANGED_EVENT));
     await settle();
     expect(traces).toContain("audio-system recovery-started reason=preference-changed");
     expect(shell.commands("start_system_audio_capture").at(-1)).toMatchObject({ outputDeviceId: "hdmi" });
