@@ -36,16 +36,24 @@ function near(actual, expected, what) {
   assert.ok(Math.abs(actual - expected) < expected * 0.05, `${what}: ${actual.toFixed(1)} Hz, expected ${expected} Hz`);
 }
 
-/** Counts every toast that appears from now on, by text, in `window.toastCounts`. */
+/**
+ * Counts every toast shown from now on, by text, in `window.toastCounts`: a toast that appears,
+ * or replaces the one on screen (other parts of the program, such as the update check, toast too).
+ */
 function countToasts(page) {
   return page.evaluate(() => {
+    window.toastObserver?.disconnect();
     window.toastCounts = {};
     let shown = null;
-    new MutationObserver(() => {
+    let shownText = null;
+    window.toastObserver = new MutationObserver(() => {
       const node = document.querySelector("[data-testid=toast]");
-      if (node && node !== shown) window.toastCounts[node.textContent] = (window.toastCounts[node.textContent] ?? 0) + 1;
+      const text = node?.textContent ?? null;
+      if (node && (node !== shown || text !== shownText)) window.toastCounts[text] = (window.toastCounts[text] ?? 0) + 1;
       shown = node;
-    }).observe(document.body, { subtree: true, childList: true });
+      shownText = text;
+    });
+    window.toastObserver.observe(document.body, { subtree: true, childList: true, characterData: true });
   });
 }
 
@@ -118,7 +126,10 @@ describe("room audio in the program", () => {
     assert.deepEqual(await seriousAccessibilityFindings(page), []);
     await page.click("[data-testid=onboarding-continue]");
     await page.waitForSelector("[data-testid=onboarding-dialog]", { hidden: true, timeout: 15000 });
-    await waitFor(() => toastCount(page, "You're all set — audio access is enabled."), { timeoutMs: 5000, what: "the all-set toast" });
+    await waitFor(() => toastCount(page, "You're all set — audio access is enabled."), {
+      timeoutMs: 5000,
+      what: `the all-set toast (shown: ${JSON.stringify(await page.evaluate(() => window.toastCounts))})`,
+    });
   });
 
   it("tells once when a conference device is plugged in, and again after it was unplugged", async () => {
@@ -190,7 +201,7 @@ describe("room audio in the program", () => {
     assert.equal(label, "Rally Bar Mic");
 
     pulse.playTone("rally", ROOM_HZ);
-    await installRouterProbe(page);
+    await pause(1000);
     const started = await callRouter(page, "start", {
       captureMicrophone: true,
       captureSystem: true,
@@ -198,7 +209,9 @@ describe("room audio in the program", () => {
       outputDeviceId: route.outputDeviceId,
     });
     assert.deepEqual(started, { ok: { micStarted: true, systemStarted: true, warnings: [] } });
-    await pause(3000);
+    await pause(1500);
+    await installRouterProbe(page);
+    await pause(2500);
     const { sources } = await readRouterProbe(page);
     near(sources.microphone.frequency, ROOM_HZ, "microphone");
     near(sources.system.frequency, ROOM_HZ, "system");
@@ -211,12 +224,16 @@ describe("room audio in the program", () => {
     assert.deepEqual([await pulse.pactl("get-default-sink"), await pulse.pactl("get-default-source")], defaultsBefore);
   });
 
-  it("shows the pickers in Chinese", async () => {
-    await page.evaluate(() => {
+  async function setLocale(locale) {
+    await page.evaluate((locale) => {
       const key = "kestova-penvale-settings-v1";
       const record = JSON.parse(localStorage.getItem(key));
-      localStorage.setItem(key, JSON.stringify({ ...record, settings: { ...record.settings, uiLocale: "zh" } }));
-    });
+      localStorage.setItem(key, JSON.stringify({ ...record, settings: { ...record.settings, uiLocale: locale } }));
+    }, locale);
+  }
+
+  it("shows the pickers in Chinese", async () => {
+    await setLocale("zh");
     await page.reload();
     await page.waitForSelector("[data-testid=main-layout]");
     await openNote();
@@ -227,6 +244,7 @@ describe("room audio in the program", () => {
     );
     assert.deepEqual(await seriousAccessibilityFindings(page), []);
     await screenshot(page, "room-audio-pickers-zh");
+    await setLocale("en");
   });
 
   it("does not offer the onboarding again after a restart with the same profile", async () => {

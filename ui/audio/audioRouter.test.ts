@@ -415,7 +415,7 @@ describe("recovery", () => {
       output: { id: "a", label: "Speakers A", detail: null },
     };
     shell.answer("get_default_audio_devices", () => defaults);
-    shell.answer("list_audio_devices", () => []);
+    shell.answer("list_audio_devices", () => ({ devices: [] }));
     await router.start({ captureMicrophone: false, captureSystem: true });
     const gate = deferred<null>();
     shell.answer("start_system_audio_capture", () => gate.promise);
