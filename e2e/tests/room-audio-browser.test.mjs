@@ -8,6 +8,7 @@ import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { startReferenceService } from "../../ui/test-support/referenceService.mjs";
 import { startBrowserApp } from "../support/browser.mjs";
+import { fakeMediaArgs } from "../support/fakeMedia.mjs";
 import { seriousAccessibilityFindings } from "../support/axe.mjs";
 import { draft, loadSignedIn, recordToasts, screenshot, testSession, texts } from "../support/appShellScenes.mjs";
 import { waitFor } from "../support/program.mjs";
@@ -29,13 +30,7 @@ after(async () => {
   await rm(folder, { recursive: true, force: true });
 });
 
-function fakeMedia(answer) {
-  return [
-    answer === "deny" ? "--use-fake-ui-for-media-stream=deny" : "--use-fake-ui-for-media-stream",
-    "--use-fake-device-for-media-stream",
-    `--use-file-for-fake-audio-capture=${tone}`,
-  ];
-}
+const fakeMedia = (answer) => fakeMediaArgs(tone, answer);
 
 const text = (page, selector) => page.$eval(selector, (node) => node.textContent.trim());
 

@@ -10,7 +10,7 @@ import { join } from "node:path";
 import { startReferenceService } from "../../ui/test-support/referenceService.mjs";
 import { seriousAccessibilityFindings } from "../support/axe.mjs";
 import { draft, loadSignedIn, screenshot, testSession, texts } from "../support/appShellScenes.mjs";
-import { callRouter, installRouterProbe, readRouterProbe } from "../support/audioRouterProbe.mjs";
+import { assertNearHz, callRouter, installRouterProbe, readRouterProbe } from "../support/audioRouterProbe.mjs";
 import { startProgram, waitFor } from "../support/program.mjs";
 import { startPulseServer } from "../support/pulseServer.mjs";
 
@@ -31,10 +31,6 @@ const ROOM_SOURCE = [
 const ROOM_TOAST = "Conference audio device connected. You can switch to it in Settings or when starting capture.";
 
 const pause = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
-
-function near(actual, expected, what) {
-  assert.ok(Math.abs(actual - expected) < expected * 0.05, `${what}: ${actual.toFixed(1)} Hz, expected ${expected} Hz`);
-}
 
 /**
  * Counts every toast shown from now on, by text, in `window.toastCounts`: a toast that appears,
@@ -213,8 +209,8 @@ describe("room audio in the program", () => {
     await installRouterProbe(page);
     await pause(2500);
     const { sources } = await readRouterProbe(page);
-    near(sources.microphone.frequency, ROOM_HZ, "microphone");
-    near(sources.system.frequency, ROOM_HZ, "system");
+    assertNearHz(sources.microphone.frequency, ROOM_HZ, "microphone");
+    assertNearHz(sources.system.frequency, ROOM_HZ, "system");
     await openPicker("input");
     assert.ok(
       Number(await page.$eval("[data-testid=device-picker-input] [data-testid=device-list-level]", (node) => node.getAttribute("aria-valuenow"))) > 0,

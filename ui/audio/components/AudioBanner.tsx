@@ -6,6 +6,14 @@ import { t } from "../../strings/i18n";
 import { bannerLines, type BannerActions, type BannerCapture } from "../audioBanner";
 import { routerViewStore } from "../routerView";
 
+function BannerLink({ testid, onClick, children }: { testid: string; onClick(): void; children: string }) {
+  return (
+    <button type="button" className="audio-banner-link" data-testid={testid} onClick={onClick}>
+      {children}
+    </button>
+  );
+}
+
 export function AudioBanner({ capture, actions }: { capture: BannerCapture; actions: BannerActions }) {
   useLocale();
   const health = useStore(routerViewStore, (state) => state.health);
@@ -17,24 +25,14 @@ export function AudioBanner({ capture, actions }: { capture: BannerCapture; acti
         <p key={line.source} className="audio-banner-line" data-testid="audio-banner-line" data-source={line.source}>
           <span>{line.text}</span>
           {line.retry && (
-            <button
-              type="button"
-              className="audio-banner-link"
-              data-testid="audio-banner-retry"
-              onClick={() => void actions.retry(line)}
-            >
+            <BannerLink testid="audio-banner-retry" onClick={() => void actions.retry(line)}>
               {t("capture.retryAudio")}
-            </button>
+            </BannerLink>
           )}
           {line.checkPermissions && (
-            <button
-              type="button"
-              className="audio-banner-link"
-              data-testid="audio-banner-permissions"
-              onClick={() => void actions.checkPermissions(line)}
-            >
+            <BannerLink testid="audio-banner-permissions" onClick={() => void actions.checkPermissions(line)}>
               {t("capture.checkAudioPermissions")}
-            </button>
+            </BannerLink>
           )}
         </p>
       ))}

@@ -1,6 +1,6 @@
 // One capture-bar device picker: a button that opens the list of devices of its direction, with
 // what is in use, the live level and a row per device. A click outside closes the list.
-import { useEffect, useRef, useState } from "react";
+import { useEffect, useRef, useState, type ReactNode } from "react";
 import { useStore } from "zustand";
 import { useLocale } from "../../shell/hooks";
 import { t } from "../../strings/i18n";
@@ -15,7 +15,7 @@ const TITLES: Record<PickerDirection, string> = {
   output: "capture.audioOutputDevice",
 };
 
-function MicrophoneIcon() {
+function PickerIcon({ children }: { children: ReactNode }) {
   return (
     <svg
       width="16"
@@ -26,28 +26,24 @@ function MicrophoneIcon() {
       strokeWidth="1.75"
       aria-hidden="true"
     >
-      <rect x="9" y="3" width="6" height="11" rx="3" />
-      <path d="M5 11a7 7 0 0 0 14 0M12 18v3" strokeLinecap="round" />
+      {children}
     </svg>
   );
 }
 
-function SpeakerIcon() {
-  return (
-    <svg
-      width="16"
-      height="16"
-      viewBox="0 0 24 24"
-      fill="none"
-      stroke="currentColor"
-      strokeWidth="1.75"
-      aria-hidden="true"
-    >
-      <path d="M4 10v4h4l5 4V6L8 10z" strokeLinejoin="round" />
-      <path d="M16.5 8.5a5 5 0 0 1 0 7M19 6a8.5 8.5 0 0 1 0 12" strokeLinecap="round" />
-    </svg>
-  );
-}
+const MicrophoneIcon = () => (
+  <PickerIcon>
+    <rect x="9" y="3" width="6" height="11" rx="3" />
+    <path d="M5 11a7 7 0 0 0 14 0M12 18v3" strokeLinecap="round" />
+  </PickerIcon>
+);
+
+const SpeakerIcon = () => (
+  <PickerIcon>
+    <path d="M4 10v4h4l5 4V6L8 10z" strokeLinejoin="round" />
+    <path d="M16.5 8.5a5 5 0 0 1 0 7M19 6a8.5 8.5 0 0 1 0 12" strokeLinecap="round" />
+  </PickerIcon>
+);
 
 export function DevicePicker({ direction }: { direction: PickerDirection }) {
   useLocale();
