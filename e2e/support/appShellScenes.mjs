@@ -8,6 +8,7 @@ export const artifactsDir = resolve(import.meta.dirname, "..", "artifacts");
 const SESSION_KEY = "kestova-mirelux-auth-v1";
 const SETTINGS_KEY = "kestova-penvale-settings-v1";
 const DRAFTS_KEY_PREFIX = "kestova-penvale-local-drafts-v1:";
+const ONBOARDING_KEY = "kestova-penvale-permissions-onboarding-v2";
 
 /** A stored session made from the reference service's test login, as the sign-in flow would keep it. */
 export async function testSession(serviceBaseUrl, username) {
@@ -68,19 +69,24 @@ export async function seedGeneratedMeeting(serviceBaseUrl, session, username, ti
   return meetingId;
 }
 
-/** Writes the session, drafts and interface language into local storage and reloads the page. */
-export async function loadSignedIn(page, { session, drafts = [], locale = "en" }) {
+/**
+ * Writes the session, drafts and interface language into local storage and reloads the page.
+ * The audio onboarding counts as done unless `onboarded` is false.
+ */
+export async function loadSignedIn(page, { session, drafts = [], locale = "en", onboarded = true }) {
   await page.evaluate(
-    (keys, session, drafts, locale) => {
+    (keys, session, drafts, locale, onboarded) => {
       localStorage.clear();
+      if (onboarded) localStorage.setItem(keys.onboarding, "done");
       localStorage.setItem(keys.session, JSON.stringify(session));
       localStorage.setItem(keys.settings, JSON.stringify({ settings: { uiLocale: locale }, settingsSchemaVersion: 8 }));
       if (drafts.length) localStorage.setItem(keys.drafts + session.user.id, JSON.stringify(drafts));
     },
-    { session: SESSION_KEY, settings: SETTINGS_KEY, drafts: DRAFTS_KEY_PREFIX },
+    { session: SESSION_KEY, settings: SETTINGS_KEY, drafts: DRAFTS_KEY_PREFIX, onboarding: ONBOARDING_KEY },
     session,
     drafts,
     locale,
+    onboarded,
   );
   await page.reload();
   await page.waitForSelector("[data-testid=main-layout]", { timeout: 30000 });

@@ -1,6 +1,8 @@
 // Listens to the window's audio source router from inside a page and sums up what arrived:
 // per source the blocks, samples, rates, the tone's frequency (from zero crossings), the
-// loudest level and the states it went through, and the status texts.
+// loudest level and the states it went through, and the status texts; and the check of a
+// tone's frequency.
+import assert from "node:assert/strict";
 
 /** Starts collecting in the page; collecting again starts from nothing. */
 export async function installRouterProbe(page) {
@@ -65,4 +67,9 @@ export function callRouter(page, operation, ...args) {
     operation,
     args,
   );
+}
+
+/** Asserts that a tone's estimated frequency is within 5 % of `expected`. */
+export function assertNearHz(actual, expected, what) {
+  assert.ok(Math.abs(actual - expected) < expected * 0.05, `${what}: ${actual.toFixed(1)} Hz, expected ${expected} Hz`);
 }

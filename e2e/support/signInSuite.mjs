@@ -161,11 +161,15 @@ export function signInSuite(mode, start, { signsIn }) {
         assert.equal(stored.user.provider, "kestova");
         assert.equal(stored.user.displayName, app.account.username);
         assert.ok(await main.$("[data-testid=home-screen]"));
+        // The first sign-in offers the audio onboarding; put aside, it does not come back.
+        await main.click("[data-testid=onboarding-skip]");
+        await main.waitForSelector("[data-testid=onboarding-dialog]", { hidden: true });
         await screenshot(main, `sign-in-${mode}-en-home`);
 
         main = await app.restart();
         await main.waitForSelector("[data-testid=main-layout]", { timeout: 30000 });
         assert.equal(await main.$("[data-testid=sign-in-screen]"), null);
+        assert.equal(await main.$("[data-testid=onboarding-dialog]"), null);
 
         await main.click("[data-testid=open-menu]");
         await main.click("[data-testid=account-button]");

@@ -8,6 +8,7 @@ import { mkdtemp, rm } from "node:fs/promises";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { startBrowserApp } from "../support/browser.mjs";
+import { fakeMediaArgs } from "../support/fakeMedia.mjs";
 import { callRouter, installRouterProbe, readRouterProbe } from "../support/audioRouterProbe.mjs";
 
 const TONE_HZ = 440;
@@ -24,14 +25,7 @@ after(async () => {
   await rm(folder, { recursive: true, force: true });
 });
 
-function fakeMedia(answer) {
-  return [
-    answer === "deny" ? "--use-fake-ui-for-media-stream=deny" : "--use-fake-ui-for-media-stream",
-    "--use-fake-device-for-media-stream",
-    `--use-file-for-fake-audio-capture=${tone}`,
-    "--autoplay-policy=no-user-gesture-required",
-  ];
-}
+const fakeMedia = (answer) => fakeMediaArgs(tone, answer);
 
 const pause = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 

@@ -5,7 +5,7 @@ import { after, before, describe, it } from "node:test";
 import assert from "node:assert/strict";
 import { startProgram, waitFor } from "../support/program.mjs";
 import { startPulseServer } from "../support/pulseServer.mjs";
-import { callRouter, installRouterProbe, readRouterProbe } from "../support/audioRouterProbe.mjs";
+import { assertNearHz, callRouter, installRouterProbe, readRouterProbe } from "../support/audioRouterProbe.mjs";
 
 const MIC_HZ = 440;
 const SPEAKERS_HZ = 1000;
@@ -14,10 +14,6 @@ const MIC_SOURCE =
   "module-remap-source source_name=mic master=micfeed.monitor rate=48000 channels=1 source_properties=device.description=Microphone";
 
 const pause = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
-
-function near(actual, expected, what) {
-  assert.ok(Math.abs(actual - expected) < expected * 0.05, `${what}: ${actual.toFixed(1)} Hz, expected ${expected} Hz`);
-}
 
 /** Collects for `ms` and returns what arrived. */
 async function collect(page, ms) {
@@ -60,10 +56,10 @@ describe("audio router in the program", () => {
     const { sources, health, statuses } = await readRouterProbe(page);
     const { microphone, system } = sources;
     assert.deepEqual(microphone.sizes, [4096]);
-    near(microphone.frequency, MIC_HZ, "microphone");
+    assertNearHz(microphone.frequency, MIC_HZ, "microphone");
     assert.deepEqual(system.rates, [48000]);
     assert.ok(system.sizes.every((size) => size > 0 && size <= 2048), `system block sizes ${system.sizes}`);
-    near(system.frequency, SPEAKERS_HZ, "system");
+    assertNearHz(system.frequency, SPEAKERS_HZ, "system");
     for (const [name, seen] of Object.entries(sources)) {
       const expected = (seen.rates[0] * (seen.lastAt - seen.firstAt)) / 1000;
       assert.ok(seen.samples >= expected * 0.9, `${name}: ${seen.samples} samples, ${expected.toFixed(0)} expected`);
@@ -81,8 +77,8 @@ describe("audio router in the program", () => {
     assert.deepEqual(await callRouter(page, "addSystemCapture", { forcePrompt: true, outputDeviceId: "second" }), { ok: null });
     await pause(500);
     const { sources } = await collect(page, 2000);
-    near(sources.system.frequency, SECOND_HZ, "system after the switch");
-    near(sources.microphone.frequency, MIC_HZ, "microphone after the switch");
+    assertNearHz(sources.system.frequency, SECOND_HZ, "system after the switch");
+    assertNearHz(sources.microphone.frequency, MIC_HZ, "microphone after the switch");
   });
 
   it("recovers the microphone when its source goes away, and hears it again once it is back", async () => {

@@ -70,7 +70,7 @@ export async function getDefaultAudioDevices(): Promise<DefaultDevices> {
 export async function listAudioDevices(): Promise<DeviceList> {
   if (!isInsideDesktopShell()) return { devices: [] };
   try {
-    const devices = await invoke<AudioDeviceRecord[]>("list_audio_devices");
+    const { devices } = await invoke<{ devices: AudioDeviceRecord[] }>("list_audio_devices");
     return {
       available: true,
       devices: devices.map((device) => ({ ...device, direction: device.direction === "output" ? "output" : "input" })),

@@ -62,9 +62,9 @@ describe("default devices", () => {
     shell.answer("get_default_audio_devices", () => {
       throw "no server";
     });
-    shell.answer("list_audio_devices", () => [
-      { id: "x", label: "X", detail: null, direction: "capture", isDefault: false, friendlyName: "X" },
-    ]);
+    shell.answer("list_audio_devices", () => ({
+      devices: [{ id: "x", label: "X", detail: null, direction: "capture", isDefault: false, friendlyName: "X" }],
+    }));
     expect(await getDefaultAudioDevices()).toEqual({ available: false, input: null, output: null });
     expect((await listAudioDevices()).devices[0].direction).toBe("input");
   });

@@ -13,7 +13,7 @@ import {
   type FakeShell,
 } from "./audioRouter.fixture";
 import type { AudioSourceName, HealthSnapshot, ManualRoute, StatusEvent } from "./audioTypes";
-import { PREFERENCE_CHANGED_EVENT } from "./sourceMonitoring";
+import { AUDIO_PREFERENCE_CHANGED_EVENT } from "./audioPreferences";
 
 const T0 = 1_700_000_000_000;
 const FIRST_SYSTEM_GENERATION = 500_000_000_000;
@@ -430,7 +430,7 @@ describe("recovery", () => {
       output: { id: "a", label: "Speakers A", detail: null },
     };
     shell.answer("get_default_audio_devices", () => defaults);
-    shell.answer("list_audio_devices", () => []);
+    shell.answer("list_audio_devices", () => ({ devices: [] }));
     await router.start({ captureMicrophone: false, captureSystem: true });
     const gate = deferred<null>();
     shell.answer("start_system_audio_capture", () => gate.promise);
@@ -480,7 +480,7 @@ describe("recovery", () => {
   it("reroutes a source when the stored device preference changes", async () => {
     await router.start({ captureMicrophone: true, captureSystem: true });
     manualRoute = { inputDeviceId: null, outputDeviceId: "hdmi" };
-    fake.events.dispatchEvent(new Event(PREFERENCE_CHANGED_EVENT));
+    fake.events.dispatchEvent(new Event(AUDIO_PREFERENCE_CHANGED_EVENT));
     await settle();
     expect(traces).toContain("audio-system recovery-started reason=preference-changed");
     expect(shell.commands("start_system_audio_capture").at(-1)).toMatchObject({ outputDeviceId: "hdmi" });

@@ -7,6 +7,7 @@ import {
   subscribeDefaultAudioDevices,
   type DefaultDevices,
 } from "./audioDevices";
+import { AUDIO_PREFERENCE_CHANGED_EVENT, AUDIO_PREFERENCES_KEY } from "./audioPreferences";
 import { AUDIO_SOURCES, type ManualRoute } from "./audioTypes";
 import { checkSession, type RouterCore } from "./routerCore";
 import { newestActivity } from "./sourceHealth";
@@ -16,8 +17,6 @@ const SLEEP_GAP_MS = 60000;
 const RESUME_STALE_MS = 30000;
 const MIC_STALL_MS = 15000;
 const HEALTH_TRACE_EVERY_MS = 30000;
-export const PREFERENCE_CHANGED_EVENT = "kestova-audio-preference-changed";
-export const PREFERENCE_STORAGE_KEY = "kestova-penvale-audio-capture-pref-v2";
 
 export interface SourceMonitoring {
   /** Starts watching; throws an AbortError when the session changed meanwhile. */
@@ -133,9 +132,9 @@ export function createSourceMonitoring(
     const preferenceHandler = () => void checkPreferences();
     on(core.platform.mediaDevices(), "devicechange", deviceHandler);
     on(core.platform.events, "focus", deviceHandler);
-    on(core.platform.events, PREFERENCE_CHANGED_EVENT, preferenceHandler);
+    on(core.platform.events, AUDIO_PREFERENCE_CHANGED_EVENT, preferenceHandler);
     on(core.platform.events, "storage", (event) => {
-      if ((event as StorageEvent).key === PREFERENCE_STORAGE_KEY) preferenceHandler();
+      if ((event as StorageEvent).key === AUDIO_PREFERENCES_KEY) preferenceHandler();
     });
     void subscribeDefaultAudioDevices(deviceHandler).then((unlisten) => {
       if (stopped) unlisten();

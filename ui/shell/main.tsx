@@ -4,6 +4,7 @@ import "../style/index.css";
 import "./shell.css";
 import "./signIn.css";
 import "../templates/templates.css";
+import "../audio/audio.css";
 
 const container = document.getElementById("root");
 if (container) createRoot(container).render(<App />);

@@ -1,7 +1,9 @@
 // What a window starts when the interface mounts: the stored sign-in and notes, the toast for
 // notices of the lower layers, the interface language, the deep-link intake, and in the main
-// window the return-home rules, the audio source router, the meeting-list sync and, inside the
+// window the return-home rules, the audio source router with the room-device watcher and the
+// audio onboarding while signed in, the meeting-list sync and, inside the
 // desktop shell, the automatic update. Returns the function that stops it all.
+import { startSignedInAudio } from "../audio/startSignedInAudio";
 import { windowAudioRouter } from "../audio/windowAudioRouter";
 import { startMeetingListSync } from "../notes/meetingListSync";
 import { notesStore } from "../notes/notesStore";
@@ -47,11 +49,13 @@ export function startShell(): () => void {
   }
   setWindowTitle(PRODUCT_NAME);
   windowAudioRouter();
+  const stopSignedInAudio = startSignedInAudio();
   const stopHomeReturn = returnHomeOnChanges(authStore, notesStore, uiStore, goHome);
   const stopSync = startMeetingListSync({ captureNoteId: recordingNoteId });
   const stopAutoUpdate = isInsideDesktopShell() ? startAutoUpdate() : () => {};
   return () => {
     stopAutoUpdate();
+    stopSignedInAudio();
     stopSync();
     stopHomeReturn();
     stopLinkIntake();

@@ -16,6 +16,12 @@ const supplementary = {
   sectionKindRisks: { en: "Risks", zh: "风险" },
   sectionKindFollowUp: { en: "Follow-up", zh: "跟进" },
   sectionKind: { en: "Section kind", zh: "段落类型" },
+  defaultDeviceSuffix: { en: " · default", zh: " · 默认" },
+  micDeniedSettingsLinux: {
+    en: "Microphone access is still blocked after retrying. In your desktop's Sound settings → Input, check that the microphone is present and not muted. Return to Penvale and try again. If the microphone is already on, restart Penvale and export the diagnostic log if the problem continues.",
+    zh: "重试后麦克风访问仍被阻止。请在桌面的「声音」设置 → 输入中确认麦克风存在且未静音，然后回到 Penvale 再试一次。如果麦克风已经开启，请重启 Penvale；若问题仍然存在，请导出诊断日志。",
+  },
+  captureLevel: { en: "{device} level", zh: "{device} 音量" },
 } satisfies Record<string, Record<Locale, string>>;
 
 export type SupplementaryKey = keyof typeof supplementary;

@@ -1,5 +1,5 @@
 // The signed-in main window: side menu, title bar and content, with the dialogs (settings,
-// template manager, confirmation) and the toast over them.
+// template manager, confirmation, audio onboarding) and the toast over them.
 import { useEffect } from "react";
 import { useUi } from "../hooks";
 import { quickNote } from "../navigation";
@@ -7,6 +7,7 @@ import { attachQuickNoteShortcut } from "../shortcuts";
 import { ConfirmDialog } from "./ConfirmDialog";
 import { MainContent } from "./MainContent";
 import { SettingsPlaceholder } from "./SettingsPlaceholder";
+import { OnboardingDialog } from "../../audio/components/OnboardingDialog";
 import { TemplateManager } from "../../templates/components/TemplateManager";
 import { SideMenu } from "./SideMenu";
 import { TitleBar } from "./TitleBar";
@@ -23,6 +24,7 @@ export function MainLayout() {
       <SettingsPlaceholder />
       <TemplateManager />
       <ConfirmDialog />
+      <OnboardingDialog />
       <Toast />
     </div>
   );

@@ -1,5 +1,6 @@
-// Where the note screen goes: for now it shows which note is open with its template picker, and
-// a spinner while that note is being sent.
+// Where the note screen goes: for now it shows which note is open with its template picker and
+// capture bar, and a spinner while that note is being sent.
+import { CaptureBar } from "../../audio/components/CaptureBar";
 import type { Note } from "../../notes/noteTypes";
 import { TemplatePicker } from "../../templates/components/TemplatePicker";
 import { useUi } from "../hooks";
@@ -11,6 +12,7 @@ export function NoteScreenPlaceholder({ note }: { note: Note }) {
       <div className="ui-content">
         <h1 className="ui-input-title shell-note-title">{note.title}</h1>
         <TemplatePicker note={note} />
+        <CaptureBar />
         {sending && <span className="shell-spinner" role="status" data-testid="note-sending" />}
       </div>
     </main>
