@@ -1,4 +1,5 @@
-// Redaction must accept any bytes, and redacting its own output must change nothing.
+// Redaction (token keys, bearer credentials, URL user-info) must accept any bytes, and redacting
+// its own output must change nothing.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>

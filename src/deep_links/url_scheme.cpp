@@ -24,7 +24,7 @@ std::expected<void, std::string> keep_content(const fs::path& path, std::string_
   std::error_code error;
   fs::create_directories(path.parent_path(), error);
   if (error) return failed("Failed to create", path.parent_path(), error);
-  if (auto written = file_io::replace_file(path, content); !written)
+  if (auto written = file_io::replace_file(path, content, file_io::FileAccess::by_umask); !written)
     return failed("Failed to write", path, written.error());
   return {};
 }

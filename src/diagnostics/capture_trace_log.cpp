@@ -36,9 +36,9 @@ std::expected<fs::path, std::string> resolve_log_path() {
 }
 
 Status create_log_folder(const fs::path& log) {
-  std::error_code error;
-  fs::create_directories(log.parent_path(), error);
-  if (error) return std::unexpected(failure("Could not create log directory: ", error));
+  if (auto created = file_io::create_private_folders(log.parent_path()); !created) {
+    return std::unexpected(failure("Could not create log directory: ", created.error()));
+  }
   return {};
 }
 
@@ -58,19 +58,8 @@ Status redact_stored_file(const fs::path& file) {
   if (!*content || !unicode::is_valid_utf8(**content)) return {};
   const std::string redacted = redact_access_tokens(**content);
   if (redacted == **content) return {};
-
-  fs::path rewritten = file;
-  rewritten.replace_extension("redacting");
-  std::error_code error;
-  if (auto written = file_io::write_file(rewritten, redacted); !written) {
-    fs::remove(rewritten, error);
+  if (auto written = file_io::replace_file(file, redacted); !written) {
     return std::unexpected(failure("Could not rewrite capture log: ", written.error()));
-  }
-  fs::rename(rewritten, file, error);
-  if (error) {
-    std::error_code ignored;
-    fs::remove(rewritten, ignored);
-    return std::unexpected(failure("Could not replace capture log: ", error));
   }
   return {};
 }
@@ -78,12 +67,9 @@ Status redact_stored_file(const fs::path& file) {
 Status append_line(const fs::path& log, std::string_view line) {
   if (auto created = create_log_folder(log); !created) return created;
 
+  // Only a file too large is rotated; anything else in its place fails to open below.
   std::error_code error;
-  const std::uintmax_t size = fs::file_size(log, error);
-  if (error && error != std::errc::no_such_file_or_directory) {
-    return std::unexpected(failure("Could not stat capture log: ", error));
-  }
-  if (!error && size > kCaptureTraceLogMaxBytes) {
+  if (fs::is_regular_file(log, error) && fs::file_size(log, error) > kCaptureTraceLogMaxBytes && !error) {
     // The rename replaces any older backup in one step.
     fs::rename(log, backup_of(log), error);
     if (error) return std::unexpected(failure("Could not rotate capture log: ", error));
@@ -145,7 +131,9 @@ std::expected<fs::path, std::string> CaptureTraceLog::export_to_downloads() cons
   auto downloads = ensure_downloads_folder();
   if (!downloads) return std::unexpected(downloads.error());
   const fs::path target = *downloads / text::concat("kestova-penvale-capture-trace-", unix_seconds_now(), ".log");
-  if (auto written = file_io::replace_file(target, redact_access_tokens(unicode::to_valid_utf8(content))); !written) {
+  if (auto written = file_io::replace_file(target, redact_access_tokens(unicode::to_valid_utf8(content)),
+                                           file_io::FileAccess::by_umask);
+      !written) {
     return std::unexpected(failure("Could not write export log: ", written.error()));
   }
   return target;

@@ -13,6 +13,15 @@ namespace kestova::diagnostics::file_io {
 
 using Status = std::expected<void, std::error_code>;
 
+// Who may read a file this module creates. The program's own data (logs, recordings, stored
+// state) is the user's alone; what the user takes out of the program (exports) gets the modes
+// the user's umask allows, like any file the user makes.
+enum class FileAccess { owner_only, by_umask };
+
+// Creates `folder` and its missing parents, each new one readable by the owner only (0700).
+// Folders that exist already are left as they are.
+[[nodiscard]] Status create_private_folders(const std::filesystem::path& folder);
+
 // Whether anything (file, folder, link) has this name.
 [[nodiscard]] bool entry_exists(const std::filesystem::path& path);
 
@@ -23,7 +32,8 @@ using Status = std::expected<void, std::error_code>;
                                                                          std::size_t max_bytes);
 
 // Writes `bytes` to `path` (created or truncated) and flushes them to the disk.
-[[nodiscard]] Status write_file(const std::filesystem::path& path, std::string_view bytes);
+[[nodiscard]] Status write_file(const std::filesystem::path& path, std::string_view bytes,
+                                FileAccess access = FileAccess::owner_only);
 
 // Why an append failed: the file could not be opened, or the bytes could not be written.
 struct AppendFailure {
@@ -31,7 +41,7 @@ struct AppendFailure {
   std::error_code error;
 };
 
-// Appends `bytes` to `path`, creating it when missing. A failed write cuts the file back to
+// Appends `bytes` to `path`, creating it (owner only) when missing. A failed write cuts the file back to
 // its earlier length, so the file is either as before or holds all of `bytes`.
 [[nodiscard]] std::expected<void, AppendFailure> append_to_file(const std::filesystem::path& path,
                                                                 std::string_view bytes);
@@ -41,7 +51,8 @@ struct AppendFailure {
 // removed when the object goes away.
 class ReplacementFile final {
  public:
-  [[nodiscard]] static std::expected<ReplacementFile, std::error_code> create(const std::filesystem::path& target);
+  [[nodiscard]] static std::expected<ReplacementFile, std::error_code> create(
+      const std::filesystem::path& target, FileAccess access = FileAccess::owner_only);
   ReplacementFile(ReplacementFile&& other) noexcept;
   ReplacementFile& operator=(ReplacementFile&&) = delete;
   ReplacementFile(const ReplacementFile&) = delete;
@@ -53,10 +64,15 @@ class ReplacementFile final {
   [[nodiscard]] Status copy_from(const std::filesystem::path& source, std::uint64_t offset, std::uint64_t length);
   // Flushes the content to the disk and renames it over the target.
   [[nodiscard]] Status commit();
+  // Like commit(), but only when nothing has the target's name: then fails with
+  // std::errc::file_exists and leaves what is there untouched. The check and the rename are
+  // one step, so nothing written in between is lost.
+  [[nodiscard]] Status commit_as_new();
 
  private:
   ReplacementFile(int fd, std::filesystem::path temporary, std::filesystem::path target);
   void discard();
+  [[nodiscard]] Status flush_and_close();
 
   int fd_;
   std::filesystem::path temporary_;
@@ -64,6 +80,11 @@ class ReplacementFile final {
 };
 
 // Replaces `path` with `bytes` through a ReplacementFile.
-[[nodiscard]] Status replace_file(const std::filesystem::path& path, std::string_view bytes);
+[[nodiscard]] Status replace_file(const std::filesystem::path& path, std::string_view bytes,
+                                  FileAccess access = FileAccess::owner_only);
+
+// Writes `bytes` as the new file `path` through a ReplacementFile's commit_as_new(): fails with
+// std::errc::file_exists when the name is taken.
+[[nodiscard]] Status create_new_file(const std::filesystem::path& path, std::string_view bytes, FileAccess access);
 
 }  // namespace kestova::diagnostics::file_io

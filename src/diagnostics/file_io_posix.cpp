@@ -1,6 +1,7 @@
 #include "diagnostics/file_io.h"
 
 #include <fcntl.h>
+#include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,6 +11,7 @@
 #include <limits>
 #include <random>
 #include <utility>
+#include <vector>
 
 namespace kestova::diagnostics::file_io {
 namespace fs = std::filesystem;
@@ -39,10 +41,12 @@ class Descriptor final {
   int fd_;
 };
 
-int open_file(const fs::path& path, int flags) {
+mode_t file_mode(FileAccess access) { return access == FileAccess::owner_only ? 0600 : 0666; }
+
+int open_file(const fs::path& path, int flags, FileAccess access = FileAccess::owner_only) {
   int fd;
   do {
-    fd = ::open(path.c_str(), flags | O_CLOEXEC, 0666);
+    fd = ::open(path.c_str(), flags | O_CLOEXEC, file_mode(access));
   } while (fd < 0 && errno == EINTR);
   return fd;
 }
@@ -79,7 +83,31 @@ std::string random_suffix() {
   return suffix;
 }
 
+// Renames `from` to `to` unless `to` exists. Where the file system cannot do that in one call,
+// a hard link (which fails on an existing name) and the removal of `from` do the same.
+int rename_no_replace(const fs::path& from, const fs::path& to) {
+  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
+  if (errno != EINVAL && errno != ENOSYS) return -1;
+  if (::link(from.c_str(), to.c_str()) != 0) return -1;
+  (void)::unlink(from.c_str());
+  return 0;
+}
+
 }  // namespace
+
+Status create_private_folders(const fs::path& folder) {
+  std::vector<fs::path> missing;
+  for (fs::path at = folder; !at.empty() && !entry_exists(at); at = at.parent_path()) {
+    missing.push_back(at);
+    if (at == at.parent_path()) break;
+  }
+  for (auto it = missing.rbegin(); it != missing.rend(); ++it) {
+    if (::mkdir(it->c_str(), 0700) != 0 && errno != EEXIST) return std::unexpected(last_error());
+  }
+  std::error_code error;
+  if (!fs::is_directory(folder, error)) return std::unexpected(std::make_error_code(std::errc::not_a_directory));
+  return {};
+}
 
 bool entry_exists(const fs::path& path) {
   std::error_code error;
@@ -107,8 +135,8 @@ std::expected<std::string, std::error_code> read_file(const fs::path& path) {
   return read_file_head(path, std::numeric_limits<std::size_t>::max());
 }
 
-Status write_file(const fs::path& path, std::string_view bytes) {
-  Descriptor file(open_file(path, O_WRONLY | O_CREAT | O_TRUNC));
+Status write_file(const fs::path& path, std::string_view bytes, FileAccess access) {
+  Descriptor file(open_file(path, O_WRONLY | O_CREAT | O_TRUNC, access));
   if (!file.valid()) return std::unexpected(last_error());
   if (auto written = write_all(file.get(), bytes); !written) return written;
   if (auto synced = sync(file.get()); !synced) return synced;
@@ -144,12 +172,12 @@ void ReplacementFile::discard() {
   temporary_.clear();
 }
 
-std::expected<ReplacementFile, std::error_code> ReplacementFile::create(const fs::path& target) {
+std::expected<ReplacementFile, std::error_code> ReplacementFile::create(const fs::path& target, FileAccess access) {
   for (;;) {
     fs::path temporary = target;
     // A short name of its own, so a target name near the length limit still fits.
     temporary.replace_filename(".~kestova-" + random_suffix() + ".tmp");
-    const int fd = open_file(temporary, O_WRONLY | O_CREAT | O_EXCL);
+    const int fd = open_file(temporary, O_WRONLY | O_CREAT | O_EXCL, access);
     if (fd >= 0) return ReplacementFile(fd, std::move(temporary), target);
     if (errno != EEXIST) return std::unexpected(last_error());
   }
@@ -176,21 +204,41 @@ Status ReplacementFile::copy_from(const fs::path& source, std::uint64_t offset, 
   return {};
 }
 
-Status ReplacementFile::commit() {
+Status ReplacementFile::flush_and_close() {
   if (auto synced = sync(fd_); !synced) return synced;
   const int fd = std::exchange(fd_, -1);
   if (::close(fd) != 0) return std::unexpected(last_error());
+  return {};
+}
+
+Status ReplacementFile::commit() {
+  if (auto closed = flush_and_close(); !closed) return closed;
   if (::rename(temporary_.c_str(), target_.c_str()) != 0) return std::unexpected(last_error());
   temporary_.clear();
   sync_folder(target_.parent_path());
   return {};
 }
 
-Status replace_file(const fs::path& path, std::string_view bytes) {
-  auto file = ReplacementFile::create(path);
+Status ReplacementFile::commit_as_new() {
+  if (auto closed = flush_and_close(); !closed) return closed;
+  if (rename_no_replace(temporary_, target_) != 0) return std::unexpected(last_error());
+  temporary_.clear();
+  sync_folder(target_.parent_path());
+  return {};
+}
+
+Status replace_file(const fs::path& path, std::string_view bytes, FileAccess access) {
+  auto file = ReplacementFile::create(path, access);
   if (!file) return std::unexpected(file.error());
   if (auto written = file->write(bytes); !written) return written;
   return file->commit();
+}
+
+Status create_new_file(const fs::path& path, std::string_view bytes, FileAccess access) {
+  auto file = ReplacementFile::create(path, access);
+  if (!file) return std::unexpected(file.error());
+  if (auto written = file->write(bytes); !written) return written;
+  return file->commit_as_new();
 }
 
 }  // namespace kestova::diagnostics::file_io

@@ -102,9 +102,9 @@ std::expected<SavedAudio, std::string> save_meeting_audio(std::string_view meeti
   auto recordings = meeting_recordings_dir();
   if (!recordings) return std::unexpected(recordings.error());
   const fs::path folder = *recordings / meeting_id;
-  std::error_code error;
-  fs::create_directories(folder, error);
-  if (error) return std::unexpected(text::concat("Failed to create recordings dir: ", error.message()));
+  if (auto created = file_io::create_private_folders(folder); !created) {
+    return std::unexpected(text::concat("Failed to create recordings dir: ", created.error().message()));
+  }
 
   auto stored = store_stretch(folder, track, *body);
   if (!stored) return std::unexpected(text::concat("Failed to write audio file: ", stored.error().message()));

@@ -3,7 +3,7 @@
 #include <set>
 #include <system_error>
 
-#include "common/ascii.h"
+#include "common/case_fold.h"
 #include "common/unicode_text.h"
 #include "diagnostics/downloads.h"
 #include "diagnostics/file_io.h"
@@ -14,11 +14,14 @@ namespace kestova::diagnostics {
 namespace fs = std::filesystem;
 namespace {
 
-std::expected<void, std::string> write_note(const fs::path& file, std::string_view trimmed_markdown) {
-  if (auto written = file_io::replace_file(file, text::concat(trimmed_markdown, '\n')); !written) {
-    return std::unexpected(text::concat("Could not write note export: ", written.error().message()));
-  }
-  return {};
+// Writes the note as the new file `file`: true when written, false when the name is taken
+// (what has it stays untouched).
+std::expected<bool, std::string> write_if_new(const fs::path& file, std::string_view trimmed_markdown) {
+  const auto written =
+      file_io::create_new_file(file, text::concat(trimmed_markdown, '\n'), file_io::FileAccess::by_umask);
+  if (written) return true;
+  if (written.error() == std::errc::file_exists) return false;
+  return std::unexpected(text::concat("Could not write note export: ", written.error().message()));
 }
 
 }  // namespace
@@ -29,13 +32,18 @@ std::expected<fs::path, std::string> export_note_markdown(std::string_view file_
   auto downloads = ensure_downloads_folder();
   if (!downloads) return std::unexpected(downloads.error());
 
+  // The wished name; when taken, the name with the time; when that is taken too, with a number
+  // after the time. No export ever replaces a file.
   const std::string name = safe_file_name(file_name);
-  fs::path target = *downloads / name;
-  if (file_io::entry_exists(target)) {
-    target = *downloads / text::concat(file_name_stem(name), '-', unix_seconds_now(), ".md");
+  const std::string stamped = text::concat(file_name_stem(name), '-', unix_seconds_now());
+  for (int n = 1;; ++n) {
+    const fs::path target = *downloads / (n == 1   ? name
+                                          : n == 2 ? text::concat(stamped, ".md")
+                                                   : text::concat(stamped, '-', n - 1, ".md"));
+    auto written = write_if_new(target, trimmed);
+    if (!written) return std::unexpected(written.error());
+    if (*written) return target;
   }
-  if (auto written = write_note(target, trimmed); !written) return std::unexpected(written.error());
-  return target;
 }
 
 std::expected<fs::path, std::string> export_local_notes_batch(std::span<const NoteMarkdownExport> notes) {
@@ -54,11 +62,15 @@ std::expected<fs::path, std::string> export_local_notes_batch(std::span<const No
     if (trimmed.empty()) continue;
     const std::string safe = safe_file_name(note.file_name);
     std::string name = safe;
-    for (int n = 2; used.contains(ascii::lower(name)) || file_io::entry_exists(folder / name); ++n) {
+    for (int n = 2;; ++n) {
+      if (!used.contains(unicode::fold_case(name))) {
+        auto written = write_if_new(folder / name, trimmed);
+        if (!written) return std::unexpected(written.error());
+        if (*written) break;
+      }
       name = text::concat(file_name_stem(safe), '-', n, ".md");
     }
-    used.insert(ascii::lower(name));
-    if (auto written = write_note(folder / name, trimmed); !written) return std::unexpected(written.error());
+    used.insert(unicode::fold_case(name));
   }
 
   if (used.empty()) {

@@ -12,7 +12,16 @@ namespace {
 constexpr std::size_t kMaxCharacters = 80;
 constexpr std::string_view kFallbackName = "note";
 
+// Invisible characters that change how a name reads: bidirectional embeddings, overrides,
+// isolates and marks, zero-width characters, and other format characters.
+bool is_format_character(char32_t cp) {
+  return cp == 0x00AD || cp == 0x061C || cp == 0x180E || (cp >= 0x200B && cp <= 0x200F) ||
+         (cp >= 0x202A && cp <= 0x202E) || (cp >= 0x2060 && cp <= 0x206F) || cp == 0xFEFF ||
+         (cp >= 0xFFF9 && cp <= 0xFFFB);
+}
+
 bool must_be_replaced(char32_t cp) {
+  if (is_format_character(cp)) return true;
   switch (cp) {
     case U'"':
     case U'*':

@@ -2,6 +2,7 @@
 // The core's HTTP proxy to the web service: the request procedure behind kestova_api_request,
 // which the Google sign-in exchange also calls directly.
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <expected>
 #include <optional>
@@ -17,6 +18,9 @@ namespace kestova::kestova_api {
 // Transport failures collapse to these two codes; the interface reads both as network trouble.
 inline constexpr std::string_view kRequestTimeout = "KESTOVA_REQUEST_TIMEOUT";
 inline constexpr std::string_view kRequestUnreachable = "KESTOVA_REQUEST_UNREACHABLE";
+// A response body is kept in memory whole, up to this size; a larger one fails the request.
+inline constexpr std::size_t kLongestResponseBody = std::size_t{32} << 20;
+inline constexpr std::string_view kResponseTooLarge = "The service's answer is larger than 32 MiB";
 
 struct KestovaApiRequest {
   std::string url;
@@ -38,7 +42,8 @@ struct KestovaApiResponse {
 
 // Performs one request on a fresh client and answers the final response, whatever its status.
 // Fails with "Kestova API URL is required", "Kestova API URL must be http(s)", "Unsupported HTTP
-// method: {METHOD}" (before any network activity) or one of the two transport codes. Writes the
+// method: {METHOD}" (before any network activity), one of the two transport codes, or
+// kResponseTooLarge. Redirects are followed as redirect_policy.h says, at most 10 of them. Writes the
 // "[api]" line, and "[enhance]" lines for template generation, to standard error.
 // Blocks for up to the time-out; any number of calls may run at once on different threads.
 [[nodiscard]] std::expected<KestovaApiResponse, std::string> perform_api_request(const KestovaApiRequest& request);

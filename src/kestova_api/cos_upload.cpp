@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 
+#include "common/ascii.h"
 #include "common/base64.h"
 #include "common/unicode_text.h"
 #include "kestova_api/cos_settings.h"
@@ -24,6 +25,25 @@ std::expected<std::string, std::string> decode_padded_base64(std::string_view te
   return decode_base64(text);
 }
 
+// The URL path of an object: each segment of the key percent-encoded, the slashes kept.
+std::string object_url_path(std::string_view key) {
+  std::string path;
+  for (std::size_t start = 0;;) {
+    const std::size_t slash = key.find('/', start);
+    path += '/';
+    path += percent_encode(key.substr(start, slash == std::string_view::npos ? std::string_view::npos : slash - start));
+    if (slash == std::string_view::npos) return path;
+    start = slash + 1;
+  }
+}
+
+// Whether `host` ("name" or "name:port") names this computer. The host of a bucket is always
+// a name ("{bucket}.cos.{region}.{domain}"), so only names under "localhost" are loopback.
+bool is_loopback_host(std::string_view host) {
+  const std::string name = ascii::lower(host.substr(0, host.find(':')));
+  return name == "localhost" || name.ends_with(".localhost");
+}
+
 std::int64_t unix_seconds_now() {
   const auto since_epoch = std::chrono::system_clock::now().time_since_epoch();
   return std::max<std::int64_t>(0, std::chrono::duration_cast<std::chrono::seconds>(since_epoch).count());
@@ -43,7 +63,12 @@ std::expected<CosUploadResult, std::string> upload_cos_object(const CosUploadReq
   const std::string host = text::concat(settings->bucket, ".cos.", settings->region, '.', endpoint.domain);
   const std::string key =
       request.object_key.substr(std::min(request.object_key.find_first_not_of('/'), request.object_key.size()));
-  const std::string url = text::concat(endpoint.scheme, "://", host, '/', key);
+  // Signed requests and their bodies leave the computer only over TLS.
+  if (endpoint.scheme == "http" && !is_loopback_host(host)) {
+    return std::unexpected(text::concat(
+        "KESTOVA_COS_SCHEME=http is allowed only for a store on this computer, not for ", host, "; use https"));
+  }
+  const std::string url = text::concat(endpoint.scheme, "://", host, object_url_path(key));
   const std::string path = text::concat('/', key);
   const std::string authorization = cos_authorization({.secret_id = settings->secret_id,
                                                        .secret_key = settings->secret_key,

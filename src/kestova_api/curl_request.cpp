@@ -128,6 +128,8 @@ void CurlRequest::set_body_sink(std::function<bool(std::string_view chunk)> sink
   state_->body_sink = std::move(sink);
 }
 
+void CurlRequest::stop_at_redirects() { curl_easy_setopt(state_->handle.get(), CURLOPT_FOLLOWLOCATION, 0L); }
+
 void CurlRequest::fail_when_stalled(std::chrono::seconds window) {
   curl_easy_setopt(state_->handle.get(), CURLOPT_LOW_SPEED_LIMIT, 1L);
   curl_easy_setopt(state_->handle.get(), CURLOPT_LOW_SPEED_TIME, static_cast<long>(window.count()));
@@ -184,6 +186,14 @@ std::optional<std::string> CurlRequest::header(const char* name) const {
 }
 
 const std::string& CurlRequest::body() const { return state_->body_in; }
+
+std::optional<std::string> CurlRequest::redirect_url() const {
+  char* url = nullptr;
+  if (curl_easy_getinfo(state_->handle.get(), CURLINFO_REDIRECT_URL, &url) != CURLE_OK || url == nullptr) {
+    return std::nullopt;
+  }
+  return std::string(url);
+}
 
 std::optional<std::uint64_t> CurlRequest::content_length() const {
   curl_off_t length = -1;

@@ -49,6 +49,8 @@ class CurlRequest final {
   // Hands the received body to `sink` chunk by chunk (on the performing thread) instead of
   // keeping it for body(); a sink that returns false ends the exchange with a failure.
   void set_body_sink(std::function<bool(std::string_view chunk)> sink);
+  // Answers a redirect as the final response instead of following it (see redirect_url()).
+  void stop_at_redirects();
   // Ends the exchange when less than one byte a second arrives for `window`.
   void fail_when_stalled(std::chrono::seconds window);
 
@@ -59,6 +61,8 @@ class CurlRequest final {
   // The first value of a header (name case-insensitive), its bytes as received.
   [[nodiscard]] std::optional<std::string> header(const char* name) const;
   [[nodiscard]] const std::string& body() const;
+  // Where a redirect that was not followed leads, as an absolute URL.
+  [[nodiscard]] std::optional<std::string> redirect_url() const;
   // The body length the response announced; also while the body is arriving (from a sink).
   [[nodiscard]] std::optional<std::uint64_t> content_length() const;
   // When its head had fully arrived; always set after a successful perform.

@@ -5,6 +5,7 @@
 
 #include "common/ascii.h"
 #include "common/unicode_text.h"
+#include "diagnostics/redaction.h"
 #include "lib/text.h"
 
 namespace kestova::kestova_api::request_log {
@@ -73,7 +74,7 @@ std::string body_preview(std::string_view body) {
 }  // namespace
 
 std::string request_line(std::string_view method, std::string_view url, std::string_view outcome) {
-  return text::concat("[api] ", method, ' ', log_path(url), " 返回结果是 ", outcome);
+  return diagnostics::redact_access_tokens(text::concat("[api] ", method, ' ', log_path(url), " 返回结果是 ", outcome));
 }
 
 std::string response_outcome(std::string_view url, long status, std::string_view body) {

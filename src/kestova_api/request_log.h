@@ -6,7 +6,7 @@
 
 namespace kestova::kestova_api::request_log {
 
-// "[api] {METHOD} {path} 返回结果是 {outcome}"
+// "[api] {METHOD} {path} 返回结果是 {outcome}", with its credentials redacted (redaction.h).
 [[nodiscard]] std::string request_line(std::string_view method, std::string_view url, std::string_view outcome);
 
 // The outcome of a request that got a response: its status and a preview of the body, or

@@ -7,6 +7,7 @@
 #include <QWebEnginePage>
 #include <QWebEngineView>
 
+#include "shell/app_page.h"
 #include "shell/qt_text.h"
 #include "shell/taskbar_state.h"
 
@@ -26,10 +27,13 @@ Qt::WindowFlags flags_for(const WindowDefinition& d) {
 }  // namespace
 
 AppWindow::AppWindow(const WindowDefinition& definition, QWebEngineProfile* profile)
-    : QWidget(nullptr, flags_for(definition)), definition_(definition), view_(new QWebEngineView(this)) {
+    : QWidget(nullptr, flags_for(definition)),
+      definition_(definition),
+      view_(new QWebEngineView(this)),
+      page_(new AppPage(profile, view_)) {
   setObjectName(qstr(definition.label));
   setWindowTitle(qstr(definition.title));
-  view_->setPage(new QWebEnginePage(profile, view_));
+  view_->setPage(page_);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);

@@ -11,12 +11,15 @@ class QWebEngineView;
 
 namespace kestova::shell {
 
+class AppPage;
+
 class AppWindow final : public QWidget {
   Q_OBJECT
  public:
   AppWindow(const WindowDefinition& definition, QWebEngineProfile* profile);
 
   [[nodiscard]] QWebEngineView* view() const { return view_; }
+  [[nodiscard]] AppPage* page() const { return page_; }
   [[nodiscard]] const WindowDefinition& definition() const { return definition_; }
   // Called instead of closing; without a handler the window closes as usual.
   void set_close_handler(std::function<void()> handler) { close_handler_ = std::move(handler); }
@@ -32,6 +35,7 @@ class AppWindow final : public QWidget {
  private:
   const WindowDefinition& definition_;
   QWebEngineView* view_;
+  AppPage* page_;
   std::function<void()> close_handler_;
 };
 

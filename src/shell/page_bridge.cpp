@@ -9,30 +9,64 @@
 #include "lib/dispatcher.h"
 #include "lib/permission_manifest.h"
 #include "shell/app_window.h"
+#include "shell/committed_document.h"
 #include "shell/qt_shell.h"
 #include "shell/qt_text.h"
 
 namespace kestova::shell {
 namespace {
 
-Json parse_json(const QString& text) {
+// The JSON text a page sent as arguments; none at all is an empty object.
+std::expected<Json, std::string> parse_arguments(const QString& text, const std::string& what) {
   if (text.isEmpty()) return Json::object();
   Json value = Json::parse(text.toStdString(), nullptr, false);
-  return value.is_discarded() ? Json::object() : value;
+  if (value.is_discarded()) return std::unexpected("The arguments of " + what + " are not valid JSON");
+  return value;
+}
+
+// Window operations read named arguments, so anything but an object is refused.
+std::expected<Json, std::string> parse_operation_arguments(const QString& text, const std::string& what) {
+  auto args = parse_arguments(text, what);
+  if (args && !args->is_object()) return std::unexpected("The arguments of " + what + " must be a JSON object");
+  return args;
 }
 
 }  // namespace
 
 PageBridge::PageBridge(AppWindow& window, Dispatcher& dispatcher, QtShell& shell)
-    : QObject(&window), window_(window), dispatcher_(dispatcher), shell_(shell) {
+    : QObject(&window),
+      window_(window),
+      dispatcher_(dispatcher),
+      shell_(shell),
+      document_(new CommittedDocument(*window.view()->page())) {
   connect(window.view()->page(), &QWebEnginePage::loadStarted, this, [this] {
     listening_.clear();
     ++document_generation_;
   });
 }
 
-Caller PageBridge::caller() const {
-  return Caller{std::string(window_.definition().label), origin_text(window_.view()->page()->url())};
+void PageBridge::guarded(int id, const std::string& what, const std::function<void()>& body) {
+  try {
+    body();
+  } catch (const std::exception& error) {
+    answer(id, std::unexpected(what + " failed: " + error.what()));
+  } catch (...) {
+    answer(id, std::unexpected(what + " failed"));
+  }
+}
+
+void PageBridge::as_caller(int id, const std::string& what, std::function<void(const Caller&)> call) {
+  const quint64 generation = document_generation_;
+  QPointer<PageBridge> self(this);
+  document_->with_origin([self, id, generation, what, call = std::move(call)](std::optional<std::string> origin) {
+    // An answer for a document that has gone is dropped, like every later one.
+    if (!self || self->document_generation_ != generation) return;
+    if (!origin) {
+      self->answer(id, std::unexpected(what + " refused: the window is changing pages"));
+      return;
+    }
+    self->guarded(id, what, [&] { call(Caller{std::string(self->window_.definition().label), *origin}); });
+  });
 }
 
 void PageBridge::answer(int id, const CommandOutcome& outcome) {
@@ -44,23 +78,29 @@ void PageBridge::answer(int id, const CommandOutcome& outcome) {
 }
 
 void PageBridge::invoke(int id, const QString& command, const QString& args_json) {
-  const quint64 generation = document_generation_;
-  QPointer<PageBridge> self(this);
-  dispatcher_.invoke(caller(), command.toStdString(), parse_json(args_json),
-                     [self, id, generation, shell = &shell_](CommandOutcome outcome) {
-                       // Inline commands answer on this thread; task commands from a worker.
-                       shell->run_on_main_thread([self, id, generation, outcome = std::move(outcome)] {
-                         if (self && self->document_generation_ == generation) self->answer(id, outcome);
-                       });
-                     });
+  const std::string name = command.toStdString();
+  guarded(id, name, [&] {
+    auto args = parse_arguments(args_json, name);
+    if (!args) return answer(id, std::unexpected(args.error()));
+    as_caller(id, name, [this, id, name, args = std::move(*args)](const Caller& caller) {
+      const quint64 generation = document_generation_;
+      QPointer<PageBridge> self(this);
+      dispatcher_.invoke(caller, name, args, [self, id, generation, shell = &shell_](CommandOutcome outcome) {
+        // Inline commands answer on this thread; task commands from a worker.
+        shell->run_on_main_thread([self, id, generation, outcome = std::move(outcome)] {
+          if (self && self->document_generation_ == generation) self->answer(id, outcome);
+        });
+      });
+    });
+  });
 }
 
-void PageBridge::run_updater_operation(int id, const std::string& operation, const Json& args) {
+void PageBridge::run_updater_operation(int id, const Caller& caller, const std::string& operation, const Json& args) {
   const quint64 generation = document_generation_;
   QPointer<PageBridge> self(this);
   const auto current = [self, generation] { return self && self->document_generation_ == generation; };
   dispatcher_.run_updater_operation(
-      caller(), operation, args,
+      caller, operation, args,
       [current, self, id, shell = &shell_](const Json& event) {
         shell->run_on_main_thread([current, self, id, json = qstr(event.dump())] {
           if (current()) emit self->progressed(id, json);
@@ -75,33 +115,46 @@ void PageBridge::run_updater_operation(int id, const std::string& operation, con
 
 void PageBridge::windowOperation(int id, const QString& operation, const QString& args_json) {
   const std::string op = operation.toStdString();
-  if (deep_links::is_updater_operation(op)) {
-    run_updater_operation(id, op, parse_json(args_json));
-    return;
-  }
-  if (!manifest::operation_granted(caller(), op)) {
-    answer(id, std::unexpected(op + " not allowed"));
-    return;
-  }
-  answer(id, shell_.run_window_operation(window_, op, parse_json(args_json)));
+  guarded(id, op, [&] {
+    auto args = parse_operation_arguments(args_json, op);
+    if (!args) return answer(id, std::unexpected(args.error()));
+    as_caller(id, op, [this, id, op, args = std::move(*args)](const Caller& caller) {
+      if (deep_links::is_updater_operation(op)) return run_updater_operation(id, caller, op, args);
+      if (!manifest::operation_granted(caller, op)) return answer(id, std::unexpected(op + " not allowed"));
+      answer(id, shell_.run_window_operation(window_, op, args));
+    });
+  });
 }
 
 void PageBridge::emitEvent(int id, const QString& name, const QString& payload_json) {
-  if (!manifest::operation_granted(caller(), "event.emit")) {
-    answer(id, std::unexpected(std::string("event.emit not allowed")));
-    return;
-  }
-  shell_.deliver_event(name, payload_json);
-  answer(id, Json());
+  const std::string what = "event.emit";
+  guarded(id, what, [&] {
+    // Every page that listens parses what it is given: only JSON goes out.
+    if (!Json::accept(payload_json.toStdString())) {
+      return answer(id, std::unexpected("The payload of event " + name.toStdString() + " is not valid JSON"));
+    }
+    as_caller(id, what, [this, id, what, name, payload_json](const Caller& caller) {
+      if (!manifest::operation_granted(caller, what)) return answer(id, std::unexpected(what + " not allowed"));
+      shell_.deliver_event(name, payload_json);
+      answer(id, Json());
+    });
+  });
 }
 
 void PageBridge::listen(const QString& name, bool on) {
-  if (!manifest::operation_granted(caller(), "event.listen")) return;
-  if (on) {
-    listening_.insert(name);
-  } else {
-    listening_.remove(name);
-  }
+  // No answer goes back for this one, so a refusal is silent.
+  const quint64 generation = document_generation_;
+  QPointer<PageBridge> self(this);
+  document_->with_origin([self, generation, name, on](std::optional<std::string> origin) {
+    if (!self || self->document_generation_ != generation || !origin) return;
+    const Caller caller{std::string(self->window_.definition().label), *origin};
+    if (!manifest::operation_granted(caller, "event.listen")) return;
+    if (on) {
+      self->listening_.insert(name);
+    } else {
+      self->listening_.remove(name);
+    }
+  });
 }
 
 void PageBridge::deliver(const QString& name, const QString& payload_json) {

@@ -1,9 +1,11 @@
 #pragma once
 // The object a window's page talks to over the web channel. Every call is checked against
-// the window label and the page's origin at the time of the call.
+// the window label and the origin of the document that runs in the window. No call ends the
+// program: whatever a page sends, it gets an answer, a refusal with a text at worst.
 #include <QObject>
 #include <QSet>
 #include <QString>
+#include <functional>
 
 #include "lib/command.h"
 #include "shell/sample_transport.h"
@@ -15,6 +17,7 @@ class Dispatcher;
 namespace kestova::shell {
 
 class AppWindow;
+class CommittedDocument;
 class QtShell;
 
 class PageBridge final : public QObject {
@@ -45,13 +48,18 @@ class PageBridge final : public QObject {
   void progressed(int id, const QString& json);
 
  private:
-  [[nodiscard]] Caller caller() const;
+  // Runs `call` as the document that runs now, once that is known; refuses `what` when the
+  // window is between two documents.
+  void as_caller(int id, const std::string& what, std::function<void(const Caller&)> call);
+  // Runs `body`, answering `id` with a refusal that names `what` when it throws.
+  void guarded(int id, const std::string& what, const std::function<void()>& body);
   void answer(int id, const CommandOutcome& outcome);
-  void run_updater_operation(int id, const std::string& operation, const Json& args);
+  void run_updater_operation(int id, const Caller& caller, const std::string& operation, const Json& args);
 
   AppWindow& window_;
   Dispatcher& dispatcher_;
   QtShell& shell_;
+  CommittedDocument* document_;  // owned by the page
   QSet<QString> listening_;
   // A new document starts over: its listeners are its own, and answers meant for the
   // previous document are dropped.

@@ -18,6 +18,7 @@
 #include "lib/identity.h"
 #include "lib/permission_manifest.h"
 #include "shell/app_icon.h"
+#include "shell/app_page.h"
 #include "shell/app_window.h"
 #include "shell/bridge_script.h"
 #include "shell/page_bridge.h"
@@ -80,6 +81,8 @@ void QtShell::create_windows(Dispatcher& dispatcher) {
     channel->registerObject(QStringLiteral("kestovaBridge"), bridge);
     window->view()->page()->setWebChannel(channel);
     window->view()->page()->scripts().insert(bridge_script(def.label));
+    window->page()->set_foreign_navigation_handler(
+        [this](const QUrl& url) { (void)open_url(url.toString(QUrl::FullyEncoded).toStdString()); });
     windows_.emplace(std::string(def.label), std::move(owned));
     bridges_.push_back(bridge);
     if (def.visible) {

@@ -66,9 +66,10 @@ std::expected<void, std::string> PermissionStore::save_locked() {
   Json stored = Json::object();
   stored["microphone"] = std::move(microphone);
 
+  if (auto created = diagnostics::file_io::create_private_folders(file_.parent_path()); !created) {
+    return std::unexpected(created.error().message());
+  }
   std::error_code error;
-  std::filesystem::create_directories(file_.parent_path(), error);
-  if (error) return std::unexpected(error.message());
   // A new file renamed over the old one: a crash mid-write leaves the old store whole.
   const std::filesystem::path next = file_.string() + ".new";
   if (auto written = diagnostics::file_io::write_file(next, stored.dump(2) + "\n"); !written) {

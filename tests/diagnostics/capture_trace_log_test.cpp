@@ -33,6 +33,24 @@ TEST_F(CaptureTraceLogTest, InitCreatesTheFolderAndStartsASession) {
   EXPECT_EQ(log.path(), log_file());
 }
 
+TEST_F(CaptureTraceLogTest, TheLogIsTheUsersAloneAndItsExportFollowsTheUmask) {
+  testing::UmaskScope umask(022);
+  ASSERT_TRUE(log.init());
+  EXPECT_EQ(testing::permission_bits(log_file().parent_path()), 0700U);
+  EXPECT_EQ(testing::permission_bits(log_file().parent_path().parent_path()), 0700U);
+  EXPECT_EQ(testing::permission_bits(log_file()), 0600U);
+  auto exported = log.export_to_downloads();
+  ASSERT_TRUE(exported) << exported.error();
+  EXPECT_EQ(testing::permission_bits(*exported), 0644U);
+}
+
+TEST_F(CaptureTraceLogTest, AFolderWhereTheLogBelongsCannotBeOpened) {
+  fs::create_directories(log_file());
+  auto started = log.init();
+  ASSERT_FALSE(started);
+  EXPECT_THAT(started.error(), StartsWith("Could not open capture log: "));
+}
+
 TEST_F(CaptureTraceLogTest, LinesBeforeInitAreLost) {
   log.write("too early");
   EXPECT_FALSE(fs::exists(log_file()));
@@ -54,6 +72,7 @@ TEST_F(CaptureTraceLogTest, InitRedactsTheStoredLogAndItsBackup) {
   ASSERT_TRUE(log.init());
   EXPECT_EQ(read_bytes(log_file()), std::string("GET /cb?access_token=REDACTED&x=1\n") + std::string(kSessionStart));
   EXPECT_EQ(read_bytes(backup_file()), "{\"access_token\":\"REDACTED\"}\n");
+  EXPECT_EQ(testing::permission_bits(log_file()), 0600U);
   EXPECT_EQ(testing::entry_names(log_file().parent_path()),
             (std::set<std::string>{"capture-trace.log", "capture-trace.log.1"}));
 }

@@ -3,6 +3,7 @@
 // disk made real by a file-size limit (root ignores folder permissions, the limit it cannot).
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -28,6 +29,25 @@ inline std::set<std::string> entry_names(const std::filesystem::path& folder) {
   for (const auto& entry : std::filesystem::directory_iterator(folder)) names.insert(entry.path().filename().string());
   return names;
 }
+
+// The permission bits of a file or folder (0777 at most).
+inline unsigned permission_bits(const std::filesystem::path& path) {
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0) return ~0U;
+  return info.st_mode & 0777U;
+}
+
+// While alive, files and folders are created under `mask` (the user's umask).
+class UmaskScope final {
+ public:
+  explicit UmaskScope(mode_t mask) : saved_(::umask(mask)) {}
+  ~UmaskScope() { ::umask(saved_); }
+  UmaskScope(const UmaskScope&) = delete;
+  UmaskScope& operator=(const UmaskScope&) = delete;
+
+ private:
+  mode_t saved_;
+};
 
 // While alive, no file of this process can grow beyond `bytes`: writes past it fail with EFBIG
 // as on a full disk.

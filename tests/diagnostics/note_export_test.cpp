@@ -89,6 +89,24 @@ TEST_F(NoteExportTest, BatchNamesAreUniqueWithoutRegardToLetterCase) {
   EXPECT_EQ(read_bytes(*folder / "a-2-2.md"), "fourth\n");
 }
 
+TEST_F(NoteExportTest, BatchNamesCollideInAnyScriptsLetterCase) {
+  const std::vector<NoteMarkdownExport> notes = {
+      {"Été", "first"}, {"été", "second"}, {"ΣΟΦΊΑ", "third"}, {"σοφία", "fourth"}};
+  auto folder = export_local_notes_batch(notes);
+  ASSERT_TRUE(folder) << folder.error();
+  EXPECT_EQ(entry_names(*folder), (std::set<std::string>{"Été.md", "été-2.md", "ΣΟΦΊΑ.md", "σοφία-2.md"}));
+}
+
+TEST_F(NoteExportTest, ExportsFollowTheUmask) {
+  testing::UmaskScope umask(022);
+  auto single = export_note_markdown("X", "text");
+  ASSERT_TRUE(single) << single.error();
+  EXPECT_EQ(testing::permission_bits(*single), 0644U);
+  auto folder = export_local_notes_batch(std::vector<NoteMarkdownExport>{{"A", "one"}});
+  ASSERT_TRUE(folder) << folder.error();
+  EXPECT_EQ(testing::permission_bits(*folder / "A.md"), 0644U);
+}
+
 TEST_F(NoteExportTest, BatchWithoutTextLeavesNoFolder) {
   const std::vector<NoteMarkdownExport> blank = {{"A", ""}, {"B", " \n\t"}};
   EXPECT_EQ(export_local_notes_batch(blank), std::unexpected(std::string("No exportable notes.")));

@@ -36,6 +36,8 @@ ScriptedReply scripted_route(const ReceivedRequest& request) {
     return {.status = std::stoi(t.substr(10)), .reason = "Moved", .headers = {{"Location", "/final"}}};
   }
   if (t == "/final") return {.body = "landed"};
+  if (t == "/largest") return {.body = std::string(kLongestResponseBody, 'x')};
+  if (t == "/too-large") return {.body = std::string(kLongestResponseBody + 1, 'x')};
   if (t.starts_with("/status/")) {
     const int status = std::stoi(t.substr(8));
     return {.status = status, .reason = "Scripted", .body = "answer " + std::to_string(status)};
@@ -325,10 +327,79 @@ TEST_P(Redirect, IsFollowedToTheFinalResponse) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, Redirect,
                          ::testing::Values(RedirectCase{"PostSeeOther", "POST", 303, "GET", ""},
+                                           RedirectCase{"PutSeeOther", "PUT", 303, "GET", ""},
+                                           RedirectCase{"DeleteSeeOther", "DELETE", 303, "GET", ""},
                                            RedirectCase{"PostFound", "POST", 302, "GET", ""},
+                                           RedirectCase{"PostMovedPermanently", "POST", 301, "GET", ""},
+                                           RedirectCase{"PutFound", "PUT", 302, "PUT", "payload"},
+                                           RedirectCase{"PatchMovedPermanently", "PATCH", 301, "PATCH", "payload"},
                                            RedirectCase{"PostTemporary", "POST", 307, "POST", "payload"},
+                                           RedirectCase{"PutPermanent", "PUT", 308, "PUT", "payload"},
                                            RedirectCase{"GetPermanent", "GET", 308, "GET", "payload"}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A redirect to another origin (here: another port) carries neither the caller's body nor its
+// Authorization header; one within the origin keeps both.
+struct CrossOriginCase {
+  const char* name;
+  int status;
+  bool to_other_origin;
+  const char* final_method;
+  const char* final_body;
+  bool authorization;
+};
+void PrintTo(const CrossOriginCase& c, std::ostream* os) { *os << c.name; }
+
+class RedirectTarget : public ::testing::TestWithParam<CrossOriginCase> {
+ protected:
+  support::LoopbackServer other{[](const ReceivedRequest&) { return ScriptedReply{.body = "elsewhere"}; }};
+  support::LoopbackServer server{[this](const ReceivedRequest& request) {
+    if (request.target == "/landed") return ScriptedReply{.body = "here"};
+    const CrossOriginCase& c = GetParam();
+    const std::string location = c.to_other_origin ? other.url("/landed") : server.url("/landed");
+    return ScriptedReply{.status = c.status, .reason = "Moved", .headers = {{"Location", location}}};
+  }};
+  support::CommandHarness commands;
+};
+
+TEST_P(RedirectTarget, GetsTheCallersBodyAndCredentialsOnlyWithinTheOrigin) {
+  const CrossOriginCase& c = GetParam();
+  const CommandOutcome outcome = commands.call(
+      "kestova_api_request", Json{{"request",
+                                   {{"url", server.url("/start")},
+                                    {"method", "POST"},
+                                    {"body", R"({"password":"hunter2"})"},
+                                    {"headers", {{"Authorization", "Bearer secret-token"}, {"Accept", "*/*"}}}}}});
+
+  ASSERT_TRUE(outcome.has_value()) << outcome.error();
+  const auto landed = c.to_other_origin ? other.received() : server.received();
+  ASSERT_FALSE(landed.empty());
+  const ReceivedRequest& last = landed.back();
+  EXPECT_EQ(last.target, "/landed");
+  EXPECT_EQ(last.method, c.final_method);
+  EXPECT_EQ(last.body, c.final_body);
+  EXPECT_EQ(last.values("Authorization").size(), c.authorization ? 1u : 0u);
+  EXPECT_THAT(last.values("Accept"), ElementsAre("*/*"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, RedirectTarget,
+                         ::testing::Values(CrossOriginCase{"TemporaryWithinOrigin", 307, false, "POST",
+                                                           R"({"password":"hunter2"})", true},
+                                           CrossOriginCase{"TemporaryToOtherOrigin", 307, true, "POST", "", false},
+                                           CrossOriginCase{"PermanentToOtherOrigin", 308, true, "POST", "", false},
+                                           CrossOriginCase{"SeeOtherToOtherOrigin", 303, true, "GET", "", false},
+                                           CrossOriginCase{"FoundToOtherOrigin", 302, true, "GET", "", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ProxyTest, BodyUpToTheLimitIsKeptAndALargerOneFails) {
+  const CommandOutcome largest = request({{"url", server.url("/largest")}});
+  ASSERT_TRUE(largest.has_value()) << largest.error();
+  EXPECT_EQ(largest->at("body").get_ref<const std::string&>().size(), kLongestResponseBody);
+
+  const CommandOutcome too_large = request({{"url", server.url("/too-large")}});
+  ASSERT_FALSE(too_large.has_value());
+  EXPECT_EQ(too_large.error(), kResponseTooLarge);
+}
 
 // --- Transport failures ------------------------------------------------------------------------
 

@@ -285,6 +285,44 @@ TEST_F(CosUploadTest, ContentTypeThatCannotBeSentIsATransportFailure) {
   EXPECT_THAT(store.received(), IsEmpty());
 }
 
+TEST_F(CosUploadTest, ObjectKeySegmentsArePercentEncodedInTheUrl) {
+  const CommandOutcome outcome = upload("meetings/a b?c#d/é%.wav");
+  ASSERT_TRUE(outcome.has_value()) << outcome.error();
+  ASSERT_EQ(store.received().size(), 1u);
+  EXPECT_EQ(store.received()[0].target, "/meetings/a%20b%3Fc%23d/%C3%A9%25.wav");
+  EXPECT_EQ(outcome->at("url"), "http://" + host() + "/meetings/a%20b%3Fc%23d/%C3%A9%25.wav");
+  EXPECT_EQ(outcome->at("objectKey"), "meetings/a b?c#d/é%.wav");
+}
+
+struct PlainHttpCase {
+  const char* domain;
+  bool allowed;
+};
+void PrintTo(const PlainHttpCase& c, std::ostream* os) { *os << c.domain; }
+
+class PlainHttpUpload : public CosUploadTest, public ::testing::WithParamInterface<PlainHttpCase> {};
+
+TEST_P(PlainHttpUpload, IsAllowedOnlyForAStoreOnThisComputer) {
+  env.set("KESTOVA_COS_DOMAIN", GetParam().domain);
+  const CommandOutcome outcome = upload("a.wav");
+  if (GetParam().allowed) {
+    // Loopback names reach no store here: whatever fails, it is not the refusal.
+    EXPECT_THAT(outcome.has_value() ? std::string() : outcome.error(), ::testing::Not(::testing::HasSubstr("https")));
+  } else {
+    ASSERT_FALSE(outcome.has_value());
+    EXPECT_EQ(outcome.error(),
+              "KESTOVA_COS_SCHEME=http is allowed only for a store on this computer, not for "
+              "media-1.cos.ap-test." +
+                  std::string(GetParam().domain) + "; use https");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PlainHttpUpload,
+                         ::testing::Values(PlainHttpCase{"myqcloud.com", false},
+                                           PlainHttpCase{"localhost.example.com:80", false},
+                                           PlainHttpCase{"127.0.0.1.example.com", false},
+                                           PlainHttpCase{"LOCALHOST:1", true}));
+
 TEST_F(CosUploadTest, EndpointDefaultsToHttpsOnThePublishedDomain) {
   env.unset("KESTOVA_COS_SCHEME");
   env.unset("KESTOVA_COS_DOMAIN");

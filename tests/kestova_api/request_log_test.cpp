@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "kestova_api/api_request.h"
+#include "kestova_api/request_log.h"
 #include "kestova_api/support/loopback_server.h"
 #include "kestova_api/support/stderr_capture.h"
 
@@ -147,6 +148,15 @@ TEST(GenerationLines, StopAtTheHeadWhenTheBodyIsLost) {
   EXPECT_THAT(stderr_lines.lines(),
               ElementsAre("[enhance] template generate started",
                           MatchesRegex(R"(\[enhance\] template generate finished in [0-9]+ms status=200)")));
+}
+
+TEST(RequestLogLine, CarriesNoCredentials) {
+  EXPECT_EQ(request_log::request_line("GET", "https://user:secret@api.test?x=1", "status=200 ok"),
+            "[api] GET https://api.test 返回结果是 status=200 ok");
+  EXPECT_EQ(request_log::request_line("POST", "https://api.test/x",
+                                      request_log::response_outcome("https://api.test/x", 200,
+                                                                    R"({"refresh_token":"r1","note":"Bearer b2"})")),
+            R"([api] POST /x 返回结果是 status=200 {"refresh_token":"REDACTED","note":"Bearer REDACTED"})");
 }
 
 }  // namespace

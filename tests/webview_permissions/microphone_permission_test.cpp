@@ -93,6 +93,18 @@ TEST_F(MicrophonePermission, EachWindowGrantsTheAppAndRemembersIt) {
   EXPECT_FALSE(stored_microphone().contains("https://never.example.com"));
 }
 
+TEST_F(MicrophonePermission, TheStoreIsTheUsersAlone) {
+  ASSERT_TRUE(run_setup(app));
+  EXPECT_TRUE(shell.microphone_handlers.at("main")(kAppOrigin));
+  const auto mode = [](const std::filesystem::path& path) {
+    return std::filesystem::status(path).permissions() & std::filesystem::perms::all;
+  };
+  using std::filesystem::perms;
+  EXPECT_EQ(mode(store_file().parent_path()), perms::owner_all);
+  EXPECT_EQ(mode(paths::app_data_dir()), perms::owner_all);
+  EXPECT_EQ(mode(store_file()), perms::owner_read | perms::owner_write);
+}
+
 TEST_F(MicrophonePermission, AnUnreadableStoreIsEmptyAndIsReplacedOnTheNextDecision) {
   std::filesystem::create_directories(store_file().parent_path());
   ASSERT_TRUE(diagnostics::file_io::write_file(store_file(), "{not json"));
