@@ -3,6 +3,7 @@
 // disk made real by a file-size limit (root ignores folder permissions, the limit it cannot).
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -20,6 +21,13 @@ inline std::string read_bytes(const std::filesystem::path& file) {
 inline void write_bytes(const std::filesystem::path& file, const std::string& bytes) {
   std::filesystem::create_directories(file.parent_path());
   std::ofstream(file, std::ios::binary) << bytes;
+}
+
+// The file's inode: the same while a file is changed in place, a new one after a rename over it.
+inline ino_t inode_of(const std::filesystem::path& file) {
+  struct stat info {};
+  ::stat(file.c_str(), &info);
+  return info.st_ino;
 }
 
 // Names of the entries in a folder.
