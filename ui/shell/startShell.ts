@@ -1,8 +1,9 @@
 // What a window starts when the interface mounts: the stored sign-in and notes, the toast for
 // notices of the lower layers, the interface language, the deep-link intake, and in the main
-// window the return-home rules, the audio source router, the meeting-list sync and, inside the
-// desktop shell, the automatic update. Returns the function that stops it all.
+// window the return-home rules, the audio source router and the transcription controller, the
+// meeting-list sync and, inside the desktop shell, the automatic update. Returns the function that stops it all.
 import { windowAudioRouter } from "../audio/windowAudioRouter";
+import { windowTranscription } from "../transcription/windowTranscription";
 import { startMeetingListSync } from "../notes/meetingListSync";
 import { notesStore } from "../notes/notesStore";
 import { authStore } from "../service/authStore";
@@ -47,6 +48,7 @@ export function startShell(): () => void {
   }
   setWindowTitle(PRODUCT_NAME);
   windowAudioRouter();
+  windowTranscription();
   const stopHomeReturn = returnHomeOnChanges(authStore, notesStore, uiStore, goHome);
   const stopSync = startMeetingListSync({ captureNoteId: recordingNoteId });
   const stopAutoUpdate = isInsideDesktopShell() ? startAutoUpdate() : () => {};
