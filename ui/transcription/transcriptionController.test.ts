@@ -144,6 +144,14 @@ async function settle(): Promise<void> {
   for (let i = 0; i < 10; i += 1) await Promise.resolve();
 }
 
+/** Starts a run whose engine connects at once. */
+async function startConnected(options: { resumeMeetingId?: string } = {}): Promise<boolean> {
+  const started = controller.start(recorder().callbacks, "en-US", options);
+  await settle();
+  engine.connecting.at(-1)?.resolve(true);
+  return started;
+}
+
 describe("the queue", () => {
   it("a pause while a start connects pauses the engine right after the start", async () => {
     const started = controller.start(recorder().callbacks, "en-US");
@@ -167,15 +175,9 @@ describe("the queue", () => {
   });
 
   it("a new start ends a live run: paused when it resumes a meeting, stopped otherwise", async () => {
-    const run = async (options: { resumeMeetingId?: string }) => {
-      const started = controller.start(recorder().callbacks, "en-US", options);
-      await settle();
-      engine.connecting.at(-1)?.resolve(true);
-      return started;
-    };
-    await run({});
-    await run({ resumeMeetingId: "m1" });
-    await run({});
+    await startConnected();
+    await startConnected({ resumeMeetingId: "m1" });
+    await startConnected();
     expect(engine.calls).toEqual([
       "start en-US resume=- systemOnly=false",
       "pause",
@@ -228,10 +230,7 @@ describe("the queue", () => {
 
 describe("binding the meeting to the note", () => {
   async function startAndConfirm(meetingId: string): Promise<void> {
-    const started = controller.start(recorder().callbacks, "en-US");
-    await settle();
-    engine.connecting.at(-1)?.resolve(true);
-    await started;
+    await startConnected();
     engine.callbacks.at(-1)?.onMeetingStarted?.(meetingId, ["mic"]);
     await settle();
   }
@@ -282,10 +281,7 @@ describe("binding the meeting to the note", () => {
 describe("the recording of a stretch", () => {
   it("is handed over every 10 s once the meeting is known, and the rest after the pause", async () => {
     vi.useFakeTimers();
-    const started = controller.start(recorder().callbacks, "en-US");
-    await settle();
-    engine.connecting[0].resolve(true);
-    await started;
+    await startConnected();
     engine.archive = micArchive(160000);
     await vi.advanceTimersByTimeAsync(10000);
     engine.archive = micArchive(16000);
@@ -298,10 +294,7 @@ describe("the recording of a stretch", () => {
 
   it("waits in the archive until a meeting is known", async () => {
     vi.useFakeTimers();
-    const started = controller.start(recorder().callbacks, "en-US");
-    await settle();
-    engine.connecting[0].resolve(true);
-    await started;
+    await startConnected();
     engine.meetingId = null;
     engine.archive = micArchive(16000);
     await vi.advanceTimersByTimeAsync(20000);
