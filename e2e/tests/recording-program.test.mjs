@@ -77,9 +77,15 @@ describe("local recording in the program", () => {
     return { mic: seconds(sources.microphone), system: seconds(sources.system) };
   }
 
-  /** Waits until the router delivered at least `seconds` of microphone audio. */
+  /** Waits until the router delivered at least `seconds` of audio on each track (system capture may start late). */
   async function recordFor(seconds) {
-    await waitFor(async () => (await heard()).mic >= seconds, { timeoutMs: seconds * 4000, intervalMs: 250, what: `${seconds} s of audio` });
+    await waitFor(
+      async () => {
+        const { mic, system } = await heard();
+        return mic >= seconds && system >= seconds;
+      },
+      { timeoutMs: seconds * 4000 + 20000, intervalMs: 250, what: `${seconds} s of audio on both tracks` },
+    );
     return heard();
   }
 
@@ -151,6 +157,17 @@ describe("local recording in the program", () => {
       await window.kestovaTranscription.pause();
       await window.kestovaAudioRouter.stop();
     });
+    const folder = join(recordings(), meetingId);
+    const secondsOf = (bytes) => (bytes.length - 44) / 2 / RATE;
+    // The stretch's save ends with the system track.
+    await waitFor(
+      async () =>
+        secondsOf(await readFile(join(folder, "mic.wav"))) >= first.mic - 0.5 &&
+        secondsOf(await readFile(join(folder, "system.wav"))) >= first.system - 0.5,
+      { timeoutMs: 20000, what: "the first stretch on disk" },
+    );
+    const firstStretch = { mic: await readFile(join(folder, "mic.wav")), system: await readFile(join(folder, "system.wav")) };
+
     await pulse.pactl("set-default-source", "micB");
     await installRouterProbe(page);
     assert.equal(await record(meetingId), meetingId);
@@ -159,18 +176,23 @@ describe("local recording in the program", () => {
       await window.kestovaTranscription.stop();
       await window.kestovaAudioRouter.stop();
     });
-    const folder = join(recordings(), meetingId);
-    const expected = first.mic + second.mic;
-    const micSeconds = async () => ((await readFile(join(folder, "mic.wav"))).length - 44) / 2 / RATE;
-    await waitFor(async () => (await micSeconds()) >= expected - 0.5, {
-      timeoutMs: 20000,
-      what: `${expected.toFixed(1)} s of mic audio on disk`,
-    });
+    await waitFor(
+      async () =>
+        secondsOf(await readFile(join(folder, "mic.wav"))) >= secondsOf(firstStretch.mic) + second.mic - 0.5 &&
+        secondsOf(await readFile(join(folder, "system.wav"))) >= secondsOf(firstStretch.system) + second.system - 0.5,
+      { timeoutMs: 20000, what: "both stretches on disk" },
+    );
     assert.deepEqual((await readdir(folder)).sort(), ["mic.wav", "system.wav"]);
-    const mic = readRecording(await readFile(join(folder, "mic.wav")), "mic");
-    assert.equal(toneAt(mic, 1, TONES), MIC_HZ.first, "mic in the first stretch");
-    assert.equal(toneAt(mic, Math.floor(mic.length / RATE) - 2, TONES), MIC_HZ.second, "mic in the second stretch");
-    const system = readRecording(await readFile(join(folder, "system.wav")), "system");
-    assert.ok(system.length / RATE >= first.system + second.system - 0.5, `system: ${(system.length / RATE).toFixed(1)} s of ${first.system.toFixed(1)} + ${second.system.toFixed(1)} s heard; at 1 s ${toneAt(system, 1, TONES)} Hz`);
+    for (const track of ["mic", "system"]) {
+      const bytes = await readFile(join(folder, `${track}.wav`));
+      const samples = readRecording(bytes, track);
+      const earlier = firstStretch[track];
+      assert.ok(bytes.length > earlier.length, `${track}: the second stretch was added`);
+      assert.ok(bytes.subarray(44, earlier.length).equals(earlier.subarray(44)), `${track}: the first stretch comes first, unchanged`);
+      if (track === "mic") {
+        assert.equal(toneAt(samples, 1, TONES), MIC_HZ.first, "mic in the first stretch");
+        assert.equal(toneAt(samples, Math.floor(samples.length / RATE) - 2, TONES), MIC_HZ.second, "mic in the second stretch");
+      }
+    }
   });
 });
