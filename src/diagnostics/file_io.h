@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <expected>
 #include <filesystem>
+#include <span>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -31,6 +32,10 @@ enum class FileAccess { owner_only, by_umask };
 [[nodiscard]] std::expected<std::string, std::error_code> read_file_head(const std::filesystem::path& path,
                                                                          std::size_t max_bytes);
 
+// At most `max_bytes` bytes of `path` from `offset` on (fewer at the end of the file).
+[[nodiscard]] std::expected<std::string, std::error_code> read_file_at(const std::filesystem::path& path,
+                                                                       std::uint64_t offset, std::size_t max_bytes);
+
 // Writes `bytes` to `path` (created or truncated) and flushes them to the disk.
 [[nodiscard]] Status write_file(const std::filesystem::path& path, std::string_view bytes,
                                 FileAccess access = FileAccess::owner_only);
@@ -46,6 +51,19 @@ struct AppendFailure {
 [[nodiscard]] std::expected<void, AppendFailure> append_to_file(const std::filesystem::path& path,
                                                                 std::string_view bytes);
 
+// Bytes to write over a part of a file.
+struct Patch {
+  std::uint64_t offset;
+  std::string bytes;
+};
+
+// Grows the existing file `path` in place, in an order that a crash at any moment leaves
+// repairable: cuts it to `length`, writes `tail` there and flushes it to the disk, then writes
+// each patch and flushes again. On any failure the file is cut back to `length`. Costs the
+// size of `tail`, never that of the file.
+[[nodiscard]] Status extend_in_place(const std::filesystem::path& path, std::uint64_t length, std::string_view tail,
+                                     std::span<const Patch> patches);
+
 // A new content for `target`, built in a temporary file beside it and renamed over it by
 // commit(). Until commit() succeeds `target` is untouched; an uncommitted temporary file is
 // removed when the object goes away.
@@ -60,8 +78,6 @@ class ReplacementFile final {
   ~ReplacementFile();
 
   [[nodiscard]] Status write(std::string_view bytes);
-  // Copies `length` bytes of `source` from `offset` on.
-  [[nodiscard]] Status copy_from(const std::filesystem::path& source, std::uint64_t offset, std::uint64_t length);
   // Flushes the content to the disk and renames it over the target.
   [[nodiscard]] Status commit();
   // Like commit(), but only when nothing has the target's name: then fails with

@@ -114,13 +114,15 @@ bool entry_exists(const fs::path& path) {
   return fs::exists(fs::symlink_status(path, error));
 }
 
-std::expected<std::string, std::error_code> read_file_head(const fs::path& path, std::size_t max_bytes) {
+std::expected<std::string, std::error_code> read_file_at(const fs::path& path, std::uint64_t offset,
+                                                         std::size_t max_bytes) {
   Descriptor file(open_file(path, O_RDONLY));
   if (!file.valid()) return std::unexpected(last_error());
   std::string content;
   std::array<char, 64 * 1024> buffer{};
   while (content.size() < max_bytes) {
-    const ssize_t got = ::read(file.get(), buffer.data(), std::min(buffer.size(), max_bytes - content.size()));
+    const ssize_t got = ::pread(file.get(), buffer.data(), std::min(buffer.size(), max_bytes - content.size()),
+                                static_cast<off_t>(offset + content.size()));
     if (got < 0) {
       if (errno == EINTR) continue;
       return std::unexpected(last_error());
@@ -129,6 +131,10 @@ std::expected<std::string, std::error_code> read_file_head(const fs::path& path,
     content.append(buffer.data(), static_cast<std::size_t>(got));
   }
   return content;
+}
+
+std::expected<std::string, std::error_code> read_file_head(const fs::path& path, std::size_t max_bytes) {
+  return read_file_at(path, 0, max_bytes);
 }
 
 std::expected<std::string, std::error_code> read_file(const fs::path& path) {
@@ -154,6 +160,27 @@ std::expected<void, AppendFailure> append_to_file(const fs::path& path, std::str
   }
   if (auto closed = file.close(); !closed) return std::unexpected(AppendFailure{true, closed.error()});
   return {};
+}
+
+Status extend_in_place(const fs::path& path, std::uint64_t length, std::string_view tail,
+                       std::span<const Patch> patches) {
+  Descriptor file(open_file(path, O_RDWR));
+  if (!file.valid()) return std::unexpected(last_error());
+  const auto end = static_cast<off_t>(length);
+  const auto cut_back = [&](std::error_code error) -> Status {
+    (void)::ftruncate(file.get(), end);
+    return std::unexpected(error);
+  };
+  if (::ftruncate(file.get(), end) != 0) return std::unexpected(last_error());
+  if (::lseek(file.get(), end, SEEK_SET) < 0) return std::unexpected(last_error());
+  if (auto written = write_all(file.get(), tail); !written) return cut_back(written.error());
+  if (::fdatasync(file.get()) != 0) return cut_back(last_error());
+  for (const Patch& patch : patches) {
+    if (::lseek(file.get(), static_cast<off_t>(patch.offset), SEEK_SET) < 0) return cut_back(last_error());
+    if (auto written = write_all(file.get(), patch.bytes); !written) return cut_back(written.error());
+  }
+  if (::fdatasync(file.get()) != 0) return cut_back(last_error());
+  return file.close();
 }
 
 ReplacementFile::ReplacementFile(int fd, fs::path temporary, fs::path target)
@@ -184,25 +211,6 @@ std::expected<ReplacementFile, std::error_code> ReplacementFile::create(const fs
 }
 
 Status ReplacementFile::write(std::string_view bytes) { return write_all(fd_, bytes); }
-
-Status ReplacementFile::copy_from(const fs::path& source, std::uint64_t offset, std::uint64_t length) {
-  Descriptor in(open_file(source, O_RDONLY));
-  if (!in.valid()) return std::unexpected(last_error());
-  std::array<char, 64 * 1024> buffer{};
-  while (length > 0) {
-    const std::size_t want = length < buffer.size() ? static_cast<std::size_t>(length) : buffer.size();
-    const ssize_t got = ::pread(in.get(), buffer.data(), want, static_cast<off_t>(offset));
-    if (got < 0) {
-      if (errno == EINTR) continue;
-      return std::unexpected(last_error());
-    }
-    if (got == 0) return std::unexpected(std::make_error_code(std::errc::io_error));
-    if (auto written = write_all(fd_, {buffer.data(), static_cast<std::size_t>(got)}); !written) return written;
-    offset += static_cast<std::uint64_t>(got);
-    length -= static_cast<std::uint64_t>(got);
-  }
-  return {};
-}
 
 Status ReplacementFile::flush_and_close() {
   if (auto synced = sync(fd_); !synced) return synced;

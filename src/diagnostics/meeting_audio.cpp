@@ -1,12 +1,12 @@
 #include "diagnostics/meeting_audio.h"
 
 #include <algorithm>
-#include <optional>
 #include <system_error>
 
 #include "common/base64.h"
 #include "common/unicode_text.h"
 #include "diagnostics/file_io.h"
+#include "diagnostics/recording_file.h"
 #include "diagnostics/recording_wav.h"
 #include "lib/paths.h"
 #include "lib/text.h"
@@ -15,37 +15,11 @@ namespace kestova::diagnostics {
 namespace fs = std::filesystem;
 namespace {
 
-// Enough for the header and the usual chunks in front of the samples.
-constexpr std::size_t kHeadBytes = 64 * 1024;
-
 // Letters, digits, "-" and "_" only: never path syntax.
 bool is_path_safe_id(std::string_view id) {
   return std::ranges::all_of(id, [](char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_';
   });
-}
-
-std::optional<RecordingLayout> stored_recording_layout(const fs::path& file) {
-  std::error_code error;
-  const std::uintmax_t size = fs::file_size(file, error);
-  if (error) return std::nullopt;
-  auto head = file_io::read_file_head(file, kHeadBytes);
-  if (!head) return std::nullopt;
-  return parse_recording_wav(*head, size);
-}
-
-// Rewrites `file` as one recording holding its own samples followed by those of `incoming`.
-file_io::Status append_samples(const fs::path& file, const RecordingLayout& stored, std::string_view incoming,
-                               const RecordingLayout& added) {
-  auto replacement = file_io::ReplacementFile::create(file);
-  if (!replacement) return std::unexpected(replacement.error());
-  const auto total = static_cast<std::uint32_t>(stored.data_bytes + added.data_bytes);
-  if (auto written = replacement->write(recording_wav_header(total)); !written) return written;
-  if (auto copied = replacement->copy_from(file, stored.data_offset, stored.data_bytes); !copied) return copied;
-  if (auto written = replacement->write(incoming.substr(added.data_offset, added.data_bytes)); !written) {
-    return written;
-  }
-  return replacement->commit();
 }
 
 fs::path first_free_sibling(const fs::path& folder, std::string_view track) {
@@ -63,14 +37,17 @@ std::expected<fs::path, std::error_code> store_stretch(const fs::path& folder, s
     if (auto written = file_io::replace_file(main_file, body); !written) return std::unexpected(written.error());
     return main_file;
   }
-  if (const auto added = parse_recording_wav(body, body.size())) {
-    if (const auto stored = stored_recording_layout(main_file);
-        stored && std::uint64_t{stored->data_bytes} + added->data_bytes <= kRecordingMaxDataBytes) {
-      if (auto appended = append_samples(main_file, *stored, body, *added); !appended) {
-        return std::unexpected(appended.error());
-      }
-      return main_file;
-    }
+  auto stored = recording_file::inspect(main_file);
+  if (stored && !stored->header_current) {
+    if (auto repaired = recording_file::repair(main_file, *stored); !repaired) return std::unexpected(repaired.error());
+    stored->header_current = true;
+  }
+  if (const auto added = parse_recording_wav(body, body.size()); added && stored) {
+    const std::string_view samples = body.substr(added->data_offset, added->data_bytes);
+    auto appended = recording_file::append(main_file, *stored, samples);
+    if (appended) return main_file;
+    // A recording that cannot grow any more is followed by a file of its own.
+    if (appended.error() != std::errc::value_too_large) return std::unexpected(appended.error());
   }
   const fs::path sibling = first_free_sibling(folder, track);
   if (auto written = file_io::replace_file(sibling, body); !written) return std::unexpected(written.error());
@@ -109,6 +86,12 @@ std::expected<SavedAudio, std::string> save_meeting_audio(std::string_view meeti
   auto stored = store_stretch(folder, track, *body);
   if (!stored) return std::unexpected(text::concat("Failed to write audio file: ", stored.error().message()));
   return SavedAudio{*stored, body->size()};
+}
+
+std::vector<fs::path> repair_meeting_recordings() {
+  auto recordings = meeting_recordings_dir();
+  if (!recordings) return {};
+  return recording_file::repair_all(*recordings);
 }
 
 }  // namespace kestova::diagnostics

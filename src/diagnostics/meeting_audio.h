@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace kestova::diagnostics {
 
@@ -19,12 +20,18 @@ struct SavedAudio {
 };
 
 // Saves one recorded stretch, sent as a base64 WAV file, for a meeting and track.
-// The first stretch becomes "{track}.wav". A later 16 kHz mono 16-bit stretch is added to the
-// samples of that file when it has the same format; any other stretch is kept whole in the
-// first free "{track}-2.wav", "{track}-3.wav" …. Every file is written beside its final name
-// and renamed into place, so a failed save leaves the earlier files as they were.
+// The first stretch becomes "{track}.wav". A later 16 kHz mono 16-bit stretch is appended in
+// place to the samples of that file (costing its own size, not the file's) when it has the same
+// format; any other stretch is kept whole in the first free "{track}-2.wav", "{track}-3.wav" ….
+// New files are written beside their final name and renamed into place, and an append is cut
+// back when it fails, so a failed save leaves the earlier samples as they were. A file whose
+// header lags its length (a save cut short) is repaired first.
 [[nodiscard]] std::expected<SavedAudio, std::string> save_meeting_audio(std::string_view meeting_id,
                                                                         std::string_view track,
                                                                         std::string_view body_base64);
+
+// Repairs the recordings whose header lags their length (a save cut short by a crash); answers
+// the files repaired. Run at start-up.
+[[nodiscard]] std::vector<std::filesystem::path> repair_meeting_recordings();
 
 }  // namespace kestova::diagnostics

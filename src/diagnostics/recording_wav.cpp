@@ -29,7 +29,7 @@ bool is_recording_format(std::string_view fmt) {
 
 }  // namespace
 
-std::optional<RecordingLayout> parse_recording_wav(std::string_view head, std::uint64_t file_size) {
+std::optional<RecordingDataChunk> find_recording_data(std::string_view head) {
   if (head.size() < 12 || head.substr(0, 4) != "RIFF" || head.substr(8, 4) != "WAVE") return std::nullopt;
   bool format_ok = false;
   std::uint64_t at = 12;
@@ -42,12 +42,30 @@ std::optional<RecordingLayout> parse_recording_wav(std::string_view head, std::u
       format_ok = is_recording_format(head.substr(body, 16));
       if (!format_ok) return std::nullopt;
     } else if (id == "data") {
-      if (!format_ok || size % kBlockAlign != 0 || body + size > file_size) return std::nullopt;
-      return RecordingLayout{body, size};
+      if (!format_ok) return std::nullopt;
+      return RecordingDataChunk{body, size};
     }
     at = body + size + (size & 1);
   }
   return std::nullopt;
+}
+
+std::optional<RecordingLayout> parse_recording_wav(std::string_view head, std::uint64_t file_size) {
+  const auto data = find_recording_data(head);
+  if (!data || data->declared_bytes % kBlockAlign != 0 || data->data_offset + data->declared_bytes > file_size) {
+    return std::nullopt;
+  }
+  return RecordingLayout{data->data_offset, data->declared_bytes};
+}
+
+std::uint64_t recording_riff_size(std::uint64_t data_offset, std::uint64_t data_bytes) {
+  return data_offset + data_bytes - 8;
+}
+
+std::string recording_size_field(std::uint32_t value) {
+  std::string field;
+  write_le(field, value, 4);
+  return field;
 }
 
 std::string recording_wav_header(std::uint32_t data_bytes) {

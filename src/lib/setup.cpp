@@ -5,6 +5,7 @@
 #include "deep_links/updater.h"
 #include "deep_links/url_scheme.h"
 #include "diagnostics/capture_trace_log.h"
+#include "diagnostics/meeting_audio.h"
 #include "lib/dotenv.h"
 #include "lib/identity.h"
 #include "lib/paths.h"
@@ -31,6 +32,10 @@ void run_headless_setup() {
 
 std::expected<void, std::string> run_setup(AppContext& app) {
   run_headless_setup();
+
+  for (const auto& repaired : diagnostics::repair_meeting_recordings()) {
+    std::cerr << "[recordings] repaired the header of " << repaired.string() << '\n';
+  }
 
   if (auto updater = deep_links::register_updater(app.updater); !updater) return std::unexpected(updater.error());
   if (auto tray = window_lifecycle::create_tray(app); !tray) return std::unexpected(tray.error());

@@ -23,6 +23,13 @@ inline void write_bytes(const std::filesystem::path& file, const std::string& by
   std::ofstream(file, std::ios::binary) << bytes;
 }
 
+// The file's inode: the same while a file is changed in place, a new one after a rename over it.
+inline ino_t inode_of(const std::filesystem::path& file) {
+  struct stat info {};
+  ::stat(file.c_str(), &info);
+  return info.st_ino;
+}
+
 // Names of the entries in a folder.
 inline std::set<std::string> entry_names(const std::filesystem::path& folder) {
   std::set<std::string> names;

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <map>
+#include <vector>
 
 #include "file_fixtures.h"
 #include "support/temp_home.h"
@@ -103,26 +105,88 @@ INSTANTIATE_TEST_SUITE_P(
                       BodyCase{"short_padding", "QQ=", "Invalid base64 audio body: invalid padding"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(MeetingAudioTest, LaterStretchesAreAddedToTheRecording) {
-  const std::string list_chunk = std::string("LIST\x02\0\0\0", 8) + "ab";
-  save("123", "mic", make_wav({1, 2, 3}, {}, list_chunk));
+TEST_F(MeetingAudioTest, LaterStretchesAreAppendedInPlace) {
+  save("123", "mic", make_wav({1, 2, 3}));
+  const fs::path file = recordings() / "123/mic.wav";
+  const auto inode = testing::inode_of(file);
   const SavedAudio second = save("123", "mic", make_wav({4, 5}));
   const SavedAudio third = save("123", "mic", make_wav({-6}));
 
-  EXPECT_EQ(second.path, recordings() / "123/mic.wav");
-  EXPECT_EQ(third.path, second.path);
+  EXPECT_EQ(second.path, file);
+  EXPECT_EQ(third.path, file);
   EXPECT_EQ(third.size_bytes, make_wav({-6}).size());
-  const std::string stored = read_bytes(second.path);
-  const auto wav = testing::read_back_wav(stored);
-  EXPECT_EQ(wav.riff_id, "RIFF");
-  EXPECT_EQ(wav.data_id, "data");
-  EXPECT_EQ(wav.riff_size, stored.size() - 8);
-  EXPECT_EQ(wav.data_size, stored.size() - 44);
-  EXPECT_EQ(wav.sample_rate, 16'000u);
-  EXPECT_EQ(wav.channels, 1);
-  EXPECT_EQ(wav.bits, 16);
-  EXPECT_THAT(wav.samples, ElementsAre(1, 2, 3, 4, 5, -6));
+  // The same file grew: nothing was copied into a replacement.
+  EXPECT_EQ(testing::inode_of(file), inode);
+  EXPECT_EQ(read_bytes(file), make_wav({1, 2, 3, 4, 5, -6}));
   EXPECT_EQ(testing::entry_names(recordings() / "123"), std::set<std::string>{"mic.wav"});
+}
+
+TEST_F(MeetingAudioTest, ChunksBeforeTheSamplesAreKept) {
+  const std::string list_chunk = std::string("LIST\x02\0\0\0", 8) + "ab";
+  save("123", "mic", make_wav({1, 2, 3}, {}, list_chunk));
+  save("123", "mic", make_wav({4, 5}));
+  EXPECT_EQ(read_bytes(recordings() / "123/mic.wav"), make_wav({1, 2, 3, 4, 5}, {}, list_chunk));
+}
+
+TEST_F(MeetingAudioTest, ARecordingWithChunksAfterItsSamplesIsFollowedByAFileOfItsOwn) {
+  const std::string first = make_wav({1, 2}) + std::string("LIST\x02\0\0\0", 8) + "ab";
+  save("123", "mic", first);
+  EXPECT_EQ(save("123", "mic", make_wav({3})).path, recordings() / "123/mic-2.wav");
+  EXPECT_EQ(read_bytes(recordings() / "123/mic.wav"), first);
+}
+
+// A save cut short between the samples and the header, as a crash leaves it.
+struct CutCase {
+  const char* name;
+  std::string stored;                 // the file as the crash left it
+  std::vector<std::int16_t> samples;  // what the repaired file holds
+};
+
+std::string with_tail(std::string wav, std::string_view tail) { return wav + std::string(tail); }
+
+const std::vector<CutCase> kCutCases = {
+    // Samples 3 and 4 reached the disk, the header still says 1, 2.
+    {"samples_after_the_header_sizes", with_tail(make_wav({1, 2}), std::string("\x03\0\x04\0", 4)), {1, 2, 3, 4}},
+    // Half a sample at the end is dropped.
+    {"half_a_sample", with_tail(make_wav({1, 2}), std::string("\x03\0\x04", 3)), {1, 2, 3}},
+    // A header that claims more than the file holds describes what it holds.
+    {"header_beyond_the_end", make_wav({1, 2, 3}).substr(0, 48), {1, 2}},
+};
+
+class MeetingAudioCuts : public MeetingAudioTest, public ::testing::WithParamInterface<CutCase> {};
+
+TEST_P(MeetingAudioCuts, AreRepairedByTheNextSaveOfTheFile) {
+  testing::write_bytes(recordings() / "123/mic.wav", GetParam().stored);
+  save("123", "mic", make_wav({9}));
+  std::vector<std::int16_t> expected = GetParam().samples;
+  expected.push_back(9);
+  EXPECT_EQ(read_bytes(recordings() / "123/mic.wav"), make_wav(expected));
+}
+
+TEST_P(MeetingAudioCuts, AreRepairedAtStartUp) {
+  const fs::path file = recordings() / "123/mic.wav";
+  testing::write_bytes(file, GetParam().stored);
+  EXPECT_EQ(repair_meeting_recordings(), std::vector<fs::path>{file});
+  EXPECT_EQ(read_bytes(file), make_wav(GetParam().samples));
+  EXPECT_EQ(repair_meeting_recordings(), std::vector<fs::path>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, MeetingAudioCuts, ::testing::ValuesIn(kCutCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(MeetingAudioTest, StartUpRepairLeavesEveryOtherFileAlone) {
+  EXPECT_EQ(repair_meeting_recordings(), std::vector<fs::path>{});  // no recordings folder yet
+  const std::map<std::string, std::string> files = {
+      {"1/mic.wav", make_wav({1, 2})},
+      {"1/notes.txt", with_tail(make_wav({1, 2}), "xy")},
+      {"2/system.wav", "not a recording"},
+      {"2/mic-2.wav", make_wav({1, 2}, WavFormat{48'000, 1}) + "xy"},
+      {"3/mic.wav", make_wav({1}) + std::string("LIST\x02\0\0\0", 8) + "ab"},
+  };
+  for (const auto& [name, bytes] : files) testing::write_bytes(recordings() / name, bytes);
+  testing::write_bytes(recordings() / "stray.wav", with_tail(make_wav({1}), "xy"));
+  EXPECT_EQ(repair_meeting_recordings(), std::vector<fs::path>{});
+  for (const auto& [name, bytes] : files) EXPECT_EQ(read_bytes(recordings() / name), bytes) << name;
 }
 
 TEST_F(MeetingAudioTest, TracksAndMeetingsKeepTheirOwnRecordings) {
@@ -168,10 +232,10 @@ TEST_F(MeetingAudioTest, AStoredFileThatIsNoRecordingIsNeverRewritten) {
   EXPECT_EQ(read_bytes(recordings() / "123/mic.wav"), "not a recording");
 }
 
-TEST_F(MeetingAudioTest, AFailedWriteLeavesTheEarlierRecordingIntact) {
+TEST_F(MeetingAudioTest, AFullDiskMidAppendLeavesAValidFileWithTheEarlierSamples) {
   const std::string first = make_wav(std::vector<std::int16_t>(2000, 1));
   save("123", "mic", first);
-  // One stretch to be added to mic.wav, one for a file of its own: the disk fills up during both.
+  // One stretch to be appended to mic.wav, one for a file of its own: the disk fills up during both.
   const std::string to_append = make_wav(std::vector<std::int16_t>(2000, 2));
   const std::string of_its_own(first.size() + 2000, 'x');
   {
@@ -184,6 +248,11 @@ TEST_F(MeetingAudioTest, AFailedWriteLeavesTheEarlierRecordingIntact) {
   }
   EXPECT_EQ(read_bytes(recordings() / "123/mic.wav"), first);
   EXPECT_EQ(testing::entry_names(recordings() / "123"), std::set<std::string>{"mic.wav"});
+  // Once there is room again the next stretch follows the earlier samples.
+  save("123", "mic", make_wav({3}));
+  std::vector<std::int16_t> expected(2000, 1);
+  expected.push_back(3);
+  EXPECT_EQ(read_bytes(recordings() / "123/mic.wav"), make_wav(expected));
 }
 
 TEST_F(MeetingAudioTest, AFileWhereTheMeetingFolderBelongsIsReported) {

@@ -1,10 +1,11 @@
 // What a window starts when the interface mounts: the stored sign-in and notes, the toast for
 // notices of the lower layers, the interface language, the deep-link intake, and in the main
 // window the return-home rules, the audio source router with the room-device watcher and the
-// audio onboarding while signed in, the meeting-list sync and, inside the
-// desktop shell, the automatic update. Returns the function that stops it all.
+// audio onboarding while signed in, the transcription controller, the meeting-list sync and,
+// inside the desktop shell, the automatic update. Returns the function that stops it all.
 import { startSignedInAudio } from "../audio/startSignedInAudio";
 import { windowAudioRouter } from "../audio/windowAudioRouter";
+import { windowTranscription } from "../transcription/windowTranscription";
 import { startMeetingListSync } from "../notes/meetingListSync";
 import { notesStore } from "../notes/notesStore";
 import { authStore } from "../service/authStore";
@@ -49,6 +50,7 @@ export function startShell(): () => void {
   }
   setWindowTitle(PRODUCT_NAME);
   windowAudioRouter();
+  windowTranscription();
   const stopSignedInAudio = startSignedInAudio();
   const stopHomeReturn = returnHomeOnChanges(authStore, notesStore, uiStore, goHome);
   const stopSync = startMeetingListSync({ captureNoteId: recordingNoteId });

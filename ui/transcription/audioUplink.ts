@@ -1,11 +1,14 @@
-// The audio path of a run: PCM blocks of both tracks are brought to 16 kHz, buffered until a
-// meeting is confirmed (the newest 60 s per track), and sent as numbered 200 ms chunks, with a
-// silent chunk for a track that sent nothing for a minute.
+// The audio path of a run: PCM blocks of both tracks are brought to 16 kHz, passed through the
+// voice gate, buffered until a meeting is confirmed (the newest 60 s per track), and sent as
+// numbered 200 ms chunks, with a silent chunk for a track that sent nothing for a minute.
+// Everything heard, gated or not, is archived as 16-bit audio for the local recording.
 import { audioChunkMessage, CHUNK_SAMPLES } from "./clientMessages";
 import { KEEPALIVE_MS, MAX_BUFFERED_SAMPLES } from "./engineConstants";
 import { int16ToBase64, resampleTo16k, toInt16 } from "./pcmEncoding";
 import { SampleQueue } from "./sampleQueue";
+import { TrackArchives, type ArchivedTrack } from "./trackArchive";
 import { perTrack, TRACK_NAMES, type PerTrack, type Trace, type TraceStats, type TrackName } from "./transcriptTypes";
+import { gateThreshold, rms, voiceGate } from "./voiceGate";
 import { sleep } from "./waiter";
 
 export type PcmSourceName = "microphone" | "system";
@@ -22,6 +25,8 @@ export interface AudioUplinkHooks {
   isRunning(): boolean;
   /** The run leaves the microphone out. */
   isSystemOnly(): boolean;
+  /** The setting to capture system audio is on (the microphone then gates louder). */
+  wantsSystemAudio(): boolean;
   /** The meeting confirmed on the current socket; no chunk is cut without one. */
   meetingId(): string | null;
   /** The tracks of the run, for the keepalive. */
@@ -40,8 +45,12 @@ export interface AudioUplink {
   startStreaming(): () => void;
   /** Both tracks start afresh: chunk numbers from 0, nothing buffered. */
   clear(): void;
-  /** One track starts afresh. */
+  /** One track starts afresh, its archive emptied too. */
   resetTrack(track: TrackName): void;
+  /** Empties the archives of both tracks. */
+  discardArchives(): void;
+  /** Hands over what each track archived since the last hand-over. */
+  takeArchiveTracks(): ArchivedTrack[];
   /** Number of the next chunk of the track. */
   seq(track: TrackName): number;
 }
@@ -51,13 +60,21 @@ interface TrackState {
   pcmBuffer: SampleQueue;
   seq: number;
   lastSentAtMs: number;
+  /** The voice gate stays open until this time. */
+  gateOpenUntilMs: number;
+  /** Blocks in a row that the gate held back. */
+  droppedChunkStreak: number;
 }
 
 const FLUSH_BATCH = 8;
 const FLUSH_PAUSE_MS = 5;
+/** A silent system track still sends one block after this many held back in a row. */
+const FORCED_SYSTEM_STREAK = 60;
+/** Held-back blocks are traced once per this many. */
+const GATE_DROP_TRACE_EVERY = 50;
 
 function newTrackState(): TrackState {
-  return { pcmBuffer: new SampleQueue(), seq: 0, lastSentAtMs: 0 };
+  return { pcmBuffer: new SampleQueue(), seq: 0, lastSentAtMs: 0, gateOpenUntilMs: 0, droppedChunkStreak: 0 };
 }
 
 function trackOf(source: PcmSourceName): TrackName {
@@ -67,6 +84,7 @@ function trackOf(source: PcmSourceName): TrackName {
 export function createAudioUplink(hooks: AudioUplinkHooks): AudioUplink {
   let tracks: PerTrack<TrackState> = perTrack(newTrackState);
   let lastAudioSentAtMs = 0;
+  const archives = new TrackArchives();
 
   function sendChunk(meetingId: string, track: TrackName, samples: Float32Array, now: number): void {
     const state = tracks[track];
@@ -91,16 +109,42 @@ export function createAudioUplink(hooks: AudioUplinkHooks): AudioUplink {
     sendChunk(meetingId, track, buffer.take(CHUNK_SAMPLES), Date.now());
   }
 
+  /** Whether the gate lets the block through; a silent system track is let through now and then. */
+  function passesGate(track: TrackName, samples: Float32Array, now: number): boolean {
+    const state = tracks[track];
+    const verdict = voiceGate(rms(samples), gateThreshold(track, hooks.wantsSystemAudio()), state.gateOpenUntilMs, now);
+    state.gateOpenUntilMs = verdict.openUntilMs;
+    if (verdict.passes) {
+      state.droppedChunkStreak = 0;
+      return true;
+    }
+    state.droppedChunkStreak += 1;
+    const stats = hooks.stats();
+    stats.gateDrop[track] += 1;
+    if (stats.gateDrop[track] % GATE_DROP_TRACE_EVERY === 0) {
+      hooks.trace("audio-gate-drop", { track, count: stats.gateDrop[track] });
+    }
+    if (track === "system" && state.droppedChunkStreak >= FORCED_SYSTEM_STREAK) {
+      state.droppedChunkStreak = 0;
+      hooks.trace("force-system-chunk", { reason: "gate_drop_streak", streak: FORCED_SYSTEM_STREAK });
+      return true;
+    }
+    return false;
+  }
+
   function onPcm(samples: Float32Array, sampleRate: number, source: PcmSourceName): void {
     if (!hooks.isRunning()) return;
     const track = trackOf(source);
     if (track === "mic" && hooks.isSystemOnly()) return;
     if (track === "system" && !hooks.pcm.isSystemCaptureActive()) return;
+    const now = Date.now();
     const stats = hooks.stats();
     stats.pcmIn[track] += 1;
-    stats.lastPcmAtMs = Date.now();
+    stats.lastPcmAtMs = now;
+    const resampled = resampleTo16k(samples, sampleRate);
     const buffer = tracks[track].pcmBuffer;
-    buffer.push(resampleTo16k(samples, sampleRate));
+    if (passesGate(track, resampled, now)) buffer.push(resampled);
+    archives.append(track, toInt16(resampled));
     if (!hooks.meetingId()) buffer.keepNewest(MAX_BUFFERED_SAMPLES);
     sendChunkIfReady(track);
   }
@@ -155,7 +199,12 @@ export function createAudioUplink(hooks: AudioUplinkHooks): AudioUplink {
     },
     resetTrack(track) {
       tracks[track] = newTrackState();
+      archives.discard(track);
     },
+    discardArchives() {
+      for (const track of TRACK_NAMES) archives.discard(track);
+    },
+    takeArchiveTracks: () => archives.take(),
     seq: (track) => tracks[track].seq,
   };
 }

@@ -366,6 +366,56 @@ describe("a live meeting on the reference service", () => {
     expect(r.started).toEqual([meetingId]);
   });
 
+  it("a 60 s outage mid-meeting resumes the same meeting; each track's chunks arrive at most once, in order, at most 60 s of them replayed", async () => {
+    feed.systemActive = true;
+    settings.captureSystemAudio = true;
+    const r = recorder();
+    await engine.start(r, "English");
+    const meetingId = engine.getMeetingId()!;
+    let pushed = 0;
+    // Both tracks speak at the pace of the clock for the whole test, catching up after a late timer.
+    const since = Date.now();
+    const speaking = setInterval(() => {
+      for (const due = Math.floor((Date.now() - since) / 200); pushed < due; pushed += 1) {
+        speak(1);
+        speak(1, "system");
+      }
+    }, 200);
+    try {
+      await vi.waitFor(() => expect(pushed).toBeGreaterThanOrEqual(10), WAIT);
+      // The socket drops; the next five resumes (1, 2, 4, 8 and 16 s apart) are refused, the sixth
+      // comes 30 s later: about 61 s without a service.
+      await fetch(`${service.baseUrl}/dev/ws/faults`, {
+        method: "POST",
+        body: JSON.stringify({ drop_after_chunks: 1, refuse_resumes: 5 }),
+      });
+      await vi.waitFor(() => expect(r.statuses).toContain(t("transcriptEngine.kestovaDisconnected")), WAIT);
+      await vi.waitFor(() => expect(r.statuses).toContain(`Reconnected to Kestova Tandrel (meeting ${meetingId})`), {
+        timeout: 90000,
+        interval: 200,
+      });
+    } finally {
+      clearInterval(speaking);
+    }
+    expect(r.statuses.filter((s) => s.startsWith("Reconnecting to Kestova Tandrel"))).toHaveLength(6);
+    expect(engine.getMeetingId()).toBe(meetingId);
+    expect(r.started).toEqual([meetingId]);
+    for (const track of ["mic", "system"]) {
+      await vi.waitFor(async () => {
+        const stats = (await audioStats(meetingId)).tracks[track];
+        const sent = stats.seqs.length;
+        expect(stats.duplicates).toEqual([]);
+        expect(stats.seqs).toEqual([...stats.seqs].sort((a, b) => a - b));
+        // Only a chunk already on its way when the service dropped the socket can be missing: the
+        // protocol has no acknowledgement to replay it from.
+        expect(stats.missing.length).toBeLessThanOrEqual(2);
+        // Blocks heard beyond the newest 60 s of the outage were never numbered nor sent.
+        expect(sent + stats.missing.length).toBeLessThan(pushed);
+        expect(sent).toBeGreaterThan(300);
+      }, WAIT);
+    }
+  }, 120000);
+
   it("reconnects on the service's asr_reconnect_failed and resumes the same meeting", async () => {
     const r = recorder();
     await engine.start(r, "English");

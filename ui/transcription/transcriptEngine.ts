@@ -8,6 +8,7 @@ import { t } from "../strings/i18n";
 import { createAudioUplink, type AudioUplink, type PcmSource } from "./audioUplink";
 import { writeCaptureTrace } from "./captureTrace";
 import { Cleanups } from "./cleanups";
+import type { ArchivedTrack } from "./trackArchive";
 import {
   agentQuestionMessage,
   captureTracks,
@@ -102,6 +103,7 @@ export class TranscriptEngine {
       pcm: environment.pcm,
       isRunning: () => this.running,
       isSystemOnly: () => this.systemOnly,
+      wantsSystemAudio: () => environment.captureSettings().captureSystemAudio,
       meetingId: () => this.meetingId,
       currentTracks: () => captureTracks(this.captureChoice()),
       send: (message) => this.send(message),
@@ -132,6 +134,8 @@ export class TranscriptEngine {
     const resumeId = options.resumeMeetingId?.trim() || null;
     if (!resumeId) await stopStaleMeeting(this.sessionLanguage);
     this.reset(false, resumeId);
+    // A new meeting starts a new recording; a resumed one goes on with what was not handed over.
+    if (!resumeId) this.uplink.discardArchives();
     this.running = true;
     this.systemOnly = options.systemOnly ?? false;
     this.callbacks = callbacks;
@@ -217,6 +221,11 @@ export class TranscriptEngine {
     this.uplink.resetTrack("system");
     this.lines.resetTrack("system");
     callbacks?.onStatus?.(t("transcriptEngine.systemAudioAttached", { windowSeconds: 0.2, stepSeconds: 0.2 }));
+  }
+
+  /** Hands over what each track heard since the last hand-over, for the local recording. */
+  takeArchiveTracks(): ArchivedTrack[] {
+    return this.uplink.takeArchiveTracks();
   }
 
   askQuestion(question: string, options?: unknown): boolean {
