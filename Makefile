@@ -27,8 +27,8 @@ bench: build
 fuzz: setup
 	@bash fuzz/run.sh
 
-# Mutation testing of the interface (slow; not part of `make test`). One folder at a time:
-# make mutate MUTATE=ui/notes
+# Mutation testing of the interface (slow; not part of `make test`). One folder or file at a
+# time: make mutate MUTATE=ui/notes
 MUTATE ?= ui/transcription ui/notes ui/service
 mutate: build
 	@bash scripts/mutate.sh $(MUTATE)

@@ -17,6 +17,9 @@ export default {
     "!**/*.fixture.ts",
   ],
   coverageAnalysis: "perTest",
+  // A mutant in code that runs only while a module loads would need every test run again in a
+  // fresh environment; on this scale that takes hours, so such mutants are left out.
+  ignoreStatic: true,
   // Sandboxes live outside ui/, so that a plain `vitest run` never finds their copies of the tests.
   tempDirName: "../build/stryker-tmp",
   reporters: ["clear-text", "progress", "html"],
