@@ -10,14 +10,18 @@ export KESTOVA_LOCAL_SERVICE_BIN="$root/build/service/kestova-local-service"
 
 targets=("$@")
 ((${#targets[@]})) || targets=(ui/transcription ui/notes ui/service)
+# A mutant is tested against the tests of its own folder.
 patterns=()
+tests=()
 for target in "${targets[@]}"; do
   target=${target%/}
   target=${target#ui/}
   if [ -d "$root/ui/$target" ]; then
     patterns+=("$target/**/*.ts")
+    tests+=("$target/**/*.test.ts?(x)")
   elif [ -f "$root/ui/$target" ]; then
     patterns+=("$target")
+    tests+=("$(dirname "$target")/*.test.ts?(x)")
   else
     echo "[mutate] no folder or file ui/$target" >&2
     exit 2
@@ -26,4 +30,4 @@ done
 patterns+=("!**/*.test.ts" "!**/*.test.tsx" "!**/*.fixture.ts")
 
 cd "$root/ui"
-exec nice -n 10 npx stryker run --mutate "$(IFS=,; echo "${patterns[*]}")"
+exec nice -n 10 npx stryker run --mutate "$(IFS=,; echo "${patterns[*]}")" --testFiles "$(IFS=,; echo "${tests[*]}")"

@@ -7,7 +7,7 @@
 export default {
   testRunner: "vitest",
   plugins: ["@stryker-mutator/vitest-runner"],
-  vitest: { configFile: "vite.config.ts" },
+  vitest: { configFile: "vite.config.ts", related: false },
   mutate: [
     "transcription/**/*.ts",
     "notes/**/*.ts",
