@@ -18,16 +18,18 @@ for target in "${targets[@]}"; do
   target=${target#ui/}
   if [ -d "$root/ui/$target" ]; then
     patterns+=("$target/**/*.ts")
-    tests+=("$target/**/*.test.ts?(x)")
+    tests+=("$target/")
   elif [ -f "$root/ui/$target" ]; then
     patterns+=("$target")
-    tests+=("$(dirname "$target")/*.test.ts?(x)")
+    tests+=("$(dirname "$target")/")
   else
     echo "[mutate] no folder or file ui/$target" >&2
     exit 2
   fi
 done
 patterns+=("!**/*.test.ts" "!**/*.test.tsx" "!**/*.fixture.ts")
+KESTOVA_MUTATE_TESTS=$(printf '%s\n' "${tests[@]}" | sort -u | tr '\n' ' ')
+export KESTOVA_MUTATE_TESTS
 
 cd "$root/ui"
-exec nice -n 10 npx stryker run --mutate "$(IFS=,; echo "${patterns[*]}")" --testFiles "$(IFS=,; echo "${tests[*]}")"
+exec nice -n 10 npx stryker run --mutate "$(IFS=,; echo "${patterns[*]}")"

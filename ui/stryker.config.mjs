@@ -1,13 +1,19 @@
 // Mutation testing of the interface's rules (`make mutate`; slow, so not part of `make test`).
-// Stryker changes one thing at a time in the code under `mutate` and runs the tests that cover
+// Stryker changes one thing at a time in the code under `mutate` and runs the tests against
 // it; a mutant that no test notices ("Survived") is a fault the tests would let through.
-// scripts/mutate.sh narrows `mutate` to the folders asked for and points the service-backed
-// tests at the built reference service.
+// scripts/mutate.sh narrows `mutate` to the folders or files asked for, names the test folders
+// in KESTOVA_MUTATE_TESTS and points the service-backed tests at the built reference service.
+//
+// The tests run through Vitest's own command line, each mutant switched on by Stryker's
+// environment variable: Stryker's in-process Vitest runner does not switch mutants on under
+// the Vitest this project uses, so every mutant would look like a survivor.
+const testFolders = process.env.KESTOVA_MUTATE_TESTS ?? "transcription/ notes/ service/";
+
 /** @type {import("@stryker-mutator/api/core").PartialStrykerOptions} */
 export default {
-  testRunner: "vitest",
-  plugins: ["@stryker-mutator/vitest-runner"],
-  vitest: { configFile: "vite.config.ts", related: false },
+  testRunner: "command",
+  commandRunner: { command: `npx vitest run ${testFolders}` },
+  coverageAnalysis: "off",
   mutate: [
     "transcription/**/*.ts",
     "notes/**/*.ts",
@@ -16,10 +22,6 @@ export default {
     "!**/*.test.tsx",
     "!**/*.fixture.ts",
   ],
-  coverageAnalysis: "perTest",
-  // A mutant in code that runs only while a module loads would need every test run again in a
-  // fresh environment; on this scale that takes hours, so such mutants are left out.
-  ignoreStatic: true,
   // Sandboxes live outside ui/, so that a plain `vitest run` never finds their copies of the tests.
   tempDirName: "../build/stryker-tmp",
   reporters: ["clear-text", "progress", "html"],
@@ -27,5 +29,5 @@ export default {
   htmlReporter: { fileName: "../build/mutation/index.html" },
   // The machine is shared and the service-backed tests are slow to start under load.
   concurrency: 2,
-  timeoutMS: 20000,
+  timeoutMS: 60000,
 };
