@@ -2,7 +2,7 @@
 PRESET ?= release
 JOBS ?= 2
 
-.PHONY: setup build run test bench fuzz format deb clean
+.PHONY: setup build run test bench fuzz mutate format deb clean
 
 setup:
 	@bash scripts/setup.sh
@@ -28,6 +28,12 @@ bench: build
 
 fuzz: setup
 	@bash fuzz/run.sh
+
+# Mutation testing of the interface (slow; not part of `make test`). One folder or file at a
+# time: make mutate MUTATE=ui/notes
+MUTATE ?= ui/transcription ui/notes ui/service
+mutate: build
+	@bash scripts/mutate.sh $(MUTATE)
 
 format: setup
 	@bash scripts/style.sh fix

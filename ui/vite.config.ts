@@ -17,5 +17,8 @@ export default defineConfig({
     environment: "jsdom",
     include: ["**/*.test.ts", "**/*.test.tsx"],
     exclude: ["node_modules/**", "dist/**"],
+    // The default reporter's failure summary needs Map.groupBy, which Node 20 lacks: a plain run
+    // would crash there instead of showing what failed. TAP lists every failure with its cause.
+    reporters: ["tap-flat"],
   },
 });

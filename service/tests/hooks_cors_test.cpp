@@ -109,6 +109,9 @@ TEST(Cors, LoopbackOriginsByDefaultOthersBySetting) {
       {"http://127.0.0.1:4173", true},
       {"http://[::1]:8080", true},
       {"https://notes.example", true},
+      // Origins that only begin like a configured one.
+      {"https://notes.example.evil", false},
+      {"https://notes.example:8443", false},
       {"https://evil.example", false},
       {"http://localhost.evil.example", false},
       {"http://127.0.0.1.evil.example:80", false},

@@ -145,6 +145,32 @@ TEST_F(Templates, OutputUpdateKeepsEditedMarkdownAndRederivesSections) {
   EXPECT_EQ(bad_id.body_json()["message"], "Invalid output id");
 }
 
+TEST_F(Templates, AnotherUsersMeetingIsNotFoundThroughTheTemplateRoutes) {
+  const std::string id = seed(kTranscript);
+  const json out = generate(id, "general");
+  const std::string other = test_login(svc.port(), "quin");
+  struct Case {
+    const char* route;
+    json body;
+  };
+  const Case cases[] = {
+      {"/meetings/template/outputs", {{"meeting_id", id}, {"limit", 20}}},
+      {"/meetings/template/generate", {{"meeting_id", id}, {"template_id", "general"}, {"template_source", "builtin"}}},
+      {"/meetings/template/output/update",
+       {{"meeting_id", id}, {"output_id", out["output_id"]}, {"markdown", "# Overwritten"}}},
+  };
+  for (const Case& c : cases) {
+    const auto r = post(svc.port(), path(c.route), c.body, other);
+    EXPECT_EQ(r.status, 404u) << c.route << ": " << r.body;
+    EXPECT_EQ(r.body_json()["message"], "Meeting not found") << c.route;
+  }
+
+  const auto mine =
+      post(svc.port(), path("/meetings/template/outputs"), {{"meeting_id", id}, {"limit", 20}}, token).body_json();
+  ASSERT_EQ(mine["items"].size(), 1u);
+  EXPECT_EQ(mine["items"][0]["markdown"], out["markdown"]);
+}
+
 TEST_F(Templates, CatalogueBindUnbindAndUserTemplates) {
   const auto installed = get(svc.port(), path("/templates"), token).body_json();
   ASSERT_EQ(installed["builtin"].size(), 15u);

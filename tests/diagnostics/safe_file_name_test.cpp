@@ -37,6 +37,7 @@ INSTANTIATE_TEST_SUITE_P(
                       NameCase{"every_reserved_character", "a\"*/:<>?\\|b", "a---------b.md"},
                       NameCase{"controls_become_dashes", "a\tb\nc\x01"s + "d\x7f" + "e", "a-b-c-d-e.md"},
                       NameCase{"c1_controls_become_dashes", "a\u0085b\u009fc", "a-b-c.md"},
+                      NameCase{"edges_of_the_control_ranges", "a\x1f"s + "b c~d\u00a1e", "a-b c~d\u00a1e.md"},
                       NameCase{"white_space_runs_collapse", "a   b\u00a0\u2003c", "a b c.md"},
                       NameCase{"only_reserved_characters", "???", "---.md"},
                       NameCase{"bidi_override_becomes_dash", "invoice\u202Egpj.exe", "invoice-gpj.exe.md"},

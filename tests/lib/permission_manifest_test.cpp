@@ -45,6 +45,9 @@ TEST(PermissionManifest, GrantsCommandsToTheProgramsOwnPagesInThreeWindowsOnly) 
       {"main", "http://127.0.0.1:8080", false},
       {"oauth-microsoft", "https://login.example.com", false},
       {"main", "kestova-app://elsewhere", false},
+      // Origins that only begin like the program's own.
+      {"main", kApp + ":8080", false},
+      {"main", kApp + ".evil", false},
       {"some-other-window", kApp, false},
   };
   for (const Case& c : cases) {

@@ -143,10 +143,14 @@ describe("reconciling local notes with the service's meetings", () => {
     expect(result.activeNoteId).toBe("98");
   });
 
-  it("does not resurrect content of a note deleted here", () => {
-    const deleted = note({ id: "42", status: "deleted", myNotes: "gone" });
-    const [entry] = reconcileWithCloudMeetings({ notes: [deleted], activeNoteId: null }, [cloud("42")], U, null).notes;
-    expect(entry.myNotes).toBe("");
+  it.each([
+    ["the meeting's own note", "42", undefined],
+    ["a draft linked to the meeting", "note_1_aaaaa", "42"],
+  ])("does not resurrect the content of %s that was deleted here", (_case, id, tandrelMeetingId) => {
+    const deleted = note({ id, tandrelMeetingId, status: "deleted", myNotes: "gone", transcript: [line("Gone too.")] });
+    const result = reconcileWithCloudMeetings({ notes: [deleted], activeNoteId: null }, [cloud("42")], U, null);
+    expect(ids(result.notes)).toEqual(["42"]);
+    expect(result.notes[0]).toMatchObject({ myNotes: "", transcript: [] });
   });
 });
 

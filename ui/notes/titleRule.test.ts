@@ -19,6 +19,8 @@ describe("the title rule", () => {
     ["Budget review", false],
     ["Meeting with Ada", false],
     ["Cannot generate invoices", false],
+    ["无法生成发票", false],
+    ["Summary of the pricing review", false],
     ["摘要：预算", false],
   ])("%j is a placeholder: %s", (title, expected) => {
     expect(isPlaceholderTitle(title)).toBe(expected);
@@ -28,6 +30,7 @@ describe("the title rule", () => {
   it.each([
     ["a real service title, trimmed", " Budget review ", "summary text", "Budget review"],
     ["placeholder title: the summary's first line", "Meeting summary", "Plan Q3\nSecond line", "Plan Q3"],
+    ["the first line without its trailing blanks", "", "Plan Q3  \r\nSecond line", "Plan Q3"],
     ["a summary line of 48 characters stays whole", "", "B".repeat(48), "B".repeat(48)],
     ["a longer summary line is cut to 48 characters", "", long, `${"A".repeat(48)}…`],
     ["a summary line that is itself a placeholder", "untitled", "Meeting summary\nmore", "Meeting"],

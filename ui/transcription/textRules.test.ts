@@ -154,6 +154,11 @@ describe("hallucination rules beyond the patterns", () => {
     ["filler", "Hmm.", true],
     ["a subtitle credit with a full-width colon", "制作 字幕 ： 王五", true],
     ["two short parenthesised parts", "We agreed (mostly) on the budget (for now)", true],
+    [
+      "two short parenthesised parts in a long line",
+      "We reviewed the quarterly revenue numbers in detail with finance today (Q3) and agreed the plan (v2)",
+      true,
+    ],
     ["one parenthesised part of 12 % or more", "The plan is approved (laughs)", true],
     ["one small parenthesised part", "We reviewed the quarterly revenue numbers in detail today (Q3)", false],
     ["a short square-bracketed part", "The build failed again [x]", true],

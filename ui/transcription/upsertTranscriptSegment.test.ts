@@ -43,11 +43,13 @@ describe("merging live segments into a transcript", () => {
   });
 
   it.each([
-    ["the same words", "Let's review the quarterly numbers", "let's review the quarterly numbers."],
-    ["part of the other track's line", "Let's review the quarterly numbers now", "review the quarterly numbers"],
-    ["a partial covering the other line", "review the numbers", "review the numbers again"],
-  ])("a microphone result that echoes the system line (%s) is dropped", (_name, system, mic) => {
-    const before = run(line("sys_1", system, fromSystem));
+    ["the same words", "Let's review the quarterly numbers", "let's review the quarterly numbers.", true],
+    ["part of the other track's line", "Let's review the quarterly numbers now", "review the quarterly numbers", true],
+    ["a partial covering the other line", "review the numbers", "review the numbers again", true],
+    ["part of an unfinished line", "Let's review the quarterly numbers now", "review the quarterly numbers", false],
+    ["a partial covering an unfinished line", "review the numbers", "review the numbers again", false],
+  ])("a microphone result that echoes the system line (%s) is dropped", (_name, system, mic, systemFinal) => {
+    const before = run(line("sys_1", system, { ...fromSystem, isFinal: systemFinal }));
     const after = upsertTranscriptSegment(before, line("mic_1", mic));
     expect(after).toBe(before);
   });
