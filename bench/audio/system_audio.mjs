@@ -2,7 +2,7 @@
 //   1. CPU of the core (kestova-cmd capturing the default sink) against `parec` of the same
 //      sink's monitor, side by side over the same window (goal: ratio <= 2.0);
 //   2. CPU of the program (core process, and its whole process tree) while the main page
-//      listens to the PCM events over the same length of audio;
+//      listens to the PCM and level events, as the interface does, over the same length of audio;
 //   3. latency from a burst written to the sink to its first loud PCM event in the page
 //      (median, p95), and how long stop_system_audio_capture takes there.
 //   node bench/audio/system_audio.mjs BUILD_DIR [SECONDS]        (needs DISPLAY)
@@ -55,7 +55,10 @@ try {
   try {
     const main = await program.ready("main");
     await main.evaluate(async () => {
-      window.__pcm = { count: 0, loudAt: [] };
+      window.__pcm = { count: 0, levels: 0, loudAt: [] };
+      await window.kestovaShell.listen("audio-level", () => {
+        window.__pcm.levels += 1;
+      });
       await window.kestovaShell.listen("system-audio-pcm", (p) => {
         window.__pcm.count += 1;
         if (p.samples.some((s) => Math.abs(s) > 0.9)) window.__pcm.loudAt.push(Date.now());
@@ -68,7 +71,7 @@ try {
     await sleep(seconds * 1000);
     const tree = cpuSeconds(program.pid, { tree: true }) - startTree;
     const coreOnly = cpuSeconds(program.pid) - startCore;
-    const events = await main.evaluate(() => window.__pcm.count);
+    const events = await main.evaluate(() => `${window.__pcm.count} PCM and ${window.__pcm.levels} level`);
     console.log(
       `program while its page listens, ${seconds} s: core process ${coreOnly.toFixed(2)} s CPU ` +
         `(${((coreOnly / seconds) * 1000).toFixed(1)} ms per s of audio), whole tree ${tree.toFixed(2)} s ` +

@@ -65,7 +65,14 @@ describe("system audio and the microphone in the program", () => {
     await run("sox", ["-V1", "-D", "-n", "-r", "48000", "-c", "2", "-b", "16", wav, "synth", "1.5", "sine", "440", "vol", "0.5"]);
     await main.evaluate(async () => {
       window.__pcm = [];
-      window.__unlistenPcm = await window.kestovaShell.listen("system-audio-pcm", (payload) => window.__pcm.push(payload));
+      window.__order = [];
+      window.__unlistenPcm = await window.kestovaShell.listen("system-audio-pcm", (payload) => {
+        window.__pcm.push(payload);
+        window.__order.push("pcm");
+      });
+      window.__unlistenLevel = await window.kestovaShell.listen("audio-level", (payload) => {
+        if (payload.source === "system") window.__order.push("level");
+      });
     });
     assert.equal(await main.evaluate(() => window.kestovaShell.invoke("start_system_audio_capture", { captureGeneration: 77 })), null);
     await pulse.play(wav);
@@ -73,6 +80,7 @@ describe("system audio and the microphone in the program", () => {
     assert.equal(await main.evaluate(() => window.kestovaShell.invoke("stop_system_audio_capture")), null);
     const blocks = await main.evaluate(() => {
       window.__unlistenPcm();
+      window.__unlistenLevel();
       return window.__pcm.map(({ samples, sample_rate, capture_generation }) => ({
         typed: samples instanceof Float32Array,
         count: samples.length,
@@ -88,6 +96,25 @@ describe("system audio and the microphone in the program", () => {
     const peaks = blocks.map((b) => b.peak);
     assert.ok(Math.abs(Math.max(...peaks) - 0.5) < 0.02, JSON.stringify(peaks));
     assert.ok(blocks.filter((b) => b.loud).length >= 20, `too few loud blocks: ${JSON.stringify(blocks.length)}`);
+    // Each block's level arrives just before it, none missing on either side.
+    const order = await main.evaluate(() => window.__order.join(" "));
+    assert.equal(order, Array(blocks.length).fill("level pcm").join(" "));
+  });
+
+  it("sends the system level to a page that does not listen to the PCM", async () => {
+    await main.evaluate(async () => {
+      window.__levels = [];
+      window.__unlistenLevel = await window.kestovaShell.listen("audio-level", (payload) => window.__levels.push(payload));
+    });
+    assert.equal(await main.evaluate(() => window.kestovaShell.invoke("start_system_audio_capture", {})), null);
+    await main.waitForFunction(() => window.__levels.filter((l) => l.source === "system").length >= 3, { timeout: 10000 });
+    assert.equal(await main.evaluate(() => window.kestovaShell.invoke("stop_system_audio_capture")), null);
+    const level = await main.evaluate(() => {
+      window.__unlistenLevel();
+      return window.__levels.find((l) => l.source === "system");
+    });
+    assert.deepEqual(Object.keys(level), ["source", "level"]);
+    assert.equal(typeof level.level, "number");
   });
 
   it("answers a name that matches no output device with the device text", async () => {

@@ -43,6 +43,9 @@ struct StreamConfig {
   SampleFormat format = SampleFormat::F32;
   std::uint16_t channels = 0;
   std::uint32_t sample_rate = 0;
+  // About how many frames an input stream's reader wants per buffer; fewer, larger buffers
+  // wake it less often. 0 leaves it to the host (a device period or so).
+  std::uint32_t frames_per_read = 0;
 };
 
 // A device as the sound system names it. Texts are trimmed; an empty one is absent.

@@ -10,8 +10,13 @@
 namespace kestova::audio_host::pulse {
 namespace {
 
-// About one device period: callbacks see every 20 ms of sound.
+// Unless the reader asks for more, about one device period: callbacks see every 20 ms of sound.
 constexpr std::chrono::microseconds kFragment{20'000};
+
+std::uint32_t fragment_bytes(const StreamConfig& config, const pa_sample_spec& spec) {
+  if (config.frames_per_read == 0) return static_cast<std::uint32_t>(pa_usec_to_bytes(kFragment.count(), &spec));
+  return static_cast<std::uint32_t>(config.frames_per_read * pa_frame_size(&spec));
+}
 
 std::expected<pa_sample_format_t, std::string> pulse_format(SampleFormat format) {
   switch (format) {
@@ -68,7 +73,7 @@ class PulseInputStream final : public InputStream {
 
     pa_buffer_attr attr{};
     attr.maxlength = static_cast<std::uint32_t>(-1);
-    attr.fragsize = static_cast<std::uint32_t>(pa_usec_to_bytes(kFragment.count(), &spec));
+    attr.fragsize = fragment_bytes(config, spec);
     auto flags = static_cast<pa_stream_flags_t>(PA_STREAM_START_CORKED | PA_STREAM_ADJUST_LATENCY);
     if (source.stay_on_source) flags = static_cast<pa_stream_flags_t>(flags | PA_STREAM_DONT_MOVE);
     if (pa_stream_connect_record(stream_.get(), source.name.c_str(), &attr, flags) < 0) {

@@ -1,13 +1,14 @@
 #pragma once
 // The desktop shell as behaviour code sees it: windows by label, events to the pages, the
 // tray, the opener and the process. The Qt implementation lives in src/shell; tests use fakes.
-// All methods are called on the main thread, except emit_event, emit_sample_event and
-// run_on_main_thread, which any thread may call.
+// All methods are called on the main thread, except emit_event, emit_sample_event,
+// emit_event_then_samples and run_on_main_thread, which any thread may call.
 #include <expected>
 #include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "lib/json.h"
 #include "lib/sample_event.h"
@@ -65,6 +66,13 @@ class Shell {
   virtual void emit_event(std::string_view name, const Json& payload) = 0;
   // The same for an event that carries a block of samples. Any thread.
   virtual void emit_sample_event(std::string_view name, SampleEvent event) = 0;
+  // An event and then an event with samples, in that order, as one delivery: a shell that hands
+  // events to another thread hands both over at once. Any thread.
+  virtual void emit_event_then_samples(std::string_view name, const Json& payload, std::string_view sample_name,
+                                       SampleEvent event) {
+    emit_event(name, payload);
+    emit_sample_event(sample_name, std::move(event));
+  }
   // Runs `task` on the main thread, where the web views live: at once when called there, else
   // queued. Any thread. Once the program is quitting the task is dropped without running.
   virtual void run_on_main_thread(std::function<void()> task) = 0;

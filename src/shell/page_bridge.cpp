@@ -162,9 +162,13 @@ void PageBridge::deliver(const QString& name, const QString& payload_json) {
 }
 
 void PageBridge::deliver_samples(const PageSampleEvent& event) {
-  if (listening_.contains(event.name)) {
-    emit sampleEventDelivered(event.name, event.fields_json, event.samples_key, event.samples_base64);
+  const bool lead = !event.lead_name.isEmpty() && listening_.contains(event.lead_name);
+  if (!listening_.contains(event.name)) {
+    if (lead) emit eventDelivered(event.lead_name, event.lead_json);
+    return;
   }
+  emit sampleEventDelivered(lead ? event.lead_name : QString(), lead ? event.lead_json : QString(), event.name,
+                            event.fields_json, event.samples_key, event.samples_base64);
 }
 
 }  // namespace kestova::shell

@@ -32,7 +32,8 @@ class PageBridge final : public QObject {
 
   // Sends an event to the page if it listens to it.
   void deliver(const QString& name, const QString& payload_json);
-  // The same for an event that carries samples, over sampleEventDelivered.
+  // The same for an event that carries samples and the event before it, each if the page
+  // listens to it: one sampleEventDelivered message for both.
   void deliver_samples(const PageSampleEvent& event);
 
  signals:
@@ -41,9 +42,10 @@ class PageBridge final : public QObject {
   void eventDelivered(const QString& name, const QString& json);
   // An event with a block of samples: its fields as JSON, in which `samplesKey` holds null, and
   // the samples as base64 of 32-bit floats, which the page script puts in that member as a
-  // Float32Array before its listeners see the payload.
-  void sampleEventDelivered(const QString& name, const QString& fieldsJson, const QString& samplesKey,
-                            const QString& samplesBase64);
+  // Float32Array before its listeners see the payload. The page delivers the plain event
+  // `leadName` (none when empty) with `leadJson` first.
+  void sampleEventDelivered(const QString& leadName, const QString& leadJson, const QString& name,
+                            const QString& fieldsJson, const QString& samplesKey, const QString& samplesBase64);
   // A progress report of a pending call (an update download's events).
   void progressed(int id, const QString& json);
 

@@ -38,6 +38,10 @@ void load_page(AppWindow& window) {
 
 bool on_main_thread() { return QThread::currentThread() == qApp->thread(); }
 
+QString payload_text(const Json& payload) {
+  return QString::fromStdString(payload.dump(-1, ' ', false, Json::error_handler_t::replace));
+}
+
 }  // namespace
 
 QtShell::QtShell() : profile_(make_persistent_profile()) {}
@@ -207,7 +211,7 @@ void QtShell::on_close_requested(std::string_view label, std::function<void()> h
 
 void QtShell::emit_event(std::string_view name, const Json& payload) {
   QString event = qstr(name);
-  QString json = QString::fromStdString(payload.dump(-1, ' ', false, Json::error_handler_t::replace));
+  QString json = payload_text(payload);
   run_on_main_thread([this, event = std::move(event), json = std::move(json)] { deliver_event(event, json); });
 }
 
@@ -216,11 +220,19 @@ void QtShell::deliver_event(const QString& name, const QString& payload_json) {
 }
 
 void QtShell::emit_sample_event(std::string_view name, SampleEvent event) {
-  PageSampleEvent page_event{qstr(name),
-                             QString::fromStdString(event.fields.dump(-1, ' ', false, Json::error_handler_t::replace)),
-                             qstr(event.samples_key), samples_base64(event.samples)};
-  run_on_main_thread([this, page_event = std::move(page_event)] {
-    for (PageBridge* bridge : bridges_) bridge->deliver_samples(page_event);
+  deliver_samples_on_main_thread(
+      {{}, {}, qstr(name), payload_text(event.fields), qstr(event.samples_key), samples_base64(event.samples)});
+}
+
+void QtShell::emit_event_then_samples(std::string_view name, const Json& payload, std::string_view sample_name,
+                                      SampleEvent event) {
+  deliver_samples_on_main_thread({qstr(name), payload_text(payload), qstr(sample_name), payload_text(event.fields),
+                                  qstr(event.samples_key), samples_base64(event.samples)});
+}
+
+void QtShell::deliver_samples_on_main_thread(PageSampleEvent event) {
+  run_on_main_thread([this, event = std::move(event)] {
+    for (PageBridge* bridge : bridges_) bridge->deliver_samples(event);
   });
 }
 

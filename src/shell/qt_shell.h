@@ -9,6 +9,7 @@
 
 #include "lib/command.h"
 #include "lib/shell.h"
+#include "shell/sample_transport.h"
 
 class QMenu;
 class QSystemTrayIcon;
@@ -50,6 +51,8 @@ class QtShell final : public Shell {
   // The samples go to the pages as base64 of the floats (see PageBridge::sampleEventDelivered),
   // encoded on the emitting thread.
   void emit_sample_event(std::string_view name, SampleEvent event) override;
+  void emit_event_then_samples(std::string_view name, const Json& payload, std::string_view sample_name,
+                               SampleEvent event) override;
   [[nodiscard]] ShellStatus on_microphone_request(std::string_view label,
                                                   std::function<bool(std::string_view origin)> decide) override;
   [[nodiscard]] ShellStatus create_tray(TrayConfig config) override;
@@ -80,6 +83,7 @@ class QtShell final : public Shell {
  private:
   void mark_quitting();
   [[nodiscard]] ShellStatus with_window(std::string_view label, const std::function<void(AppWindow&)>& action);
+  void deliver_samples_on_main_thread(PageSampleEvent event);
 
   // Pages must go before the profile they use, so the windows are released first.
   std::unique_ptr<QWebEngineProfile> profile_;

@@ -7,8 +7,11 @@
 
 namespace kestova::shell {
 
-// An event with samples as the page bridge sends it.
+// An event with samples as the page bridge sends it, with the event that goes just before it,
+// if any, in the same message.
 struct PageSampleEvent {
+  QString lead_name;  // empty when no event goes before
+  QString lead_json;
   QString name;
   QString fields_json;  // the payload's fields; the member `samples_key` holds null
   QString samples_key;

@@ -33,9 +33,9 @@ class SystemEvents final {
   void send_blocks(MonoBlocks& blocks, bool force) {
     while (auto block = blocks.take(force)) {
       const float level = audio::buffer_level(std::span<const float>(*block), audio::kSystemGain);
-      shell_.emit_event(audio::kAudioLevelEvent, audio::level_payload(audio::kSystemSource, level));
-      shell_.emit_sample_event(audio::kSystemAudioPcmEvent,
-                               audio::pcm_event(std::move(*block), sample_rate_, generation_));
+      shell_.emit_event_then_samples(audio::kAudioLevelEvent, audio::level_payload(audio::kSystemSource, level),
+                                     audio::kSystemAudioPcmEvent,
+                                     audio::pcm_event(std::move(*block), sample_rate_, generation_));
     }
   }
 
@@ -116,6 +116,8 @@ std::expected<void, std::string> start_system_audio_capture(AppContext& app, con
         facility_text("Failed to read default output config for ", text::concat(" loopback: ", config.error())));
   }
   const std::string name = device->name.value_or("default output");
+  // One read a block: the capture thread wakes once for each block it sends.
+  config->frames_per_read = kBlockSamples;
 
   auto job =
       std::make_shared<CaptureJob>(CaptureJob{app.audio,

@@ -59,7 +59,8 @@
     bridge.eventDelivered.connect(function (name, json) {
       if (handlers.has(name)) deliver(name, JSON.parse(json));
     });
-    bridge.sampleEventDelivered.connect(function (name, fieldsJson, samplesKey, samplesBase64) {
+    bridge.sampleEventDelivered.connect(function (leadName, leadJson, name, fieldsJson, samplesKey, samplesBase64) {
+      if (leadName && handlers.has(leadName)) deliver(leadName, JSON.parse(leadJson));
       if (!handlers.has(name)) return;
       var payload = JSON.parse(fieldsJson);
       payload[samplesKey] = decodeSamples(samplesBase64);
