@@ -112,3 +112,30 @@ test("persist with 200 notes of 2,000 lines each", async ({ bench }) => {
     { iterations: 10, time: 2000 },
   );
 });
+
+for (const length of [100, 10_000]) {
+  test(`notes store merging a final into a note of ${length} lines`, async ({ bench }) => {
+    authStore.getState().publishSession({
+      token: "a.b.c",
+      loggedInAt: 0,
+      user: { id: "7", email: "bench@example.com", displayName: "Bench", provider: "kestova", avatarInitial: "B" },
+    });
+    const noteOf = (bound: boolean): Note => ({ ...longNote(0, bound), transcript: transcriptOf(length) });
+    const serviceNote = noteOf(true);
+    const localDraft = noteOf(false);
+    const serviceStore = storeWith([serviceNote]);
+    const draftStore = storeWith([localDraft]);
+    let next = length;
+    await bench.compare(
+      bench("service meeting (settings written)", () => {
+        next += 1;
+        serviceStore.getState().upsertTranscriptSegment(serviceNote.id, finalLine(next));
+      }),
+      bench("local draft (the draft written)", () => {
+        next += 1;
+        draftStore.getState().upsertTranscriptSegment(localDraft.id, finalLine(next));
+      }),
+      { iterations: 50, time: 1000 },
+    );
+  });
+}
