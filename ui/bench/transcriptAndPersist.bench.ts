@@ -92,6 +92,15 @@ function longNote(index: number, bound: boolean): Note {
   };
 }
 
+/** Signs in the owner of the stores' local drafts, so that persisting writes them. */
+function signInDraftOwner() {
+  authStore.getState().publishSession({
+    token: "a.b.c",
+    loggedInAt: 0,
+    user: { id: "7", email: "bench@example.com", displayName: "Bench", provider: "kestova", avatarInitial: "B" },
+  });
+}
+
 function storeWith(notes: Note[]) {
   const store = createNotesStore();
   store.setState({ notes, localDraftsOwnerId: "7" });
@@ -99,11 +108,7 @@ function storeWith(notes: Note[]) {
 }
 
 test("persist with 200 notes of 2,000 lines each", async ({ bench }) => {
-  authStore.getState().publishSession({
-    token: "a.b.c",
-    loggedInAt: 0,
-    user: { id: "7", email: "bench@example.com", displayName: "Bench", provider: "kestova", avatarInitial: "B" },
-  });
+  signInDraftOwner();
   const serviceNotes = storeWith(Array.from({ length: 200 }, (_, i) => longNote(i, true)));
   const localDrafts = storeWith(Array.from({ length: 200 }, (_, i) => longNote(i, false)));
   await bench.compare(
@@ -115,11 +120,7 @@ test("persist with 200 notes of 2,000 lines each", async ({ bench }) => {
 
 for (const length of [100, 10_000]) {
   test(`notes store merging a final into a note of ${length} lines`, async ({ bench }) => {
-    authStore.getState().publishSession({
-      token: "a.b.c",
-      loggedInAt: 0,
-      user: { id: "7", email: "bench@example.com", displayName: "Bench", provider: "kestova", avatarInitial: "B" },
-    });
+    signInDraftOwner();
     const noteOf = (bound: boolean): Note => ({ ...longNote(0, bound), transcript: transcriptOf(length) });
     const serviceNote = noteOf(true);
     const localDraft = noteOf(false);
