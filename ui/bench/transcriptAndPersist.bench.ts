@@ -92,6 +92,15 @@ function longNote(index: number, bound: boolean): Note {
   };
 }
 
+/** Signs in the owner of the stores' local drafts, so that persisting writes them. */
+function signInDraftOwner() {
+  authStore.getState().publishSession({
+    token: "a.b.c",
+    loggedInAt: 0,
+    user: { id: "7", email: "bench@example.com", displayName: "Bench", provider: "kestova", avatarInitial: "B" },
+  });
+}
+
 function storeWith(notes: Note[]) {
   const store = createNotesStore();
   store.setState({ notes, localDraftsOwnerId: "7" });
@@ -99,11 +108,7 @@ function storeWith(notes: Note[]) {
 }
 
 test("persist with 200 notes of 2,000 lines each", async ({ bench }) => {
-  authStore.getState().publishSession({
-    token: "a.b.c",
-    loggedInAt: 0,
-    user: { id: "7", email: "bench@example.com", displayName: "Bench", provider: "kestova", avatarInitial: "B" },
-  });
+  signInDraftOwner();
   const serviceNotes = storeWith(Array.from({ length: 200 }, (_, i) => longNote(i, true)));
   const localDrafts = storeWith(Array.from({ length: 200 }, (_, i) => longNote(i, false)));
   await bench.compare(
@@ -112,3 +117,26 @@ test("persist with 200 notes of 2,000 lines each", async ({ bench }) => {
     { iterations: 10, time: 2000 },
   );
 });
+
+for (const length of [100, 10_000]) {
+  test(`notes store merging a final into a note of ${length} lines`, async ({ bench }) => {
+    signInDraftOwner();
+    const noteOf = (bound: boolean): Note => ({ ...longNote(0, bound), transcript: transcriptOf(length) });
+    const serviceNote = noteOf(true);
+    const localDraft = noteOf(false);
+    const serviceStore = storeWith([serviceNote]);
+    const draftStore = storeWith([localDraft]);
+    let next = length;
+    await bench.compare(
+      bench("service meeting (settings written)", () => {
+        next += 1;
+        serviceStore.getState().upsertTranscriptSegment(serviceNote.id, finalLine(next));
+      }),
+      bench("local draft (the draft written)", () => {
+        next += 1;
+        draftStore.getState().upsertTranscriptSegment(localDraft.id, finalLine(next));
+      }),
+      { iterations: 50, time: 1000 },
+    );
+  });
+}

@@ -154,3 +154,87 @@ describe("merging live segments into a transcript", () => {
     expect(upsertTranscriptSegment(before, { ...before[0] })).toBe(before);
   });
 });
+
+describe("merging into a long transcript", () => {
+  const earlier = (count: number) =>
+    Array.from({ length: count }, (_, i) =>
+      line(`old_${i}`, `Earlier remark ${i} on topic ${"ABCDEFGHIJKLMNOPQRSTUVWXYZ"[i % 26]}`),
+    );
+  const from = (t: TranscriptSegment[], ...segments: TranscriptSegment[]) =>
+    segments.reduce((lines, s) => upsertTranscriptSegment(lines, s), t);
+
+  it.each<[string, () => TranscriptSegment[]]>([
+    [
+      "partials settled by a final",
+      () => [partial("seg_a", "we should ship"), line("seg_a", "We should ship it Friday.")],
+    ],
+    [
+      "a longer rewrite behind a system line",
+      () => [
+        line("seg_a", "We reviewed the budget today. Then we agreed to hire two engineers next month."),
+        line("sys_1", "Sounds good to me", fromSystem),
+        line("seg_b", "We agreed to hire two engineers next month."),
+      ],
+    ],
+    [
+      "a settled line continued by partials",
+      () => [
+        line("seg_a", "Hello there"),
+        partial("seg_b", "there we go"),
+        partial("seg_b", "there we go again"),
+        line("seg_b", "there we go again with the next topic"),
+      ],
+    ],
+    [
+      "newer partials of one speech superseding older ones",
+      () => [
+        partial("seg_a", "we will meet on"),
+        partial("seg_b", "meet on Friday at ten"),
+        line("mic_2", "I have a question about hiring"),
+        partial("seg_c", "meet on Friday at ten and then"),
+      ],
+    ],
+  ])("%s merge behind many earlier lines as they do alone", (_name, segments) => {
+    const alone = run(...segments());
+    const before = earlier(40);
+    const after = from(before, ...segments());
+    expect(after.slice(0, 40)).toEqual(before);
+    expect(texts(after.slice(40))).toEqual(texts(alone));
+  });
+
+  it.each([
+    ["rewritten in place, keeping its arrival time", "A corrected earlier remark"],
+    ["withdrawn by an empty final", ""],
+  ])("a line far back that its own id updates after later appends is %s", (_name, text) => {
+    const before = from(earlier(40), line("seg_new", "Something new at the end of the meeting"));
+    const update = line("old_3", text);
+    const expected = before.flatMap((l) =>
+      l.id !== "old_3" ? [l] : text ? [{ ...update, recordedAt: l.recordedAt }] : [],
+    );
+    expect(upsertTranscriptSegment(before, update)).toEqual(expected);
+  });
+
+  it("a final still reaches the line before the unfinished lines it drops", () => {
+    const tail = [
+      line("seg_a", "We reviewed the budget today. Then we agreed to hire two engineers next month."),
+      ...Array.from({ length: 6 }, (_, i) => partial(`seg_p${i}`, "we agreed to hire two engineers")),
+    ];
+    const final = line("seg_b", "We agreed to hire two engineers next month.");
+    const after = upsertTranscriptSegment([...earlier(40), ...tail], final);
+    expect(after.slice(40)).toEqual(upsertTranscriptSegment(tail, final));
+    expect(after.slice(40)).toEqual([final]);
+  });
+
+  it("a throwaway line far back is still cleaned up by the next merge", () => {
+    const lines = earlier(40);
+    lines[2] = partial("old_2", "hm");
+    const after = upsertTranscriptSegment(lines, line("seg_new", "Completely different topic now"));
+    expect(after.map((l) => l.id)).toEqual([...lines.filter((l) => l.id !== "old_2").map((l) => l.id), "seg_new"]);
+  });
+
+  it("an id held twice updates its first line", () => {
+    const lines = [line("dup", "First line with the id"), ...earlier(30), line("dup", "Second line with the id")];
+    const after = upsertTranscriptSegment(lines, line("dup", "First line rewritten"));
+    expect([after[0].text, after[31].text]).toEqual(["First line rewritten", "Second line with the id"]);
+  });
+});

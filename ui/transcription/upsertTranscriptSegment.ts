@@ -1,6 +1,10 @@
 // Merges one live transcript segment into a note's transcript: updates its own line, drops
 // partial lines it supersedes, continues the line it goes on from, and drops echoes of the
 // other track. Returns the same list when nothing changed.
+//
+// Every rule looks only at the segment's own line and the last few lines, so on a tidy
+// transcript (no leftover throwaway line, no id twice) the merge works on that short tail and
+// the only cost growing with the transcript is the copy that gives the result its own array.
 import { isFiller, isTooShort } from "./fillerRules";
 import { joinContinuation } from "./joinContinuation";
 import {
@@ -17,6 +21,11 @@ import { normalise } from "./textForms";
 import type { TranscriptSegment } from "./transcriptSegment";
 
 const LOOK_BACK = 6;
+/** Lines a merge can reach from the end: the look-back, plus as many again that superseding may drop. */
+const TAIL = 2 * LOOK_BACK;
+
+/** Transcripts known to hold no throwaway line and no id twice; results of a tidy merge join them. */
+const tidyTranscripts = new WeakSet<readonly TranscriptSegment[]>();
 
 function isThrowaway(line: TranscriptSegment): boolean {
   return !line.isFinal && (isFiller(line.text) || isTooShort(line.text));
@@ -46,13 +55,33 @@ interface Outcome {
   writtenId?: string;
 }
 
-function merge(transcript: TranscriptSegment[], segment: TranscriptSegment, text: string): Outcome {
-  const lines = transcript.slice();
+function isTidy(transcript: TranscriptSegment[]): boolean {
+  if (tidyTranscripts.has(transcript)) return true;
+  const ids = new Set<string>();
+  for (const line of transcript) {
+    if (isThrowaway(line) || ids.has(line.id)) return false;
+    ids.add(line.id);
+  }
+  tidyTranscripts.add(transcript);
+  return true;
+}
+
+/** Index of the line with `id`; on a tidy transcript the search starts from the end, where live lines are. */
+function indexOfId(transcript: TranscriptSegment[], id: string, tidy: boolean): number {
+  if (!tidy) return transcript.findIndex((line) => line.id === id);
+  for (let i = transcript.length - 1; i >= 0; i -= 1) if (transcript[i].id === id) return i;
+  return -1;
+}
+
+/**
+ * Merges into `lines`, a copy of the transcript's lines from some point on that holds the
+ * segment's own line (at `ownIndex`, -1 when absent) and at least `TAIL` lines or all of them.
+ */
+function merge(lines: TranscriptSegment[], segment: TranscriptSegment, text: string, ownIndex: number): Outcome {
   const s = { ...segment, text };
   if (text === "") return { lines: lines.filter((l) => l.id !== segment.id) };
 
   const skip = isFiller(text) || (!segment.isFinal && isTooShort(text));
-  const ownIndex = lines.findIndex((l) => l.id === segment.id);
   if (ownIndex >= 0) {
     const own = lines[ownIndex];
     if (skip) {
@@ -125,11 +154,34 @@ function merge(transcript: TranscriptSegment[], segment: TranscriptSegment, text
   return { lines: kept, writtenId: s.id };
 }
 
+/**
+ * A copy of `transcript` whose lines from `start` on are `tail`. Copying the whole array first
+ * and then overwriting the tail is several times faster than gluing two slices together.
+ */
+function withTail(transcript: TranscriptSegment[], start: number, tail: TranscriptSegment[]): TranscriptSegment[] {
+  const kept = transcript.length - start;
+  const result = transcript.concat(tail.slice(kept));
+  for (let i = 0; i < Math.min(kept, tail.length); i += 1) result[start + i] = tail[i];
+  result.length = start + tail.length;
+  return result;
+}
+
 export function upsertTranscriptSegment(
   transcript: TranscriptSegment[],
   segment: TranscriptSegment,
 ): TranscriptSegment[] {
-  const { lines, writtenId } = merge(transcript, segment, segment.text.trim());
+  const tidy = isTidy(transcript);
+  const ownIndex = indexOfId(transcript, segment.id, tidy);
+  // An untidy transcript is merged whole, so that its throwaway lines are cleaned up.
+  const tailStart = Math.max(0, transcript.length - TAIL);
+  const start = !tidy ? 0 : ownIndex >= 0 ? Math.min(ownIndex, tailStart) : tailStart;
+  const before = transcript.slice(start);
+  const { lines, writtenId } = merge(before.slice(), segment, segment.text.trim(), ownIndex - start);
   const cleaned = lines.filter((line) => line.id === writtenId || !isThrowaway(line));
-  return unchangedOrNew(transcript, cleaned);
+  if (unchangedOrNew(before, cleaned) === before) return transcript;
+
+  const result = withTail(transcript, start, cleaned);
+  const written = writtenId === undefined ? undefined : cleaned.find((line) => line.id === writtenId);
+  if (tidy && !(written && isThrowaway(written))) tidyTranscripts.add(result);
+  return result;
 }
