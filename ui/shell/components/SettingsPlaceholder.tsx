@@ -3,7 +3,7 @@ import { t } from "../../strings/i18n";
 import { useLocale, useUi } from "../hooks";
 import { uiStore } from "../uiStore";
 import { AboutSection } from "./AboutSection";
-import { CloseIcon } from "./icons";
+import { ModalDialog } from "./ModalDialog";
 
 export function SettingsPlaceholder() {
   useLocale();
@@ -11,33 +11,18 @@ export function SettingsPlaceholder() {
   if (!open) return null;
   const close = () => uiStore.getState().setSettingsOpen(false);
   return (
-    <div className="ui-modal-overlay" onClick={(event) => event.target === event.currentTarget && close()}>
-      <div
-        className="ui-modal"
-        role="dialog"
-        aria-modal="true"
-        aria-labelledby="settings-title"
-        data-testid="settings-dialog"
-      >
-        <div className="ui-modal-header">
-          <h2 id="settings-title" className="shell-dialog-title">
-            {t("settings.title")}
-          </h2>
-          <button
-            type="button"
-            className="ui-icon-btn"
-            aria-label={t("settings.closeSettings")}
-            title={t("settings.closeSettings")}
-            onClick={close}
-          >
-            <CloseIcon />
-          </button>
-        </div>
-        <div className="ui-modal-body">
-          <p className="ui-body">{t("settings.subtitle")}</p>
-          <AboutSection />
-        </div>
+    <ModalDialog
+      titleId="settings-title"
+      title={t("settings.title")}
+      onDismiss={close}
+      escapeCloses={false}
+      close={{ label: t("settings.closeSettings") }}
+      data-testid="settings-dialog"
+    >
+      <div className="ui-modal-body">
+        <p className="ui-body">{t("settings.subtitle")}</p>
+        <AboutSection />
       </div>
-    </div>
+    </ModalDialog>
   );
 }
