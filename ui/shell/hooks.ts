@@ -1,6 +1,7 @@
 // How views read the stores and the interface language.
 import { useMemo, useSyncExternalStore } from "react";
 import { useStore } from "zustand";
+import { captureStore, type CaptureState } from "../capture/captureState";
 import { meetingListStatus } from "../notes/meetingListSync";
 import { visibleNotes } from "../notes/noteLists";
 import { notesStore, type NotesState } from "../notes/notesStore";
@@ -15,6 +16,7 @@ export const useUi = <T>(select: (state: UiState) => T): T => useStore(uiStore, 
 export const useNotes = <T>(select: (state: NotesState) => T): T => useStore(notesStore, select);
 export const useAuth = <T>(select: (state: AuthState) => T): T => useStore(authStore, select);
 export const useSignInScreen = <T>(select: (state: SignInScreenState) => T): T => useStore(signInScreenStore, select);
+export const useCapture = <T>(select: (state: CaptureState) => T): T => useStore(captureStore, select);
 export const useMeetingListStatus = () => useStore(meetingListStatus);
 
 /** Re-renders the calling view when the interface language changes. */

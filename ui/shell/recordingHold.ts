@@ -1,10 +1,12 @@
-// What this window knows about a running recording. Recording does not exist in the interface
-// yet, so nothing is ever held and no note is being recorded; the capture store answers here
-// once it is there.
+// What this window knows about a running recording, read from its capture state.
+import { captureStore, isRecordingHeldBy, isRecordingInProgress } from "../capture/captureState";
+
 export function isRecordingHeld(): boolean {
-  return false;
+  return isRecordingHeldBy(captureStore.getState());
 }
 
+/** The note whose recording is in progress, or null. */
 export function recordingNoteId(): string | null {
-  return null;
+  const state = captureStore.getState();
+  return isRecordingInProgress(state) ? state.activeNoteId : null;
 }

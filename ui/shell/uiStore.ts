@@ -1,5 +1,6 @@
 // The views and overlays of the main window: which content shows, the side menu, the settings
-// dialog, the note's more menu, the pending confirmation, the current toast and a running send.
+// dialog, the note's more menu, the pending confirmation, the current toast, a running send and
+// the note's transcript panel.
 import { createStore } from "zustand/vanilla";
 
 export type MainView = "home" | "note" | "sentSuccess";
@@ -27,6 +28,10 @@ export interface UiState {
   toastPlacement: ToastPlacement;
   /** The note being sent to Kestova, while its send runs. */
   sendingNoteId: string | null;
+  /** The transcript panel of the note is open. */
+  transcriptExpanded: boolean;
+  transcriptPanelHeightPx: number;
+  agentPanelExpanded: boolean;
 
   /** Switching the content also closes the side menu and the more menu. */
   setCurrentView(view: MainView): void;
@@ -35,9 +40,13 @@ export interface UiState {
   setSettingsOpen(open: boolean): void;
   setMoreMenuOpen(open: boolean): void;
   setNoteViewMode(mode: string): void;
+  setTranscriptExpanded(expanded: boolean): void;
+  setTranscriptPanelHeightPx(height: number): void;
+  setAgentPanelExpanded(expanded: boolean): void;
 }
 
 export const INITIAL_NOTE_VIEW_MODE = "my_notes";
+export const DEFAULT_TRANSCRIPT_PANEL_HEIGHT_PX = 352;
 
 export function createUiStore() {
   return createStore<UiState>()((set) => ({
@@ -50,6 +59,9 @@ export function createUiStore() {
     toastMessage: null,
     toastPlacement: "top",
     sendingNoteId: null,
+    transcriptExpanded: false,
+    transcriptPanelHeightPx: DEFAULT_TRANSCRIPT_PANEL_HEIGHT_PX,
+    agentPanelExpanded: false,
 
     setCurrentView: (currentView) => set({ currentView, sidebarOpen: false, moreMenuOpen: false }),
     setSidebarOpen: (sidebarOpen) => set({ sidebarOpen }),
@@ -57,6 +69,9 @@ export function createUiStore() {
     setSettingsOpen: (settingsOpen) => set({ settingsOpen }),
     setMoreMenuOpen: (moreMenuOpen) => set({ moreMenuOpen }),
     setNoteViewMode: (noteViewMode) => set({ noteViewMode }),
+    setTranscriptExpanded: (transcriptExpanded) => set({ transcriptExpanded }),
+    setTranscriptPanelHeightPx: (transcriptPanelHeightPx) => set({ transcriptPanelHeightPx }),
+    setAgentPanelExpanded: (agentPanelExpanded) => set({ agentPanelExpanded }),
   }));
 }
 
