@@ -148,6 +148,8 @@ TEST_F(OfflineRecogniser, TwoTracksAtOnceEachGetTheirOwnWordsAndSpeaker) {
   }
 }
 
+// The socket drops in the middle of the second sentence: what the recogniser makes of the audio
+// it already had comes on the resumed socket, and every final reaches the client exactly once.
 TEST_F(OfflineRecogniser, ResumeAfterADroppedSocketGoesOnWithoutRepeatingFinals) {
   const SpokenTrack speech =
       spoken_track("slt", {"Good morning everyone, let us review the budget for the next quarter.",
@@ -163,6 +165,9 @@ TEST_F(OfflineRecogniser, ResumeAfterADroppedSocketGoesOnWithoutRepeatingFinals)
 
   post(svc_->port(), "/dev/ws/faults", {{"drop_after_chunks", 4}});  // in the middle of the second sentence
   stream(*first, id, {{"mic", &speech}}, second_starts, second_starts + 6, before);
+  // Dropped once the recogniser has caught up with the chunks before the fourth.
+  for (int i = 0; i < 100 && !first->closed(); ++i)
+    for (auto& f : first->drain(100ms)) before.push_back(std::move(f));
   ASSERT_TRUE(first->closed());
   const std::int64_t received =
       get(svc_->port(), "/dev/meetings/" + id + "/audio-stats").body_json()["tracks"]["mic"]["max_seq"];
@@ -178,6 +183,7 @@ TEST_F(OfflineRecogniser, ResumeAfterADroppedSocketGoesOnWithoutRepeatingFinals)
   std::vector<json> after;
   stream(*second, id, {{"mic", &speech}}, std::size_t(received + 1), speech.chunks(), after);
   await_finals(*second, after, "mic", 1);
+  for (auto& f : second->drain(500ms)) after.push_back(std::move(f));  // a final the sentence may still split off
 
   const auto finals_before = of_type(before, "transcript.final"), finals_after = of_type(after, "transcript.final");
   ASSERT_FALSE(finals_after.empty());
@@ -186,7 +192,11 @@ TEST_F(OfflineRecogniser, ResumeAfterADroppedSocketGoesOnWithoutRepeatingFinals)
   EXPECT_GE(finals_after.front()["start_ms"], finals_before.back()["end_ms"]);
   const auto detail =
       post(svc_->port(), "/api/v1/meeting-companion/meetings/detail", {{"meeting_id", id}}, token_).body_json();
-  EXPECT_EQ(detail["transcript"].size(), finals_before.size() + finals_after.size()) << "no final is stored twice";
+  std::vector<std::string> delivered, stored;
+  for (const auto* finals : {&finals_before, &finals_after})
+    for (const auto& f : *finals) delivered.push_back(f["segment_id"]);
+  for (const auto& line : detail["transcript"]) stored.push_back(line["segment_id"]);
+  EXPECT_EQ(delivered, stored) << "each stored final reaches the client once, in order";
 }
 
 TEST_F(OfflineRecogniser, SilenceGivesNoTextAndAnotherLanguageGetsAnErrorStatus) {

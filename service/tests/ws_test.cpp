@@ -249,6 +249,64 @@ TEST_F(LiveSocket, ResumeOnANewSocketContinuesSeqAndTheScript) {
   EXPECT_EQ(s["seqs"].back(), 12);
 }
 
+// The socket drops while the recogniser is in the middle of the first utterance: what it
+// recognises after the drop reaches the resumed socket once, right behind "meeting.started",
+// and nothing the first socket wrote comes again.
+TEST_F(LiveSocket, ResultsRecognisedWhileTheSocketIsDownComeOnceAfterTheResume) {
+  auto frame_summary = [](const std::vector<json>& frames) {
+    std::vector<std::string> out;
+    for (const auto& f : frames)
+      out.push_back(f["type"].get<std::string>() + (f.contains("text") ? ":" + f["text"].get<std::string>() : ""));
+    return out;
+  };
+  struct Case {
+    int drop_at;  // the chunk whose results come after the drop
+    std::vector<std::string> before_drop;
+    std::vector<std::string> replayed;
+  };
+  const std::vector<Case> cases = {
+      {2, {"transcript.partial:Good"}, {"transcript.partial:Good morning"}},
+      {3,
+       {"transcript.partial:Good", "transcript.partial:Good morning"},
+       {"transcript.final:Good morning everyone", "meeting.events"}},
+  };
+  for (const auto& c : cases) {
+    auto first = connect(token_);
+    const std::string id = start(*first);
+    post(svc_->port(), "/dev/ws/faults", {{"drop_after_chunks", c.drop_at}});
+    for (int seq = 0; seq < c.drop_at; ++seq) first->send(audio_chunk(id, "mic", seq, kVoice));
+    const auto before = first->drain(600ms);
+    ASSERT_TRUE(first->closed()) << c.drop_at;
+    EXPECT_EQ(frame_summary(before), c.before_drop) << c.drop_at;
+
+    auto second = connect(token_);
+    second->send(resume_message(id));
+    auto replay = second->drain(600ms);
+    ASSERT_FALSE(replay.empty()) << c.drop_at;
+    EXPECT_EQ(replay.front()["type"], "meeting.started") << c.drop_at;
+    replay.erase(replay.begin());
+    EXPECT_EQ(frame_summary(replay), c.replayed) << c.drop_at;
+
+    for (int seq = c.drop_at; seq < 8; ++seq) second->send(audio_chunk(id, "mic", seq, kVoice));
+    auto after = replay;
+    for (auto& f : second->drain(600ms)) after.push_back(std::move(f));
+    std::vector<std::string> finals;
+    for (const auto& f : after)
+      if (f["type"] == "transcript.final")
+        finals.push_back(f["segment_id"].get<std::string>() + " " + f["text"].get<std::string>());
+    EXPECT_EQ(finals, (std::vector<std::string>{"seg_" + id + "_mic_0 Good morning everyone",
+                                                "seg_" + id + "_mic_1 let us review the budget"}))
+        << c.drop_at;
+
+    second->close();
+    auto third = connect(token_);
+    third->send(resume_message(id));
+    const auto again = third->drain(400ms);
+    EXPECT_EQ(frame_summary(again), std::vector<std::string>{"meeting.started"})
+        << c.drop_at << ": what the second socket wrote is not sent again";
+  }
+}
+
 TEST_F(LiveSocket, ResumeInAnotherLanguageRestartsRecognitionOfTheOpenUtterance) {
   auto first = connect(token_);
   const std::string id = start(*first);

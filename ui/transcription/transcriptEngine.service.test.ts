@@ -343,22 +343,27 @@ describe("a live meeting on the reference service", () => {
     expect(toasts).toEqual([t("login.sessionExpired")]);
   });
 
-  // The service cuts the socket on the second chunk; when that comes right behind the first, the
-  // first one's result may be lost with the socket and there is no line to withdraw: tried again.
-  it(
-    "resumes the same meeting after the socket drops, withdraws the unfinished line and sends the audio of the gap in order",
-    { retry: 3 },
-    async () => {
+  // The service reads no more after the chunk named, writes the results of the chunks before it
+  // and drops the socket; that chunk's results are recognised while the socket is down and come
+  // right behind the resumed "meeting.started": the partial of the utterance under way, or its final.
+  it.each([
+    { dropAt: 2, gap: "the partial of an unfinished utterance" },
+    { dropAt: 3, gap: "the final of an utterance" },
+  ])(
+    "resumes the same meeting after the socket drops, withdraws the unfinished line, sends the audio of the gap in order and shows $gap recognised in the gap once",
+    async ({ dropAt }) => {
       const r = recorder();
       await engine.start(r, "English");
       const meetingId = engine.getMeetingId()!;
       await fetch(`${service.baseUrl}/dev/ws/faults`, {
         method: "POST",
-        body: JSON.stringify({ drop_after_chunks: 2 }),
+        body: JSON.stringify({ drop_after_chunks: dropAt }),
       });
-      speak(2);
+      speak(dropAt);
       await vi.waitFor(() => expect(r.statuses).toContain(t("transcriptEngine.kestovaDisconnected")), WAIT);
-      speak(6);
+      // "Good" alone is too short to show, but it reserves the live line that the reconnect withdraws.
+      expect(r.transcript().map((l) => l.text)).toEqual(dropAt === 2 ? [] : ["Good morning"]);
+      speak(8 - dropAt);
       await vi.waitFor(
         () => expect(r.statuses).toContain(`Reconnected to Kestova Tandrel (meeting ${meetingId})`),
         WAIT,
@@ -374,6 +379,16 @@ describe("a live meeting on the reference service", () => {
           }),
         WAIT,
       );
+      await vi.waitFor(
+        () =>
+          expect(r.transcript().map((l) => [l.speaker, l.text, l.isFinal])).toEqual([
+            ["You", "Good morning everyone", true],
+            ["You", "let us review the budget", true],
+          ]),
+        WAIT,
+      );
+      const finals = r.segments.filter((s) => s.isFinal && s.text !== "").map((s) => s.text);
+      expect(finals).toEqual(["Good morning everyone", "let us review the budget"]);
       expect(r.started).toEqual([meetingId]);
     },
   );

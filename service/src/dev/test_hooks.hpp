@@ -30,9 +30,11 @@ struct FaultDecision {
 };
 
 struct WsFaults {
-  std::optional<std::int64_t> drop_after_chunks;  // drop the socket that receives the Nth chunk from now
-  std::int64_t refuse_resumes = 0;                // refuse this many of the next resumes
-  std::int64_t started_delay_ms = 0;              // hold back every "meeting.started"
+  // The socket that receives the Nth chunk from now reads no more, writes the results of its
+  // track's earlier chunks and is dropped; the results of that chunk come after the drop.
+  std::optional<std::int64_t> drop_after_chunks;
+  std::int64_t refuse_resumes = 0;    // refuse this many of the next resumes
+  std::int64_t started_delay_ms = 0;  // hold back every "meeting.started"
 };
 
 class TestHooks final {

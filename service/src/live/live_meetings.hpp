@@ -7,6 +7,7 @@
 #include "live/insights.hpp"
 #include "live/recogniser.hpp"
 #include "live/recognition_pool.hpp"
+#include "live/result_backlog.hpp"
 
 #include <atomic>
 #include <chrono>
@@ -23,10 +24,15 @@ namespace kestova {
 
 // What other threads may do to a live socket: the test knobs, and the recognition pool
 // sending results.
+struct LiveMeeting;
+
 class LiveSocket {
  public:
   virtual ~LiveSocket() = default;
   virtual void post(std::vector<json> frames) = 0;
+  // Results of a meeting from its backlog; each one written is taken off the backlog, as
+  // long as this socket still owns the meeting.
+  virtual void post_results(std::shared_ptr<LiveMeeting> meeting, std::vector<BackloggedResult> results) = 0;
   virtual void inject_error(std::string code, std::string message) = 0;
   virtual void stall() = 0;
   [[nodiscard]] virtual bool has_meeting(std::int64_t meeting_id) const = 0;
@@ -46,6 +52,7 @@ struct LiveMeeting {
   std::map<std::string, std::shared_ptr<RecognitionLane>> lanes;
   InsightTracker insights;
   std::map<std::string, std::size_t> finals;  // per track, for segment ids
+  ResultBacklog unwritten;                    // results the owner has not written yet
 };
 
 class LiveMeetings final {

@@ -5,9 +5,10 @@
 namespace kestova {
 namespace {
 
-// The client's frames for the results; stores finals and their insights. Called with the
-// meeting's lock held.
-std::vector<json> store_results(Store& store, LiveMeeting& meeting, const std::vector<RecognisedText>& results) {
+// The client's frames for the results, kept in the meeting's backlog until written; stores
+// finals and their insights. Called with the meeting's lock held.
+std::vector<BackloggedResult> store_results(Store& store, LiveMeeting& meeting,
+                                            const std::vector<RecognisedText>& results) {
   const std::string mid = std::to_string(meeting.id);
   std::vector<json> frames;
   json events = json::array();
@@ -38,7 +39,9 @@ std::vector<json> store_results(Store& store, LiveMeeting& meeting, const std::v
   }
   if (!events.empty())
     frames.push_back({{"type", "meeting.events"}, {"meeting_id", mid}, {"events", std::move(events)}});
-  return frames;
+  std::vector<BackloggedResult> numbered;
+  for (auto& f : frames) numbered.push_back(meeting.unwritten.add(std::move(f)));
+  return numbered;
 }
 
 }  // namespace
@@ -51,13 +54,13 @@ std::shared_ptr<RecognitionLane> open_recognition_lane(RecognitionPool& pool, St
     auto m = weak.lock();
     if (!m) return;
     std::shared_ptr<LiveSocket> owner;
-    std::vector<json> frames;
+    std::vector<BackloggedResult> frames;
     {
       std::lock_guard lock(m->mutex);
       frames = store_results(store, *m, results);
       owner = m->owner.lock();
     }
-    if (owner) owner->post(std::move(frames));
+    if (owner) owner->post_results(std::move(m), std::move(frames));
   };
   output.problem = [weak](const RecogniserProblem& problem) {
     auto m = weak.lock();

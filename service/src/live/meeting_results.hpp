@@ -1,5 +1,6 @@
 // What becomes of a live meeting's recognised text: finals are stored with the insights
-// drawn from them, and every result goes to the socket that owns the meeting at that moment.
+// drawn from them, and every result goes to the socket that owns the meeting at that moment,
+// staying in the meeting's backlog until that socket has written it.
 #pragma once
 
 #include "live/live_meetings.hpp"

@@ -29,6 +29,8 @@ void RecognitionLane::replace_session(std::unique_ptr<RecogniserSession> session
 
 void RecognitionLane::finish(std::function<void()> then) { enqueue(Finish{std::move(then)}); }
 
+void RecognitionLane::after_queued(std::function<void()> then) { enqueue(Checkpoint{std::move(then)}); }
+
 void RecognitionLane::enqueue(Job job) {
   bool start = false;
   {
@@ -47,6 +49,7 @@ std::vector<RecognisedText> RecognitionLane::run(Job& job) {
     session_ = std::move(change->session);
     return {};
   }
+  if (std::holds_alternative<Checkpoint>(job)) return {};
   return session_ ? session_->finish() : std::vector<RecognisedText>{};
 }
 
@@ -65,6 +68,7 @@ void RecognitionLane::run_next() {
     results = run(job);
     if (!results.empty()) output_.results(std::move(results));
     if (auto* finish = std::get_if<Finish>(&job)) finish->then();
+    if (auto* checkpoint = std::get_if<Checkpoint>(&job)) checkpoint->then();
   } catch (const std::exception& e) {
     problem = RecogniserProblem{"recogniser_failed", std::string("Speech recognition failed: ") + e.what()};
   }

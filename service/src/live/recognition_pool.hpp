@@ -54,6 +54,9 @@ class RecognitionLane final : public std::enable_shared_from_this<RecognitionLan
   void replace_session(std::unique_ptr<RecogniserSession> session);
   // Queued behind the audio: the session settles what is open, its results go out, then `then` runs.
   void finish(std::function<void()> then);
+  // Queued behind the audio: runs `then` once everything queued before it is recognised and
+  // its results handed on.
+  void after_queued(std::function<void()> then);
 
  private:
   friend class RecognitionPool;
@@ -63,7 +66,10 @@ class RecognitionLane final : public std::enable_shared_from_this<RecognitionLan
   struct Finish {
     std::function<void()> then;
   };
-  using Job = std::variant<AudioBlock, NewSession, Finish>;
+  struct Checkpoint {
+    std::function<void()> then;
+  };
+  using Job = std::variant<AudioBlock, NewSession, Finish, Checkpoint>;
 
   void enqueue(Job job);
   void run_next();  // on a pool thread

@@ -151,6 +151,13 @@ class WsSession final : public LiveSocket, public std::enable_shared_from_this<W
     });
   }
 
+  void post_results(std::shared_ptr<LiveMeeting> meeting, std::vector<BackloggedResult> results) override {
+    net::post(ws_.get_executor(),
+              [self = shared_from_this(), meeting = std::move(meeting), results = std::move(results)] {
+                for (const auto& r : results) self->send_result(meeting, r);
+              });
+  }
+
   void stall() override {
     net::post(ws_.get_executor(), [self = shared_from_this()] { self->stalled_ = true; });
   }
@@ -168,6 +175,12 @@ class WsSession final : public LiveSocket, public std::enable_shared_from_this<W
   }
 
  private:
+  struct Outgoing {
+    std::string text;
+    std::weak_ptr<LiveMeeting> meeting;  // set for a result of that meeting's backlog
+    std::uint64_t result = 0;
+  };
+
   void on_accept(beast::error_code ec) {
     if (ec) return;
     if (auth_error_) {
@@ -198,7 +211,7 @@ class WsSession final : public LiveSocket, public std::enable_shared_from_this<W
   // Reading stops while the send queue is full (a client that does not read) or the meeting's
   // recognition lane has no room (a decoder that cannot keep up), and goes on once both clear.
   void read_when_ready() {
-    if (dropped_ || reading_ || waiting_for_room_ || queue_full()) return;
+    if (dropped_ || drop_pending_ || reading_ || waiting_for_room_ || queue_full()) return;
     reading_ = true;
     ws_.async_read(buffer_, [self = shared_from_this()](beast::error_code ec, std::size_t) { self->on_read(ec); });
   }
@@ -261,9 +274,8 @@ class WsSession final : public LiveSocket, public std::enable_shared_from_this<W
       throw MessageError{"invalid_message", "save_audio must be a boolean"};
     m.save_audio = msg.value("save_audio", false);
     const auto id = app_.store.run([&](Db& db) { return create_meeting(db, m); });
-    const auto problem = open_meeting(id, m.save_audio, m.language, {});
-    announce_started(id, false, m.tracks);
-    if (problem) send_error(problem->code, problem->message);
+    const auto opened = open_meeting(id, m.save_audio, m.language, {});
+    announce_started(id, false, m.tracks, opened);
   }
 
   void on_resume(const json& msg) {
@@ -281,16 +293,20 @@ class WsSession final : public LiveSocket, public std::enable_shared_from_this<W
       reopen_meeting(db, id, language, tracks);
       return final_counts(db, id);
     });
-    const auto problem = open_meeting(id, meeting->save_audio, language, finals);
-    announce_started(id, true, tracks);
-    if (problem) send_error(problem->code, problem->message);
+    const auto opened = open_meeting(id, meeting->save_audio, language, finals);
+    announce_started(id, true, tracks, opened);
   }
 
+  struct OpenedMeeting {
+    std::shared_ptr<LiveMeeting> live;
+    std::vector<BackloggedResult> unwritten;   // results the previous owner did not write
+    std::optional<RecogniserProblem> problem;  // why the meeting's speech is not recognised
+  };
+
   // Binds the meeting to this socket. A recogniser session is opened for a meeting new to
-  // this process, and again when a resume changes the language. Returns why the meeting's
-  // speech is not recognised, if it is not.
-  std::optional<RecogniserProblem> open_meeting(std::int64_t id, bool save_audio, const std::string& language,
-                                                const std::map<std::string, std::size_t>& finals) {
+  // this process, and again when a resume changes the language.
+  OpenedMeeting open_meeting(std::int64_t id, bool save_audio, const std::string& language,
+                             const std::map<std::string, std::size_t>& finals) {
     auto make = [&] {
       auto m = std::make_shared<LiveMeeting>();
       m->id = id;
@@ -299,26 +315,30 @@ class WsSession final : public LiveSocket, public std::enable_shared_from_this<W
       m->finals = finals;
       return m;
     };
-    std::shared_ptr<LiveMeeting> live;
-    std::optional<RecogniserProblem> problem;
+    OpenedMeeting opened;
     for (;;) {
-      live = app_.live.get_or_create(id, make);
+      opened.live = app_.live.get_or_create(id, make);
+      const auto& live = opened.live;
       std::lock_guard lock(live->mutex);
       if (live->evicted) continue;  // forgotten just now: the next lookup makes a new one
+      const bool takeover = live->owner.lock().get() != this;
       live->owner = weak_from_this();
       if (live->language != language) {
         live->language = language;
+        live->unwritten.drop_partials();
         // Opening is cheap (models load with the first audio), and tells whether speech will be recognised.
         live->recogniser_problem.reset();
         if (auto probe = open_session(*live); !probe) live->recogniser_problem = probe.error();
         for (auto& [track, lane] : live->lanes) lane->replace_session(open_session(*live).value_or(nullptr));
       }
-      problem = live->recogniser_problem;
+      // A socket that already owned the meeting has every unwritten result in its queue.
+      if (takeover) opened.unwritten = live->unwritten.pending();
+      opened.problem = live->recogniser_problem;
       break;
     }
     std::lock_guard lock(open_mutex_);
-    open_[id] = std::move(live);
-    return problem;
+    open_[id] = opened.live;
+    return opened;
   }
 
   std::expected<std::unique_ptr<RecogniserSession>, RecogniserProblem> open_session(const LiveMeeting& live) {
@@ -335,13 +355,20 @@ class WsSession final : public LiveSocket, public std::enable_shared_from_this<W
     return *lane;
   }
 
-  void announce_started(std::int64_t id, bool resumed, const json& tracks) {
+  // "meeting.started", then what the meeting's previous socket did not write, then why its
+  // speech is not recognised, if it is not.
+  void announce_started(std::int64_t id, bool resumed, const json& tracks, const OpenedMeeting& opened) {
     json started = {
         {"type", "meeting.started"}, {"meeting_id", std::to_string(id)}, {"resumed", resumed}, {"tracks", tracks}};
+    auto announce = [self = shared_from_this(), started = std::move(started), opened] {
+      self->send(started);
+      for (const auto& r : opened.unwritten) self->send_result(opened.live, r);
+      if (opened.problem) self->send_error(opened.problem->code, opened.problem->message);
+    };
     const auto delay = app_.hooks.started_delay_ms();
-    if (delay <= 0) return send(started);
+    if (delay <= 0) return announce();
     auto timer = std::make_shared<net::steady_timer>(ws_.get_executor(), std::chrono::milliseconds(delay));
-    timer->async_wait([self = shared_from_this(), timer, started](beast::error_code) { self->send(started); });
+    timer->async_wait([timer, announce = std::move(announce)](beast::error_code) { announce(); });
   }
 
   std::shared_ptr<LiveMeeting> owned_meeting(std::int64_t id) {
@@ -402,12 +429,24 @@ class WsSession final : public LiveSocket, public std::enable_shared_from_this<W
       }
       lane = &track_lane(meeting, track);
     }
+    if (app_.hooks.chunk_triggers_drop()) drop_behind_earlier_results(*lane);
     // While reading waits for room, the lane's callback is what keeps this session alive.
     const bool room = lane->push(AudioBlock{track, timestamp, std::move(samples)}, [self = shared_from_this()] {
       net::post(self->ws_.get_executor(), [self] { self->resume_reading(); });
     });
     waiting_for_room_ = !room;
-    if (app_.hooks.chunk_triggers_drop()) drop();
+  }
+
+  // The fault knob: reads nothing more, writes the results of the audio the lane already
+  // holds, then drops the connection. What the lane is given after this comes after the drop.
+  void drop_behind_earlier_results(RecognitionLane& lane) {
+    drop_pending_ = true;
+    lane.after_queued([self = shared_from_this()] {
+      net::post(self->ws_.get_executor(), [self] {
+        self->drop_when_written_ = true;
+        if (!self->writing_) self->drop();
+      });
+    });
   }
 
   void on_stop(const json& msg) {
@@ -445,10 +484,16 @@ class WsSession final : public LiveSocket, public std::enable_shared_from_this<W
     send({{"type", "error"}, {"code", code}, {"message", message}});
   }
 
-  void send(const json& message) {
-    if (stalled_ || dropped_ || close_pending_) return;
-    queue_.push_back(message.dump(-1, ' ', false, json::error_handler_t::replace));
-    queued_bytes_ += queue_.back().size();
+  void send(const json& message) { enqueue({message.dump(-1, ' ', false, json::error_handler_t::replace), {}, 0}); }
+
+  void send_result(const std::shared_ptr<LiveMeeting>& meeting, const BackloggedResult& result) {
+    enqueue({result.frame.dump(-1, ' ', false, json::error_handler_t::replace), meeting, result.number});
+  }
+
+  void enqueue(Outgoing message) {
+    if (stalled_ || dropped_ || close_pending_ || drop_when_written_) return;
+    queued_bytes_ += message.text.size();
+    queue_.push_back(std::move(message));
     if (queue_.size() > kHardQueueMessages || queued_bytes_ > kHardQueueBytes) {
       std::cerr << "[ws] a client does not read its messages; dropping the connection\n";
       return drop();
@@ -459,6 +504,7 @@ class WsSession final : public LiveSocket, public std::enable_shared_from_this<W
   void write_next() {
     if (queue_.empty()) {
       writing_ = false;
+      if (drop_when_written_ && !dropped_) return drop();
       if (close_pending_ && !dropped_) {
         ws_.async_close(*close_reason_, [self = shared_from_this()](beast::error_code) {});
       }
@@ -466,8 +512,9 @@ class WsSession final : public LiveSocket, public std::enable_shared_from_this<W
     }
     writing_ = true;
     ws_.text(true);
-    ws_.async_write(net::buffer(queue_.front()), [self = shared_from_this()](beast::error_code ec, std::size_t) {
-      self->queued_bytes_ -= self->queue_.front().size();
+    ws_.async_write(net::buffer(queue_.front().text), [self = shared_from_this()](beast::error_code ec, std::size_t) {
+      const Outgoing done = std::move(self->queue_.front());
+      self->queued_bytes_ -= done.text.size();
       self->queue_.pop_front();
       if (ec) {
         self->queue_.clear();
@@ -475,9 +522,17 @@ class WsSession final : public LiveSocket, public std::enable_shared_from_this<W
         self->writing_ = false;
         return;
       }
+      if (auto meeting = done.meeting.lock()) self->mark_written(*meeting, done.result);
       self->read_when_ready();
       self->write_next();
     });
+  }
+
+  // Only the owner's writes count: a socket that lost the meeting to a resume handed its
+  // unwritten results over to the new owner.
+  void mark_written(LiveMeeting& meeting, std::uint64_t result) {
+    std::lock_guard lock(meeting.mutex);
+    if (meeting.owner.lock().get() == this) meeting.unwritten.written(result);
   }
 
   void close_after_writes(websocket::close_reason reason) {
@@ -504,7 +559,7 @@ class WsSession final : public LiveSocket, public std::enable_shared_from_this<W
   std::string handshake_bytes_;            // read by the accept under way
   net::steady_timer expiry_timer_;
   beast::flat_buffer buffer_;
-  std::deque<std::string> queue_;
+  std::deque<Outgoing> queue_;
   std::size_t queued_bytes_ = 0;
   bool reading_ = false;  // a read is outstanding
   bool writing_ = false;
@@ -512,6 +567,8 @@ class WsSession final : public LiveSocket, public std::enable_shared_from_this<W
   bool dropped_ = false;
   bool close_pending_ = false;
   bool waiting_for_room_ = false;
+  bool drop_pending_ = false;       // the fault knob fired: read nothing more
+  bool drop_when_written_ = false;  // then: send nothing new, drop once the queue is written
   std::optional<websocket::close_reason> close_reason_;
   std::optional<TokenClaims> claims_;
   std::optional<TokenError> auth_error_;
