@@ -210,14 +210,18 @@ describe("signing in with a Kestova account", () => {
 });
 
 describe("the sign-in screen's other options", () => {
-  it.each(["WeChat"])("says that %s sign-in is not available yet, below the buttons and as a toast", async (name) => {
-    await startApp(service.baseUrl);
-    await click(`sign-in-${name.toLowerCase()}`);
-    const message = `${name} sign-in is not available in this version yet.`;
-    expect(textOf("sign-in-provider-message")).toBe(message);
-    expect(textOf("toast")).toBe(message);
-    expect(requests).toEqual([]);
-  });
+  it.each(["WeChat", "Microsoft"])(
+    "says outside the desktop app that %s sign-in needs it, below the buttons and as a toast",
+    async (name) => {
+      await startApp(service.baseUrl);
+      await click(`sign-in-${name.toLowerCase()}`);
+      const message = `${name} sign-in is only available in the Kestova Penvale desktop app.`;
+      expect(await until(() => textOf("sign-in-provider-message"), "the provider's message")).toBe(message);
+      expect(textOf("toast")).toBe(message);
+      expect(textOf(`sign-in-${name.toLowerCase()}`)).toBe(`Sign in with ${name}`);
+      expect(requests).toEqual([]);
+    },
+  );
 
   it("goes back from the form to the options with the subtitle of each", async () => {
     await startApp(service.baseUrl);

@@ -1,21 +1,16 @@
 // The sign-in screen's four ways in: Google (through the system browser, with a way to cancel
-// or reopen it while it waits), Microsoft, the Kestova account form, and WeChat, which says that
-// this version does not offer it yet.
+// or reopen it while it waits), WeChat and Microsoft (in the program's own sign-in window or the
+// browser), and the Kestova account form.
 import { t } from "../../strings/i18n";
 import { useLocale, useSignInScreen } from "../hooks";
 import {
   cancelGoogleSignIn,
-  pressUnavailableProvider,
   reopenGoogleBrowser,
   showPasswordForm,
   startGoogleSignIn,
   startMicrosoftSignIn,
-  type UnavailableProvider,
+  startWeChatSignIn,
 } from "../signInScreen";
-
-const UNAVAILABLE: ReadonlyArray<{ name: UnavailableProvider; testId: string }> = [
-  { name: "WeChat", testId: "sign-in-wechat" },
-];
 
 function GoogleWaiting() {
   return (
@@ -50,6 +45,7 @@ export function SignInProviders() {
   const message = useSignInScreen((state) => state.providerMessage);
   const googleRunning = useSignInScreen((state) => state.googleRunning);
   const microsoftRunning = useSignInScreen((state) => state.microsoftRunning);
+  const wechatRunning = useSignInScreen((state) => state.wechatRunning);
   return (
     <div className="shell-sign-in-options">
       <button
@@ -62,18 +58,16 @@ export function SignInProviders() {
         {googleRunning ? "…" : "Sign in with Google"}
       </button>
       {googleRunning && <GoogleWaiting />}
-      {UNAVAILABLE.map(({ name, testId }) => (
-        <button
-          key={name}
-          type="button"
-          className="shell-secondary-btn"
-          data-testid={testId}
-          disabled={googleRunning}
-          onClick={() => pressUnavailableProvider(name)}
-        >
-          {`Sign in with ${name}`}
-        </button>
-      ))}
+      <button
+        type="button"
+        className="shell-secondary-btn"
+        data-testid="sign-in-wechat"
+        aria-busy={wechatRunning}
+        disabled={googleRunning}
+        onClick={() => void startWeChatSignIn()}
+      >
+        {wechatRunning ? "…" : "Sign in with WeChat"}
+      </button>
       <button
         type="button"
         className="shell-secondary-btn"
