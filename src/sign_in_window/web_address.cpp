@@ -97,7 +97,7 @@ std::expected<WebAddress, std::string> parse_web_address(std::string_view text) 
   }
   if (host.empty()) return std::unexpected("empty host");
   address.host = ascii::lower(host);
-  if (address.path.empty() && (address.scheme == "http" || address.scheme == "https")) address.path = "/";
+  if (address.path.empty() && (address.scheme == "http" || address.scheme == "https")) address.path.push_back('/');
   return address;
 }
 
