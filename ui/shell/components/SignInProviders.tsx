@@ -40,6 +40,31 @@ function GoogleWaiting() {
   );
 }
 
+interface ProviderButtonProps {
+  /** Its label, "Sign in with {provider}", reads the same in both languages. */
+  provider: "Google" | "WeChat" | "Microsoft";
+  testId: string;
+  running: boolean;
+  disabled?: boolean;
+  onClick(): void;
+}
+
+/** A provider's button: "…" while its sign-in runs. */
+function ProviderButton({ provider, testId, running, disabled = false, onClick }: ProviderButtonProps) {
+  return (
+    <button
+      type="button"
+      className="shell-secondary-btn"
+      data-testid={testId}
+      aria-busy={running}
+      disabled={disabled}
+      onClick={onClick}
+    >
+      {running ? "…" : `Sign in with ${provider}`}
+    </button>
+  );
+}
+
 export function SignInProviders() {
   useLocale();
   const message = useSignInScreen((state) => state.providerMessage);
@@ -48,36 +73,27 @@ export function SignInProviders() {
   const wechatRunning = useSignInScreen((state) => state.wechatRunning);
   return (
     <div className="shell-sign-in-options">
-      <button
-        type="button"
-        className="shell-secondary-btn"
-        data-testid="sign-in-google"
-        aria-busy={googleRunning}
+      <ProviderButton
+        provider="Google"
+        testId="sign-in-google"
+        running={googleRunning}
         onClick={() => void startGoogleSignIn()}
-      >
-        {googleRunning ? "…" : "Sign in with Google"}
-      </button>
+      />
       {googleRunning && <GoogleWaiting />}
-      <button
-        type="button"
-        className="shell-secondary-btn"
-        data-testid="sign-in-wechat"
-        aria-busy={wechatRunning}
+      <ProviderButton
+        provider="WeChat"
+        testId="sign-in-wechat"
+        running={wechatRunning}
         disabled={googleRunning}
         onClick={() => void startWeChatSignIn()}
-      >
-        {wechatRunning ? "…" : "Sign in with WeChat"}
-      </button>
-      <button
-        type="button"
-        className="shell-secondary-btn"
-        data-testid="sign-in-microsoft"
-        aria-busy={microsoftRunning}
+      />
+      <ProviderButton
+        provider="Microsoft"
+        testId="sign-in-microsoft"
+        running={microsoftRunning}
         disabled={googleRunning}
         onClick={() => void startMicrosoftSignIn()}
-      >
-        {microsoftRunning ? "…" : "Sign in with Microsoft"}
-      </button>
+      />
       <button
         type="button"
         className="shell-primary-btn"
