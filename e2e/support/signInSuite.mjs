@@ -76,15 +76,15 @@ export function signInSuite(mode, start, { signsIn }) {
       await screenshot(main, `sign-in-${mode}-en-options`);
     });
 
-    it("says which providers are not available yet, below the buttons and as a toast", async () => {
-      for (const name of ["WeChat"]) {
-        await main.click(`[data-testid=sign-in-${name.toLowerCase()}]`);
-        const message = `${name} sign-in is not available in this version yet.`;
+    if (mode === "browser") {
+      it("says outside the desktop app that WeChat sign-in needs it, below the buttons and as a toast", async () => {
+        await main.click("[data-testid=sign-in-wechat]");
+        const message = "WeChat sign-in is only available in the Kestova Penvale desktop app.";
         await waitForText(main, "sign-in-provider-message", message);
         assert.equal(await text(main, "toast"), message);
-      }
-      assert.equal(await main.$("[data-testid=sign-in-form]"), null);
-    });
+        assert.equal(await main.$("[data-testid=sign-in-form]"), null);
+      });
+    }
 
     it("checks the form's fields before anything is sent, and goes back to the options", async () => {
       await main.click("[data-testid=sign-in-kestova]");
@@ -136,8 +136,6 @@ export function signInSuite(mode, start, { signsIn }) {
       assert.equal(await text(main, "sign-in-screen", "h1"), "欢迎使用 Kestova Penvale");
       assert.equal(await text(main, "sign-in-kestova"), "使用 Kestova 登录");
       assert.equal(await text(main, "sign-in-legal"), "继续即表示你同意服务条款和隐私政策。");
-      await main.click("[data-testid=sign-in-wechat]");
-      await waitForText(main, "sign-in-provider-message", "此版本暂不支持 WeChat 登录。");
       assert.deepEqual(await seriousAccessibilityFindings(main), []);
       await screenshot(main, `sign-in-${mode}-zh-options`);
 

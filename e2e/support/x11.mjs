@@ -45,6 +45,17 @@ export function mainWindow(pid) {
   );
 }
 
+/** The program's shown top-level window whose title is exactly `title`. */
+export function windowTitled(pid, title) {
+  let ids = [];
+  try {
+    ids = run("xdotool", ["search", "--all", "--pid", String(pid), "--name", `^${title}$`]).split("\n").filter(Boolean);
+  } catch {
+    return undefined;
+  }
+  return ids.map(describe).find((w) => w.types.length > 0 && w.mapped);
+}
+
 export function floatWindow(pid) {
   return programWindows(pid).find((w) => w.types.includes("_NET_WM_WINDOW_TYPE_UTILITY"));
 }

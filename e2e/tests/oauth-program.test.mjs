@@ -17,7 +17,12 @@ import { after, before, describe, it } from "node:test";
 import { startReferenceService } from "../../ui/test-support/referenceService.mjs";
 import { seriousAccessibilityFindings } from "../support/axe.mjs";
 import { loadSignedOut, screenshot } from "../support/appShellScenes.mjs";
-import { programPath, startProgram, waitFor } from "../support/program.mjs";
+import {
+  freePort,
+  programPath,
+  startProgram,
+  waitFor,
+} from "../support/program.mjs";
 
 // How long the service keeps a Google sign-in open before it answers EXPIRED.
 const GOOGLE_TRANSACTION_SECONDS = 6;
@@ -70,6 +75,7 @@ describe("browser sign-ins in the program", () => {
   let main;
   let browser;
   let home;
+  let microsoftRedirectUri;
 
   before(async () => {
     service = await startReferenceService({
@@ -81,11 +87,14 @@ describe("browser sign-ins in the program", () => {
     });
     home = await mkdtemp(join(tmpdir(), "kestova-e2e-oauth-"));
     browser = await standInBrowser(home);
+    // A port of its own, so that runs side by side do not meet on the default 8767.
+    microsoftRedirectUri = `http://127.0.0.1:${await freePort()}/oauth/microsoft/callback`;
     program = await startProgram({
       env: {
         PATH: `${browser.bin}:${process.env.PATH}`,
         KESTOVA_API_BASE: service.baseUrl,
         KESTOVA_SSO_BASE: service.baseUrl,
+        KESTOVA_MICROSOFT_REDIRECT_URI: microsoftRedirectUri,
       },
     });
     main = await program.ready("main");
@@ -200,7 +209,7 @@ describe("browser sign-ins in the program", () => {
     );
     assert.equal(
       new URL(opened).searchParams.get("redirectUri"),
-      "http://127.0.0.1:8767/oauth/microsoft/callback",
+      microsoftRedirectUri,
     );
     const stored = await main.evaluate(
       (key) => JSON.parse(localStorage.getItem(key)),

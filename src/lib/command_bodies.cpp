@@ -4,10 +4,12 @@
 #include "google_oauth/commands.h"
 #include "kestova_api/commands.h"
 #include "lib/command_table.h"
+#include "microsoft_oauth/commands.h"
 #include "oauth_loopback/commands.h"
 #include "permissions/commands.h"
 #include "system_audio/commands.h"
 #include "webview_permissions/commands.h"
+#include "wechat_oauth/commands.h"
 #include "window_lifecycle/window_commands.h"
 
 namespace kestova {
@@ -23,6 +25,8 @@ void bind_command_bodies(CommandRegistry& registry) {
   webview_permissions::bind_commands(registry);
   oauth_loopback::bind_commands(registry);
   google_oauth::bind_commands(registry);
+  microsoft_oauth::bind_commands(registry);
+  wechat_oauth::bind_commands(registry);
 }
 
 }  // namespace kestova

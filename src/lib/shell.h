@@ -27,6 +27,19 @@ struct MonitorInfo {
   double scale = 1.0;
 };
 
+// A window that shows an outside page (a provider's sign-in page) without any bridge to the
+// program. Both handlers run on the main thread.
+struct SignInWindowSpec {
+  std::string label;
+  std::string title;
+  LogicalSize inner_size;
+  std::string url;
+  // Asked before every navigation of the window, with the target address; false blocks it.
+  std::function<bool(const std::string& target)> allow_navigation;
+  // Called once the window is gone, whoever closed it.
+  std::function<void()> on_destroyed;
+};
+
 struct TrayMenuItem {
   std::string id;
   std::string text;
@@ -59,6 +72,11 @@ class Shell {
   // The monitor the window is on; nullopt when there is none.
   [[nodiscard]] virtual std::expected<std::optional<MonitorInfo>, std::string> current_monitor(
       std::string_view label) = 0;
+  // Opens a new top-level sign-in window under `spec.label`; the label must be free.
+  [[nodiscard]] virtual ShellStatus open_sign_in_window(SignInWindowSpec spec) = 0;
+  // Closes the sign-in window under `label`; the label is free at once, the window goes (and its
+  // on_destroyed runs) once the main thread is back in its event loop. No such window: nothing.
+  virtual void close_sign_in_window(std::string_view label) = 0;
   // Called instead of closing when the window is asked to close.
   virtual void on_close_requested(std::string_view label, std::function<void()> handler) = 0;
 

@@ -19,8 +19,10 @@ QString read_resource(const QString& path) {
 Json shell_config(std::string_view window_label) {
   Json config = Json::object();
   config["windowLabel"] = window_label;
-  for (auto [key, variable] : {std::pair{"apiBase", "KESTOVA_API_BASE"}, std::pair{"ssoBase", "KESTOVA_SSO_BASE"},
-                               std::pair{"wsUrl", "KESTOVA_WS_URL"}}) {
+  for (auto [key, variable] :
+       {std::pair{"apiBase", "KESTOVA_API_BASE"}, std::pair{"ssoBase", "KESTOVA_SSO_BASE"},
+        std::pair{"wsUrl", "KESTOVA_WS_URL"}, std::pair{"wechatRedirectUri", "KESTOVA_WECHAT_REDIRECT_URI"},
+        std::pair{"microsoftRedirectUri", "KESTOVA_MICROSOFT_REDIRECT_URI"}}) {
     if (const char* value = std::getenv(variable); value != nullptr && *value != '\0') config[key] = value;
   }
   return config;

@@ -25,6 +25,7 @@
 #include "shell/qt_text.h"
 #include "shell/reveal_item.h"
 #include "shell/sample_transport.h"
+#include "shell/sign_in_window.h"
 #include "shell/web_profile.h"
 
 namespace kestova::shell {
@@ -58,6 +59,8 @@ void QtShell::shut_down() {
   tray_.reset();
   tray_menu_.reset();
   bridges_.clear();
+  for (auto& [label, window] : sign_in_windows_) delete window.data();
+  sign_in_windows_.clear();
   windows_.clear();
   profile_.reset();
 }
@@ -116,7 +119,31 @@ AppWindow* QtShell::window(std::string_view label) const {
   return it == windows_.end() ? nullptr : it->second.get();
 }
 
-bool QtShell::has_window(std::string_view label) const { return window(label) != nullptr; }
+bool QtShell::has_window(std::string_view label) const {
+  if (window(label) != nullptr) return true;
+  auto it = sign_in_windows_.find(label);
+  return it != sign_in_windows_.end() && !it->second.isNull();
+}
+
+ShellStatus QtShell::open_sign_in_window(SignInWindowSpec spec) {
+  if (has_window(spec.label)) return std::unexpected("a window labelled " + spec.label + " exists");
+  const std::string label = spec.label;
+  auto* w = new SignInWindow(std::move(spec), profile_.get());
+  sign_in_windows_.insert_or_assign(label, QPointer<SignInWindow>(w));
+  w->show();
+  return {};
+}
+
+void QtShell::close_sign_in_window(std::string_view label) {
+  auto it = sign_in_windows_.find(label);
+  if (it == sign_in_windows_.end()) return;
+  // Later, not now: the caller may be inside the window's own navigation handler.
+  if (SignInWindow* w = it->second.data()) {
+    w->hide();
+    w->deleteLater();
+  }
+  sign_in_windows_.erase(it);
+}
 
 ShellStatus QtShell::with_window(std::string_view label, const std::function<void(AppWindow&)>& action) {
   AppWindow* w = window(label);

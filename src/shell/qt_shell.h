@@ -2,6 +2,7 @@
 // The desktop shell on Qt: the windows of the window table with their web views and bridges,
 // events to the pages, the tray, the opener and the process.
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <map>
 #include <memory>
@@ -23,6 +24,7 @@ namespace kestova::shell {
 
 class AppWindow;
 class PageBridge;
+class SignInWindow;
 
 class QtShell final : public Shell {
  public:
@@ -46,6 +48,8 @@ class QtShell final : public Shell {
   [[nodiscard]] ShellStatus set_window_shadow(std::string_view label, bool shadow) override;
   [[nodiscard]] ShellStatus set_transparent_background(std::string_view label) override;
   [[nodiscard]] std::expected<std::optional<MonitorInfo>, std::string> current_monitor(std::string_view label) override;
+  [[nodiscard]] ShellStatus open_sign_in_window(SignInWindowSpec spec) override;
+  void close_sign_in_window(std::string_view label) override;
   void on_close_requested(std::string_view label, std::function<void()> handler) override;
   void emit_event(std::string_view name, const Json& payload) override;
   // The samples go to the pages as base64 of the floats (see PageBridge::sampleEventDelivered),
@@ -88,6 +92,8 @@ class QtShell final : public Shell {
   // Pages must go before the profile they use, so the windows are released first.
   std::unique_ptr<QWebEngineProfile> profile_;
   std::map<std::string, std::unique_ptr<AppWindow>, std::less<>> windows_;
+  // Each destroys itself when closed, which empties its pointer.
+  std::map<std::string, QPointer<SignInWindow>, std::less<>> sign_in_windows_;
   std::vector<PageBridge*> bridges_;  // each owned by its window
   std::unique_ptr<QMenu> tray_menu_;
   std::unique_ptr<QSystemTrayIcon> tray_;

@@ -113,6 +113,47 @@ ShellStatus FakeShell::on_microphone_request(std::string_view label, std::functi
   return apply("microphone", label, [&](FakeWindow&) { microphone_handlers[std::string(label)] = std::move(decide); });
 }
 
+ShellStatus FakeShell::open_sign_in_window(SignInWindowSpec spec) {
+  std::lock_guard lock(main_thread_mutex_);
+  if (auto failure = failures.find("open_sign_in:" + spec.label); failure != failures.end()) {
+    return std::unexpected(failure->second);
+  }
+  if (windows.contains(spec.label)) return std::unexpected("label taken");
+  windows[spec.label] = FakeWindow{.visible = true, .title = spec.title, .size = spec.inner_size};
+  opened_sign_in_urls_.push_back(spec.url);
+  last_navigation_handler_ = spec.allow_navigation;
+  sign_in_windows_.insert_or_assign(spec.label, std::move(spec));
+  return {};
+}
+
+void FakeShell::close_sign_in_window(std::string_view label) {
+  std::lock_guard lock(main_thread_mutex_);
+  auto it = sign_in_windows_.find(label);
+  if (it == sign_in_windows_.end()) return;
+  const std::function<void()> destroyed = std::move(it->second.on_destroyed);
+  sign_in_windows_.erase(it);
+  windows.erase(windows.find(label));
+  if (destroyed) destroyed();
+}
+
+std::optional<bool> FakeShell::navigate_sign_in_window(std::string_view label, const std::string& target) {
+  std::lock_guard lock(main_thread_mutex_);
+  auto it = sign_in_windows_.find(label);
+  if (it == sign_in_windows_.end()) return std::nullopt;
+  const auto allow = it->second.allow_navigation;  // the handler may close the window
+  return allow(target);
+}
+
+std::vector<std::string> FakeShell::opened_sign_in_urls() {
+  std::lock_guard lock(main_thread_mutex_);
+  return opened_sign_in_urls_;
+}
+
+std::function<bool(const std::string&)> FakeShell::last_navigation_handler() {
+  std::lock_guard lock(main_thread_mutex_);
+  return last_navigation_handler_;
+}
+
 ShellStatus FakeShell::open_url(std::string_view url) {
   if (!manifest::url_allowed(url)) return std::unexpected("URL not allowed: " + std::string(url));
   opened_urls.emplace_back(url);

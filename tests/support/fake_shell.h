@@ -57,6 +57,18 @@ class FakeShell final : public Shell {
   ShellStatus set_window_shadow(std::string_view label, bool shadow) override;
   ShellStatus set_transparent_background(std::string_view label) override;
   std::expected<std::optional<MonitorInfo>, std::string> current_monitor(std::string_view label) override;
+  // "open_sign_in:{label}" in `failures` makes the open fail. A closed window's on_destroyed
+  // runs at once.
+  ShellStatus open_sign_in_window(SignInWindowSpec spec) override;
+  void close_sign_in_window(std::string_view label) override;
+  // What the open sign-in window does with a navigation to `target` (true: allowed); nullopt
+  // when there is no such window. From any thread, as the main thread.
+  std::optional<bool> navigate_sign_in_window(std::string_view label, const std::string& target);
+  // The addresses of the sign-in windows opened so far, in order.
+  std::vector<std::string> opened_sign_in_urls();
+  // The navigation handler of the newest sign-in window, kept after the window closed (a page
+  // can still ask for a navigation while its window goes).
+  std::function<bool(const std::string&)> last_navigation_handler();
   void on_close_requested(std::string_view label, std::function<void()> handler) override;
   void emit_event(std::string_view name, const Json& payload) override;
   // Recorded like any other event, its samples read back as the numbers the JSON text holds.
@@ -78,6 +90,9 @@ class FakeShell final : public Shell {
  private:
   ShellStatus apply(std::string_view op, std::string_view label, const std::function<void(FakeWindow&)>& change);
   std::recursive_mutex main_thread_mutex_;
+  std::map<std::string, SignInWindowSpec, std::less<>> sign_in_windows_;
+  std::vector<std::string> opened_sign_in_urls_;
+  std::function<bool(const std::string&)> last_navigation_handler_;
   std::mutex events_mutex_;
   std::condition_variable event_added_;
 };

@@ -25,6 +25,8 @@ class HeadlessShell final : public Shell {
   std::expected<std::optional<MonitorInfo>, std::string> current_monitor(std::string_view) override {
     return std::unexpected(kNoWindows);
   }
+  ShellStatus open_sign_in_window(SignInWindowSpec) override { return no_windows(); }
+  void close_sign_in_window(std::string_view) override {}
   void on_close_requested(std::string_view, std::function<void()>) override {}
   void emit_event(std::string_view name, const Json& payload) override;
   // The samples are written as numbers straight from the floats.

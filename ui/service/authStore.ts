@@ -5,6 +5,7 @@ import { loginWithGoogle } from "./googleSignIn";
 import { loginWithKestova } from "./kestovaSignIn";
 import { loginWithMicrosoft } from "./microsoftSignIn";
 import { clearStoredSession, getStoredSession, type StoredSession } from "./storedSession";
+import { loginWithWeChat } from "./wechatSignIn";
 
 export interface AuthState {
   session: StoredSession | null;
@@ -21,6 +22,8 @@ export interface AuthState {
   loginGoogle(): Promise<StoredSession>;
   /** Signs in with Microsoft through the single-sign-on service, stores the session and publishes it. */
   loginMicrosoft(): Promise<StoredSession>;
+  /** Signs in with WeChat in the program's sign-in window, stores the session and publishes it. */
+  loginWeChat(): Promise<StoredSession>;
 }
 
 export const authStore = createStore<AuthState>()((set) => ({
@@ -44,6 +47,11 @@ export const authStore = createStore<AuthState>()((set) => ({
   },
   loginMicrosoft: async () => {
     const session = await loginWithMicrosoft();
+    set({ session });
+    return session;
+  },
+  loginWeChat: async () => {
+    const session = await loginWithWeChat();
     set({ session });
     return session;
   },

@@ -1,11 +1,7 @@
 import { afterEach, describe, expect, it } from "vitest";
 import type { KestovaShell } from "../shell/bridge";
-import {
-  handleMicrosoftOAuthDeepLink,
-  MICROSOFT_REDIRECT_URI,
-  pictureFromTokenRedirect,
-  runDesktopMicrosoftOAuth,
-} from "./microsoftSignIn";
+import { handleMicrosoftOAuthDeepLink, pictureFromTokenRedirect, runDesktopMicrosoftOAuth } from "./microsoftSignIn";
+import { MICROSOFT_REDIRECT_URI } from "./serviceBases";
 
 const SSO = "http://127.0.0.1:9";
 

@@ -6,14 +6,13 @@ import { invoke, isInsideDesktopShell } from "../shell/bridge";
 import { assertSsoConfigured } from "./configurationErrors";
 import { fetchMicrosoftLoginUrl, MICROSOFT_FALLBACK_PATH } from "./microsoftLoginUrl";
 import { enrichSessionFromUserProfile } from "./profileEnrichment";
-import { ssoBase, webApiBase } from "./serviceBases";
+import { microsoftRedirectUri, ssoBase, webApiBase } from "./serviceBases";
 import { loginByMicrosoftCode } from "./signInClient";
 import { mapCEndLoginToSession } from "./signInSession";
 import { persistSession, type StoredSession } from "./storedSession";
 import { attachKestovaJwtIfConfigured } from "./tokenExchange";
 import { userFacingError } from "./userFacingError";
 
-export const MICROSOFT_REDIRECT_URI = "http://127.0.0.1:8767/oauth/microsoft/callback";
 const FAILED = "Microsoft sign-in failed.";
 
 interface PendingMicrosoftSignIn {
@@ -168,7 +167,7 @@ export async function runDesktopMicrosoftOAuth(): Promise<StoredSession> {
   const base = assertSsoConfigured();
   if (pending) throw new Error("Microsoft sign-in is already in progress.");
   const state = randomHexState();
-  const redirectUri = MICROSOFT_REDIRECT_URI;
+  const redirectUri = microsoftRedirectUri();
   const authUrl = await fetchMicrosoftLoginUrl(redirectUri, state).catch((error: unknown) => {
     throw new Error(userFacingError(error, FAILED));
   });

@@ -1,7 +1,15 @@
 import { afterEach, describe, expect, it, vi } from "vitest";
 import type { KestovaShell } from "../shell/bridge";
 import { assertKestovaApiConfigured, assertMeetingServiceConfigured } from "./configurationErrors";
-import { meetingServiceBase, ssoOrWebApiBase, webApiBase } from "./serviceBases";
+import {
+  DEFAULT_WECHAT_REDIRECT_URI,
+  MICROSOFT_REDIRECT_URI,
+  meetingServiceBase,
+  microsoftRedirectUri,
+  ssoOrWebApiBase,
+  webApiBase,
+  wechatRedirectUri,
+} from "./serviceBases";
 
 afterEach(() => {
   vi.unstubAllEnvs();
@@ -42,5 +50,37 @@ describe("service base addresses", () => {
     vi.stubEnv("VITE_KESTOVA_API_BASE", "");
     expect(() => assertKestovaApiConfigured()).toThrow(/^Kestova API base is not configured\..*VITE_KESTOVA_API_BASE/);
     expect(() => assertMeetingServiceConfigured()).toThrow("Kestova Tandrel API base is not configured.");
+  });
+
+  it.each<{ name: string; built: string; config: KestovaShell["config"] | null; wechat: string; microsoft: string }>([
+    {
+      name: "the defaults",
+      built: "",
+      config: null,
+      wechat: DEFAULT_WECHAT_REDIRECT_URI,
+      microsoft: MICROSOFT_REDIRECT_URI,
+    },
+    {
+      name: "a build-time WeChat page",
+      built: "https://www.example.cn/wechat/callback",
+      config: {},
+      wechat: "https://www.example.cn/wechat/callback",
+      microsoft: MICROSOFT_REDIRECT_URI,
+    },
+    {
+      name: "the program's run-time values",
+      built: "https://www.example.cn/wechat/callback",
+      config: {
+        wechatRedirectUri: " http://127.0.0.1:4000/wechat/callback ",
+        microsoftRedirectUri: "http://127.0.0.1:4100/oauth/microsoft/callback",
+      },
+      wechat: "http://127.0.0.1:4000/wechat/callback",
+      microsoft: "http://127.0.0.1:4100/oauth/microsoft/callback",
+    },
+  ])("send sign-ins back to $name", ({ built, config, wechat, microsoft }) => {
+    vi.stubEnv("VITE_KESTOVA_WECHAT_REDIRECT_URI", built);
+    if (config) shellWith(config);
+    expect(wechatRedirectUri()).toBe(wechat);
+    expect(microsoftRedirectUri()).toBe(microsoft);
   });
 });

@@ -32,6 +32,25 @@ export function ssoOrWebApiBase(): string {
   return ssoBase() || webApiBase();
 }
 
+/** The loopback receiver's address for a Microsoft sign-in that comes back to this machine. */
+export const MICROSOFT_REDIRECT_URI = "http://127.0.0.1:8767/oauth/microsoft/callback";
+
+/** The Microsoft loopback address; the program may be given another port (tests running side by side do). */
+export function microsoftRedirectUri(): string {
+  return normalise(shellConfig().microsoftRedirectUri) || MICROSOFT_REDIRECT_URI;
+}
+
+/** The maker's page for the Chinese market that WeChat sends the sign-in back to. */
+export const DEFAULT_WECHAT_REDIRECT_URI = "https://www.kestova.cn/wechat/callback";
+
+/** Where WeChat sends the sign-in back; the in-app window stops there (tests point it at the reference service). */
+export function wechatRedirectUri(): string {
+  return (
+    runtimeOrBuildTime(shellConfig().wechatRedirectUri, import.meta.env.VITE_KESTOVA_WECHAT_REDIRECT_URI) ||
+    DEFAULT_WECHAT_REDIRECT_URI
+  );
+}
+
 /** An explicit live transcript socket address; empty means "derive it from the meeting service base". */
 export function explicitLiveTranscriptUrl(): string {
   return runtimeOrBuildTime(shellConfig().wsUrl, import.meta.env.VITE_KESTOVA_WS_URL);

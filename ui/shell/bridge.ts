@@ -24,6 +24,8 @@ export interface ShellConfig {
   apiBase?: string;
   ssoBase?: string;
   wsUrl?: string;
+  wechatRedirectUri?: string;
+  microsoftRedirectUri?: string;
 }
 
 export interface ShellOpener {

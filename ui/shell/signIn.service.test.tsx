@@ -210,14 +210,32 @@ describe("signing in with a Kestova account", () => {
 });
 
 describe("the sign-in screen's other options", () => {
-  it.each(["WeChat"])("says that %s sign-in is not available yet, below the buttons and as a toast", async (name) => {
-    await startApp(service.baseUrl);
-    await click(`sign-in-${name.toLowerCase()}`);
-    const message = `${name} sign-in is not available in this version yet.`;
-    expect(textOf("sign-in-provider-message")).toBe(message);
-    expect(textOf("toast")).toBe(message);
-    expect(requests).toEqual([]);
-  });
+  it.each([
+    {
+      name: "the service's own words",
+      force: { status: 400, message: "WeChat sign-in is not enabled for this organisation." },
+      shown: "WeChat sign-in is not enabled for this organisation.",
+    },
+    {
+      name: "the connection notice for a technical failure",
+      force: { status: 504, message: "upstream timed out" },
+      shown: "Your connection seems unstable. Check it and try again.",
+    },
+  ])(
+    "shows WeChat busy while it runs, then a failure in $name below the buttons and as a toast",
+    async ({ force, shown }) => {
+      await startApp(service.baseUrl);
+      await forceAnswer(service, { path: "/api/public/auth/wechat/url", delayMs: 600, ...force });
+      await click("sign-in-wechat");
+      expect(textOf("sign-in-wechat")).toBe("…");
+      expect(byTestId("sign-in-wechat")!.getAttribute("aria-busy")).toBe("true");
+      expect(await until(() => textOf("sign-in-provider-message"), "the provider's message")).toBe(shown);
+      expect(textOf("toast")).toBe(shown);
+      expect(textOf("sign-in-wechat")).toBe("Sign in with WeChat");
+      expect((await requestCounts(service))["GET /api/public/auth/wechat/url"]).toBe(1);
+      expect(localStorage.getItem(SESSION_STORAGE_KEY)).toBeNull();
+    },
+  );
 
   it("goes back from the form to the options with the subtitle of each", async () => {
     await startApp(service.baseUrl);

@@ -1,6 +1,6 @@
 // The sign-in screen's state and actions: which face it shows (the provider buttons or the
-// password form), the running password or Google sign-in, and the messages under the buttons and
-// the form.
+// password form), the running password, Google, Microsoft or WeChat sign-in, and the messages
+// under the buttons and the form.
 import { createStore } from "zustand/vanilla";
 import { authStore } from "../service/authStore";
 import { errorText } from "../service/errorText";
@@ -8,13 +8,9 @@ import { cancelDesktopGoogleOAuth, reopenDesktopGoogleOAuth } from "../service/g
 import { signInFailureText } from "../service/signInFailure";
 import { userFacingError } from "../service/userFacingError";
 import { t } from "../strings/i18n";
-import { supplementaryText } from "../strings/supplementaryTexts";
 import { openExternalUrl } from "./bridge";
 import { createAccountUrl } from "./signInLinks";
 import { showToast } from "./toast";
-
-/** Providers whose sign-in this version does not offer yet; their names read the same in both languages. */
-export type UnavailableProvider = "WeChat";
 
 export interface SignInScreenState {
   face: "providers" | "password";
@@ -24,6 +20,8 @@ export interface SignInScreenState {
   googleRunning: boolean;
   /** A Microsoft sign-in is running. */
   microsoftRunning: boolean;
+  /** A WeChat sign-in is running. */
+  wechatRunning: boolean;
   /** Shown under the provider buttons. */
   providerMessage: string | null;
   /** Shown under the password form. */
@@ -35,6 +33,7 @@ const INITIAL: SignInScreenState = {
   busy: false,
   googleRunning: false,
   microsoftRunning: false,
+  wechatRunning: false,
   providerMessage: null,
   formError: null,
 };
@@ -57,12 +56,6 @@ export function showPasswordForm(): void {
 export function backToProviders(): void {
   if (signInScreenStore.getState().busy) return;
   signInScreenStore.setState({ face: "providers", formError: null });
-}
-
-export function pressUnavailableProvider(provider: UnavailableProvider): void {
-  const message = supplementaryText("providerNotAvailable", { provider });
-  signInScreenStore.setState({ providerMessage: message });
-  showToast(message);
 }
 
 /** Signs in with the form's fields; on success the screen starts over for the next sign-out. */
@@ -96,20 +89,30 @@ export async function startGoogleSignIn(): Promise<void> {
   }
 }
 
-/** Signs in with Microsoft; its button shows "…" until the flow ends. */
-export async function startMicrosoftSignIn(): Promise<void> {
-  if (signInScreenStore.getState().microsoftRunning) return;
-  signInScreenStore.setState({ microsoftRunning: true, providerMessage: null });
+type WindowProvider = "microsoftRunning" | "wechatRunning";
+
+/** Runs a sign-in whose button shows "…" until it ends; a failure shows below the buttons and as a toast. */
+async function runProviderSignIn(running: WindowProvider, login: () => Promise<unknown>): Promise<void> {
+  if (signInScreenStore.getState()[running]) return;
+  signInScreenStore.setState({ [running]: true, providerMessage: null });
   try {
-    await authStore.getState().loginMicrosoft();
+    await login();
     signInScreenStore.setState(INITIAL);
     showToast(t("login.success"));
   } catch (error) {
     const message = signInFailureText(error);
-    signInScreenStore.setState({ microsoftRunning: false, providerMessage: message });
+    signInScreenStore.setState({ [running]: false, providerMessage: message });
     showToast(message);
   }
 }
+
+/** Signs in with Microsoft; its button shows "…" until the flow ends. */
+export const startMicrosoftSignIn = (): Promise<void> =>
+  runProviderSignIn("microsoftRunning", () => authStore.getState().loginMicrosoft());
+
+/** Signs in with WeChat in the program's sign-in window; its button shows "…" until the flow ends. */
+export const startWeChatSignIn = (): Promise<void> =>
+  runProviderSignIn("wechatRunning", () => authStore.getState().loginWeChat());
 
 /** Stops waiting for Google at once; the running attempt ends as cancelled at its next check. */
 export async function cancelGoogleSignIn(): Promise<void> {

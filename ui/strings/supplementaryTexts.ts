@@ -5,10 +5,6 @@ import { fillPlaceholders, getLocale, type Locale, type PlaceholderValues } from
 const supplementary = {
   usernameRequired: { en: "Please enter your Kestova username.", zh: "请输入你的 Kestova 用户名。" },
   passwordRequired: { en: "Please enter your password.", zh: "请输入密码。" },
-  providerNotAvailable: {
-    en: "{provider} sign-in is not available in this version yet.",
-    zh: "此版本暂不支持 {provider} 登录。",
-  },
   sectionKindSummary: { en: "Summary", zh: "摘要" },
   sectionKindKeyPoints: { en: "Key points", zh: "要点" },
   sectionKindDecisions: { en: "Decisions", zh: "决策" },

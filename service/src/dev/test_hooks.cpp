@@ -189,6 +189,27 @@ Response stats(RouteContext& ctx) {
   return Response::json_body(200, s);
 }
 
+// A provider page with several steps that moves its window on by itself: to `to`, then, when
+// given, 300 ms later to `then` (what a page does when its first move goes nowhere).
+Response provider_hop(RouteContext& ctx) {
+  json steps = json::array();
+  for (const char* key : {"to", "then"}) {
+    const std::string target = ctx.req.query_value(key);
+    if (target.empty()) continue;
+    if (!target.starts_with("http://") && !target.starts_with("https://"))
+      throw HttpError(400, std::string(key) + " must be an http(s) address");
+    steps.push_back(target);
+  }
+  if (steps.empty()) throw HttpError(400, "to is required");
+  std::string list = steps.dump();
+  for (std::size_t at = list.find('<'); at != std::string::npos; at = list.find('<', at))
+    list.replace(at, 1, "\\u003c");
+  return info_page(200, "Signing in", "One moment…",
+                   "<script>const steps = " + list +
+                       ";\nlocation.assign(steps[0]);\nif (steps[1]) setTimeout(() => location.assign(steps[1]), 300);"
+                       "</script>");
+}
+
 }  // namespace
 
 void add_test_hook_routes(App& app) {
@@ -206,6 +227,7 @@ void add_test_hook_routes(App& app) {
   add("POST", "/dev/token", mint_token);
   add("POST", "/dev/meetings", seed_meeting);
   add("GET", "/dev/stats", stats);
+  add("GET", "/dev/providers/hop", provider_hop);
   add("DELETE", "/dev/stats", [](RouteContext& c) {
     c.app.hooks.reset_stats();
     return Response::json_body(200, {{"ok", true}});

@@ -1,21 +1,16 @@
 // The sign-in screen's four ways in: Google (through the system browser, with a way to cancel
-// or reopen it while it waits), Microsoft, the Kestova account form, and WeChat, which says that
-// this version does not offer it yet.
+// or reopen it while it waits), WeChat and Microsoft (in the program's own sign-in window or the
+// browser), and the Kestova account form.
 import { t } from "../../strings/i18n";
 import { useLocale, useSignInScreen } from "../hooks";
 import {
   cancelGoogleSignIn,
-  pressUnavailableProvider,
   reopenGoogleBrowser,
   showPasswordForm,
   startGoogleSignIn,
   startMicrosoftSignIn,
-  type UnavailableProvider,
+  startWeChatSignIn,
 } from "../signInScreen";
-
-const UNAVAILABLE: ReadonlyArray<{ name: UnavailableProvider; testId: string }> = [
-  { name: "WeChat", testId: "sign-in-wechat" },
-];
 
 function GoogleWaiting() {
   return (
@@ -45,45 +40,60 @@ function GoogleWaiting() {
   );
 }
 
+interface ProviderButtonProps {
+  /** Its label, "Sign in with {provider}", reads the same in both languages. */
+  provider: "Google" | "WeChat" | "Microsoft";
+  testId: string;
+  running: boolean;
+  disabled?: boolean;
+  onClick(): void;
+}
+
+/** A provider's button: "…" while its sign-in runs. */
+function ProviderButton({ provider, testId, running, disabled = false, onClick }: ProviderButtonProps) {
+  return (
+    <button
+      type="button"
+      className="shell-secondary-btn"
+      data-testid={testId}
+      aria-busy={running}
+      disabled={disabled}
+      onClick={onClick}
+    >
+      {running ? "…" : `Sign in with ${provider}`}
+    </button>
+  );
+}
+
 export function SignInProviders() {
   useLocale();
   const message = useSignInScreen((state) => state.providerMessage);
   const googleRunning = useSignInScreen((state) => state.googleRunning);
   const microsoftRunning = useSignInScreen((state) => state.microsoftRunning);
+  const wechatRunning = useSignInScreen((state) => state.wechatRunning);
   return (
     <div className="shell-sign-in-options">
-      <button
-        type="button"
-        className="shell-secondary-btn"
-        data-testid="sign-in-google"
-        aria-busy={googleRunning}
+      <ProviderButton
+        provider="Google"
+        testId="sign-in-google"
+        running={googleRunning}
         onClick={() => void startGoogleSignIn()}
-      >
-        {googleRunning ? "…" : "Sign in with Google"}
-      </button>
+      />
       {googleRunning && <GoogleWaiting />}
-      {UNAVAILABLE.map(({ name, testId }) => (
-        <button
-          key={name}
-          type="button"
-          className="shell-secondary-btn"
-          data-testid={testId}
-          disabled={googleRunning}
-          onClick={() => pressUnavailableProvider(name)}
-        >
-          {`Sign in with ${name}`}
-        </button>
-      ))}
-      <button
-        type="button"
-        className="shell-secondary-btn"
-        data-testid="sign-in-microsoft"
-        aria-busy={microsoftRunning}
+      <ProviderButton
+        provider="WeChat"
+        testId="sign-in-wechat"
+        running={wechatRunning}
+        disabled={googleRunning}
+        onClick={() => void startWeChatSignIn()}
+      />
+      <ProviderButton
+        provider="Microsoft"
+        testId="sign-in-microsoft"
+        running={microsoftRunning}
         disabled={googleRunning}
         onClick={() => void startMicrosoftSignIn()}
-      >
-        {microsoftRunning ? "…" : "Sign in with Microsoft"}
-      </button>
+      />
       <button
         type="button"
         className="shell-primary-btn"
