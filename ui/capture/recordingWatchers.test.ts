@@ -44,7 +44,15 @@ describe("silence watchdog", () => {
     ["a network drop", (h) => h.goOffline(true)],
     [
       "transcribed speech",
-      (h) => h.engine.callbacks!.onSegment({ id: "s", startTime: 0, recordedAt: "", text: "yes", isFinal: true }),
+      (h) =>
+        h.engine.callbacks!.onSegment({
+          id: "s",
+          startTime: 0,
+          recordedAt: "",
+          source: "microphone",
+          text: "yes",
+          isFinal: true,
+        }),
     ],
     ["a lost transcription connection", (h) => (h.engine.connected = false)],
   ];
