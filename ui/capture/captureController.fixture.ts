@@ -10,6 +10,7 @@ import {
 } from "../audio/audioTypes";
 import { freshHealth } from "../audio/sourceHealth";
 import type { CaptureRoute } from "../audio/captureRoute";
+export { deferred } from "../audio/audioRouter.fixture";
 import { note as noteFixture } from "../notes/notes.fixture";
 import { createNotesStore } from "../notes/notesStore";
 import type { MeetingUpdateQueue } from "../notes/updateQueue";
@@ -24,16 +25,6 @@ import type { CaptureActions } from "./CaptureActionsContext";
 import { createCaptureController } from "./captureController";
 import type { CaptureRouter } from "./captureDeps";
 import { createCaptureStore } from "./captureState";
-
-export function deferred<T = void>() {
-  let resolve!: (value: T) => void;
-  let reject!: (error: unknown) => void;
-  const promise = new Promise<T>((yes, no) => {
-    resolve = yes;
-    reject = no;
-  });
-  return { promise, resolve, reject };
-}
 
 /** Lets pending promise callbacks run. */
 export async function settle(): Promise<void> {

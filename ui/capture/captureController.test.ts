@@ -57,7 +57,7 @@ describe("starting a recording", () => {
 
   it("does nothing when record is pressed again while the start is under way", async () => {
     const h = captureHarness();
-    const sound = deferred();
+    const sound = deferred<void>();
     h.holdSound(sound.promise);
     const first = h.actions.startCaptureForNote("note_a");
     await settle();
@@ -77,7 +77,7 @@ describe("starting a recording", () => {
         { id: "note_b", title: "B" },
       ],
     });
-    const sound = deferred();
+    const sound = deferred<void>();
     h.holdSound(sound.promise);
     const first = h.actions.startCapture("note_a");
     await settle();
