@@ -304,14 +304,12 @@ describe("the output language", () => {
   });
 
   it("adopts the stored language of content that has none", async () => {
-    notes
-      .getState()
-      .upsertNote(
-        recorded({
-          enhancedNote: summary("x"),
-          templateOutputs: { general: { enhancedNote: summary("x"), language: "fr" } },
-        }),
-      );
+    notes.getState().upsertNote(
+      recorded({
+        enhancedNote: summary("x"),
+        templateOutputs: { general: { enhancedNote: summary("x"), language: "fr" } },
+      }),
+    );
     await generation.followOutputLanguage("42");
     expect([current().enhancedOutputLanguage, generateCalls.length]).toEqual(["fr", 0]);
   });
