@@ -12,6 +12,7 @@ import { showToast } from "../shell/toast";
 import { uiStore } from "../shell/uiStore";
 import { getLocale, t } from "../strings/i18n";
 import { templatePicker } from "../templates/templates";
+import { canGenerate } from "./generationState";
 import { createGenerationView } from "./generationStore";
 import { startLiveInsights } from "./liveInsightFeed";
 import { createNoteGeneration } from "./noteGeneration";
@@ -19,6 +20,10 @@ import { noteMarkdown } from "./noteMarkdown";
 import { noteOutputLanguage } from "./outputLanguages";
 
 export const generationView = createGenerationView();
+
+function environment() {
+  return { serviceBase: meetingServiceBase(), token: getStoredSession()?.token ?? "" };
+}
 
 /** The note's output language in this window. */
 export function outputLanguageOf(note: Note): string {
@@ -32,7 +37,7 @@ export const noteGeneration = createNoteGeneration({
   view: generationView,
   client: { generate: generateTemplateOutput, listOutputs: listTemplateOutputs },
   template: (appliedTemplateId) => templatePicker.appliedTemplate(appliedTemplateId),
-  environment: () => ({ serviceBase: meetingServiceBase(), token: getStoredSession()?.token ?? "" }),
+  environment,
   outputLanguage: outputLanguageOf,
   // An expired sign-in has already signed out with its own notice.
   reportFailure: (error) => {
@@ -54,4 +59,9 @@ export function startNoteGeneration(): () => void {
     stopInsights();
     stopApplying();
   };
+}
+
+/** Whether the service can write this note's enhanced note in this window. */
+export function canGenerateNote(note: Note): boolean {
+  return canGenerate(note, environment());
 }

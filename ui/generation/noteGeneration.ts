@@ -2,7 +2,7 @@
 // the enhanced-note button, applying a template (an earlier output in the same language comes
 // back without a call), and following the note's output language.
 import { isNoteRecording, type CaptureStore } from "../capture/captureState";
-import { currentEnhancementSource } from "../notes/enhancementSource";
+import { currentEnhancementSource, withEnhancementSource } from "../notes/enhancementSource";
 import type { NotesStore } from "../notes/notesStore";
 import { resumeIdOf } from "../notes/meetingIdentity";
 import type { EnhancedNote, Note, TemplateOutputEntry } from "../notes/noteTypes";
@@ -249,7 +249,16 @@ export function createNoteGeneration(deps: NoteGenerationDeps) {
     }
   }
 
+  /** A shown note with generated content but no record of its source gets one. */
+  function noteShown(noteId: string): void {
+    const note = noteById(noteId);
+    const recorded = note && withEnhancementSource(note);
+    if (note && recorded && recorded !== note)
+      notes.getState().updateNote(noteId, { enhancementSource: recorded.enhancementSource });
+  }
+
   return {
+    noteShown,
     regenerateEnhancedNote,
     finishAndEnhance,
     pressEnhancedButton,
