@@ -8,9 +8,8 @@ import assert from "node:assert/strict";
 import { after, before, describe, it } from "node:test";
 import { startReferenceService } from "../../ui/test-support/referenceService.mjs";
 import { seriousAccessibilityFindings } from "./axe.mjs";
-import { draft, loadSignedIn, recordToasts, screenshot, testSession, texts } from "./appShellScenes.mjs";
+import { draft, loadSignedIn, recordToasts, reloadInLocale, screenshot, testSession, texts } from "./appShellScenes.mjs";
 
-const SETTINGS_KEY = "kestova-penvale-settings-v1";
 const MEETING_TITLE = "Launch review";
 const SCRIPTED_MEETING = [
   "Good morning everyone, let us review the launch plan and the budget.",
@@ -48,20 +47,6 @@ async function openNoteTitled(page, title) {
   const row = await page.waitForSelector(`xpath///div[@data-testid="continue-row"][.//span[text()="${title}"]]`);
   await (await row.$(".shell-continue-open")).click();
   await page.waitForSelector("[data-testid=note-screen] [data-testid=enhanced-note-button]");
-}
-
-async function reloadInLocale(page, locale) {
-  await page.evaluate(
-    (key, locale) => {
-      const record = JSON.parse(localStorage.getItem(key));
-      localStorage.setItem(key, JSON.stringify({ ...record, settings: { ...record.settings, uiLocale: locale } }));
-    },
-    SETTINGS_KEY,
-    locale,
-  );
-  await page.reload();
-  await page.waitForSelector("[data-testid=main-layout]", { timeout: 30000 });
-  await recordToasts(page);
 }
 
 async function showEnhanced(page) {
@@ -195,6 +180,7 @@ function serviceCases(getApp, getSession, getService, username) {
     const items = (await outputs.json()).items;
     assert.deepEqual(items.map((item) => [item.template_id, item.language]), [["general", "en"], ["stand_up", "en"], ["stand_up", "zh"]]);
     assert.match(items[2].markdown, /## 今日重点/);
+    await screenshot(main, "note-screen-program-en-generated-zh");
   });
 
   it("keeps the enhanced note across a restart, from the service", async () => {

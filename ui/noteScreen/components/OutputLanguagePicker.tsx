@@ -1,24 +1,19 @@
 // The enhanced note's language: a button with the language's native name and a menu with a
 // search over codes, English and native names. A click outside closes the menu.
-import { useEffect, useRef, useState } from "react";
+import { useCallback, useRef, useState } from "react";
 import { noteGeneration } from "../../generation/generation";
 import { findOutputLanguage, searchOutputLanguages } from "../../generation/outputLanguages";
 import type { Note } from "../../notes/noteTypes";
 import { ChevronDownIcon } from "../../shell/components/icons";
+import { useCloseOnOutsidePointer } from "../../shell/outsidePointer";
 import { t } from "../../strings/i18n";
 
 export function OutputLanguagePicker({ note, language }: { note: Note; language: string }) {
   const [open, setOpen] = useState(false);
   const [query, setQuery] = useState("");
   const root = useRef<HTMLDivElement>(null);
-  useEffect(() => {
-    if (!open) return;
-    const onPointerDown = (event: PointerEvent) => {
-      if (!root.current?.contains(event.target as Node)) setOpen(false);
-    };
-    window.addEventListener("pointerdown", onPointerDown);
-    return () => window.removeEventListener("pointerdown", onPointerDown);
-  }, [open]);
+  const closeMenu = useCallback(() => setOpen(false), []);
+  useCloseOnOutsidePointer(open, root, closeMenu);
   const matches = searchOutputLanguages(query);
   const choose = (code: string) => {
     setOpen(false);
