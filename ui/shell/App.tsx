@@ -1,4 +1,6 @@
 import { useEffect } from "react";
+import { CaptureActionsContext } from "../capture/CaptureActionsContext";
+import { windowCaptureController } from "../capture/windowCaptureController";
 import { LoadingScreen } from "./components/LoadingScreen";
 import { MainLayout } from "./components/MainLayout";
 import { SignInScreen } from "./components/SignInScreen";
@@ -14,8 +16,10 @@ export function App() {
   const signedIn = useAuth((state) => state.session !== null);
   if (isRecordingFloatWindow()) return <div className="recording-float-root" data-testid="recording-float-root" />;
   return (
-    <div className="app-root" data-testid="app-root">
-      {!authLoaded || !notesLoaded ? <LoadingScreen /> : signedIn ? <MainLayout /> : <SignInScreen />}
-    </div>
+    <CaptureActionsContext.Provider value={windowCaptureController()}>
+      <div className="app-root" data-testid="app-root">
+        {!authLoaded || !notesLoaded ? <LoadingScreen /> : signedIn ? <MainLayout /> : <SignInScreen />}
+      </div>
+    </CaptureActionsContext.Provider>
   );
 }

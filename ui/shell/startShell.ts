@@ -1,11 +1,13 @@
 // What a window starts when the interface mounts: the stored sign-in and notes, the toast for
 // notices of the lower layers, the interface language, the deep-link intake, and in the main
 // window the return-home rules, the audio source router with the room-device watcher and the
-// audio onboarding while signed in, the transcription controller, note generation, the
-// meeting-list sync and, inside the desktop shell, the automatic update. Returns the function that stops it all.
+// audio onboarding while signed in, the transcription and capture controllers, note generation,
+// the meeting-list sync and, inside the desktop shell, the automatic update; in every window, the
+// recording float sync while signed in. Returns the function that stops it all.
 import { startSignedInAudio } from "../audio/startSignedInAudio";
 import { windowAudioRouter } from "../audio/windowAudioRouter";
 import { windowTranscription } from "../transcription/windowTranscription";
+import { startRecordingFloatSync, windowCaptureController } from "../capture/windowCaptureController";
 import { startNoteGeneration } from "../generation/generation";
 import { startMeetingListSync } from "../notes/meetingListSync";
 import { notesStore } from "../notes/notesStore";
@@ -42,8 +44,10 @@ export function startShell(): () => void {
   authStore.getState().hydrate();
   void notesStore.getState().hydrate();
   const stopLinkIntake = startLinkIntake();
+  const stopFloatSync = startRecordingFloatSync();
   if (isRecordingFloatWindow()) {
     return () => {
+      stopFloatSync();
       stopLinkIntake();
       stopLocale();
       setToastSink(null);
@@ -52,6 +56,7 @@ export function startShell(): () => void {
   setWindowTitle(PRODUCT_NAME);
   windowAudioRouter();
   windowTranscription();
+  windowCaptureController();
   const stopSignedInAudio = startSignedInAudio();
   const stopGeneration = startNoteGeneration();
   const stopHomeReturn = returnHomeOnChanges(authStore, notesStore, uiStore, goHome);
@@ -63,6 +68,7 @@ export function startShell(): () => void {
     stopSignedInAudio();
     stopSync();
     stopHomeReturn();
+    stopFloatSync();
     stopLinkIntake();
     stopLocale();
     setToastSink(null);

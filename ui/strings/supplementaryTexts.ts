@@ -22,6 +22,12 @@ const supplementary = {
     zh: "重试后麦克风访问仍被阻止。请在桌面的「声音」设置 → 输入中确认麦克风存在且未静音，然后回到 Penvale 再试一次。如果麦克风已经开启，请重启 Penvale；若问题仍然存在，请导出诊断日志。",
   },
   captureLevel: { en: "{device} level", zh: "{device} 音量" },
+  captureStartFailed: { en: "Failed to start audio capture.", zh: "无法开始录音。" },
+  captureResumeFailed: { en: "Failed to resume capture.", zh: "无法继续录音。" },
+  microphoneOffInSettings: { en: "Microphone is off in settings.", zh: "设置中已关闭麦克风。" },
+  systemAudioCaptureFailed: { en: "System audio capture failed.", zh: "系统音频采集失败。" },
+  anotherNote: { en: "another note", zh: "另一条笔记" },
+  systemStatusLine: { en: "System: {text}", zh: "系统：{text}" },
 } satisfies Record<string, Record<Locale, string>>;
 
 export type SupplementaryKey = keyof typeof supplementary;

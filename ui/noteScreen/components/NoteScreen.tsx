@@ -1,11 +1,13 @@
 // The note screen: the note's title, its template and the switch between the user's notes and
 // the enhanced note, the face chosen, and the places of the note's actions and capture views.
-import { useEffect } from "react";
+import { useEffect, useMemo } from "react";
 import { CaptureBar } from "../../audio/components/CaptureBar";
+import { bannerCapture } from "../../capture/bannerCapture";
+import { useCaptureActions } from "../../capture/CaptureActionsContext";
 import { noteGeneration } from "../../generation/generation";
 import { ENHANCED_VIEW_MODE } from "../../generation/noteGeneration";
 import type { Note } from "../../notes/noteTypes";
-import { useLocale, useUi } from "../../shell/hooks";
+import { useCapture, useLocale, useUi } from "../../shell/hooks";
 import { TemplatePicker } from "../../templates/components/TemplatePicker";
 import { EnhancedView } from "./EnhancedView";
 import { MyNotesEditor } from "./MyNotesEditor";
@@ -17,6 +19,11 @@ export function NoteScreen({ note }: { note: Note }) {
   useLocale();
   const sending = useUi((state) => state.sendingNoteId === note.id);
   const enhancedShown = useUi((state) => state.noteViewMode === ENHANCED_VIEW_MODE);
+  const actions = useCaptureActions();
+  const status = useCapture((state) => state.status);
+  const captureError = useCapture((state) => state.captureError);
+  const capture = useMemo(() => bannerCapture({ status, captureError }), [status, captureError]);
+  useEffect(() => void actions.syncForNote(note.id), [actions, note.id]);
   useEffect(() => noteGeneration.noteShown(note.id), [note]);
   return (
     <main className="ui-page-main note-screen" data-testid="note-screen" data-note-id={note.id} aria-busy={sending}>
@@ -31,7 +38,7 @@ export function NoteScreen({ note }: { note: Note }) {
         {sending && <span className="shell-spinner" role="status" data-testid="note-sending" />}
         <RecordControlPlace note={note} />
         <TranscriptPlace note={note} />
-        <CaptureBar />
+        <CaptureBar capture={capture} restartCapture={actions.startCaptureForNote} />
       </div>
     </main>
   );

@@ -1,7 +1,6 @@
 // The switch between the user's notes and the enhanced note; the enhanced side is the single
 // button that generates, updates or shows the enhanced note.
-import { useContext } from "react";
-import { CaptureActionsContext } from "../../capture/CaptureActionsContext";
+import { useCaptureActions } from "../../capture/CaptureActionsContext";
 import { noteGeneration } from "../../generation/generation";
 import { GENERATION_LABEL_KEYS, generationState } from "../../generation/generationState";
 import { ENHANCED_VIEW_MODE, MY_NOTES_VIEW_MODE } from "../../generation/noteGeneration";
@@ -10,12 +9,8 @@ import { useUi } from "../../shell/hooks";
 import { uiStore } from "../../shell/uiStore";
 import { t } from "../../strings/i18n";
 
-// A window without a capture controller records nothing, so finishing has nothing to stop there.
-const nothingToStop = async () => {};
-
 export function NoteViewSwitch({ note }: { note: Note }) {
-  const capture = useContext(CaptureActionsContext);
-  const stopCapture = capture ? () => capture.stopCapture() : nothingToStop;
+  const capture = useCaptureActions();
   const mode = useUi((state) => state.noteViewMode);
   const state = generationState(note);
   return (
@@ -37,7 +32,7 @@ export function NoteViewSwitch({ note }: { note: Note }) {
         disabled={state === "generating"}
         data-testid="enhanced-note-button"
         data-state={state}
-        onClick={() => void noteGeneration.pressEnhancedButton(note.id, stopCapture)}
+        onClick={() => void noteGeneration.pressEnhancedButton(note.id, () => capture.stopCapture())}
       >
         {t(GENERATION_LABEL_KEYS[state])}
       </button>
