@@ -106,6 +106,21 @@ export async function loadSignedOut(page, { locale = "en" } = {}) {
   await page.waitForSelector("[data-testid=sign-in-screen]", { timeout: 30000 });
 }
 
+/** Switches the stored interface language, reloads and records toasts again. */
+export async function reloadInLocale(page, locale) {
+  await page.evaluate(
+    (key, locale) => {
+      const record = JSON.parse(localStorage.getItem(key));
+      localStorage.setItem(key, JSON.stringify({ ...record, settings: { ...record.settings, uiLocale: locale } }));
+    },
+    SETTINGS_KEY,
+    locale,
+  );
+  await page.reload();
+  await page.waitForSelector("[data-testid=main-layout]", { timeout: 30000 });
+  await recordToasts(page);
+}
+
 export async function screenshot(page, name) {
   await mkdir(artifactsDir, { recursive: true });
   await page.screenshot({ path: join(artifactsDir, `${name}.png`) });

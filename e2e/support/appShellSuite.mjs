@@ -145,7 +145,7 @@ export function appShellSuite(mode, start) {
       const note = await main.waitForSelector("[data-testid=note-screen]");
       const id = await note.evaluate((node) => node.dataset.noteId);
       assert.ok(id.startsWith("note_") && !before.has(id), `a new note opened: ${id}`);
-      assert.equal(await note.evaluate((node) => node.querySelector("h1").textContent), "New note");
+      assert.equal(await note.evaluate((node) => node.querySelector("[data-testid=note-title]").value), "New note");
       assert.ok(await main.$("[data-testid=title-back]"));
       assert.equal(await main.$("[data-testid=open-menu]"), null);
       await main.click("[data-testid=title-home]");

@@ -7,10 +7,9 @@ import assert from "node:assert/strict";
 import { after, before, describe, it } from "node:test";
 import { startReferenceService } from "../../ui/test-support/referenceService.mjs";
 import { seriousAccessibilityFindings } from "./axe.mjs";
-import { draft, loadSignedIn, recordToasts, screenshot, testSession, texts } from "./appShellScenes.mjs";
+import { draft, loadSignedIn, recordToasts, reloadInLocale, screenshot, testSession, texts } from "./appShellScenes.mjs";
 
 const USER_TEMPLATES_KEY = "kestova-note-templates-v1";
-const SETTINGS_KEY = "kestova-penvale-settings-v1";
 const DRAFTS_KEY_PREFIX = "kestova-penvale-local-drafts-v1:";
 const NOTE_TITLE = "Design review";
 
@@ -75,20 +74,6 @@ async function closeManager(page) {
 async function typeInto(page, selector, value) {
   await page.click(selector);
   await page.type(selector, value);
-}
-
-async function reloadInLocale(page, locale) {
-  await page.evaluate(
-    (key, locale) => {
-      const record = JSON.parse(localStorage.getItem(key));
-      localStorage.setItem(key, JSON.stringify({ ...record, settings: { ...record.settings, uiLocale: locale } }));
-    },
-    SETTINGS_KEY,
-    locale,
-  );
-  await page.reload();
-  await page.waitForSelector("[data-testid=main-layout]", { timeout: 30000 });
-  await recordToasts(page);
 }
 
 const storedDraft = (page, userId) =>

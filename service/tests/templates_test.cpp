@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
+#include <string>
+#include <vector>
+
 namespace kestova::test {
 namespace {
 
@@ -45,13 +49,14 @@ class Templates : public ::testing::Test {
                 {{"username", "pat"}, {"title", "Release sync"}, {"note", note}, {"transcript", transcript}})
         .body_json()["meeting_id"];
   }
-  json generate(const std::string& id, const std::string& template_id, const json& note = nullptr) {
+  json generate(const std::string& id, const std::string& template_id, const json& note = nullptr,
+                const std::string& language = "en") {
     const auto r = post(svc.port(), path("/meetings/template/generate"),
                         {{"meeting_id", id},
                          {"template_id", template_id},
                          {"template_source", "builtin"},
                          {"note", note},
-                         {"language", "en"}},
+                         {"language", language}},
                         token);
     EXPECT_EQ(r.status, 200u) << r.body;
     return r.body_json();
@@ -89,6 +94,66 @@ TEST_F(Templates, GenerationFillsSectionsByCuesAndIsDeterministic) {
   const auto list = get(svc.port(), path("/meetings?page=1&page_size=1"), token).body_json()["items"][0];
   EXPECT_EQ(list["summary_status"], "completed");
   EXPECT_FALSE(list["short_summary"].get<std::string>().empty());
+}
+
+// Each entry of a list section, without its marker and the speaker that may follow it.
+std::vector<std::string> entries(const std::string& content) {
+  std::vector<std::string> out;
+  std::istringstream lines(content);
+  for (std::string line; std::getline(lines, line);) {
+    if (!line.starts_with("- ")) continue;
+    line = line.substr(2);
+    if (const auto owner = line.rfind(" ("); owner != std::string::npos && line.ends_with(")")) line.resize(owner);
+    out.push_back(line);
+  }
+  return out;
+}
+
+TEST_F(Templates, EveryBuiltInTemplateGetsEverySectionFromTheTranscript) {
+  std::string spoken = "Remember the budget review.";
+  for (const auto& line : kTranscript) spoken += " " + line["text"].get<std::string>();
+  const std::string id = seed(kTranscript, "Remember the budget review.");
+  const json builtin = get(svc.port(), path("/templates"), token).body_json()["builtin"];
+  ASSERT_EQ(builtin.size(), 15u);
+  for (const auto& t : builtin) {
+    const json out = generate(id, t["id"]);
+    ASSERT_EQ(out["status"], "completed") << t["id"];
+    ASSERT_EQ(out["sections"].size(), t["sections"].size()) << t["id"];
+    for (const auto& s : t["sections"]) {
+      const std::string content = section(out, s["id"]);
+      EXPECT_FALSE(content.empty()) << t["id"] << "/" << s["id"];
+      if (s["kind"] == "summary") EXPECT_NE(spoken.find(content.substr(0, 40)), std::string::npos) << content;
+      for (const auto& entry : entries(content))
+        EXPECT_NE(spoken.find(entry), std::string::npos) << t["id"] << "/" << s["id"] << ": " << entry;
+    }
+  }
+}
+
+TEST_F(Templates, ChineseOutputsHaveChineseHeadingsAndKeepThemWhenEdited) {
+  const std::string id = seed(kTranscript);
+  const json zh = generate(id, "general", nullptr, "zh");
+  EXPECT_EQ(zh["language"], "zh");
+  const std::string markdown = zh["markdown"];
+  for (const char* heading : {"## 摘要", "## 要点", "## 决策", "## 待办事项", "## 待解决问题"})
+    EXPECT_NE(markdown.find(heading), std::string::npos) << heading << " in " << markdown;
+  EXPECT_EQ(markdown.find("## Decisions"), std::string::npos);
+  EXPECT_EQ(section(zh, "decisions"), section(generate(id, "general"), "decisions"));
+
+  const json draft = generate(id, "sales_follow_up", nullptr, "zh");
+  EXPECT_TRUE(section(draft, "follow_up_message_draft").starts_with("大家好，"));
+  EXPECT_NE(draft["markdown"].get<std::string>().find("## 跟进消息草稿"), std::string::npos);
+
+  const std::string untitled =
+      post(svc.port(), "/dev/meetings", {{"username", "pat"}, {"title", ""}, {"transcript", kTranscript}})
+          .body_json()["meeting_id"];
+  EXPECT_EQ(generate(untitled, "stand_up", nullptr, "zh")["title"], "站会");
+  EXPECT_EQ(generate(untitled, "stand_up", nullptr, "de")["title"], "Stand-up");
+
+  const std::string edited = "# 发布同步\n\n## 决策\n\n- 周一发布\n";
+  const auto r = post(svc.port(), path("/meetings/template/output/update"),
+                      {{"meeting_id", id}, {"output_id", zh["output_id"]}, {"markdown", edited}}, token);
+  ASSERT_EQ(r.status, 200u) << r.body;
+  EXPECT_EQ(section(r.body_json(), "decisions"), "- 周一发布");
 }
 
 TEST_F(Templates, EmptyMeetingFailsWithAMessageAndOutputsAreListedOldestFirst) {

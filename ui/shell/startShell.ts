@@ -1,13 +1,14 @@
 // What a window starts when the interface mounts: the stored sign-in and notes, the toast for
 // notices of the lower layers, the interface language, the deep-link intake, and in the main
 // window the return-home rules, the audio source router with the room-device watcher and the
-// audio onboarding while signed in, the transcription and capture controllers, the meeting-list
-// sync and, inside the desktop shell, the automatic update; in every window, the recording float
-// sync while signed in. Returns the function that stops it all.
+// audio onboarding while signed in, the transcription and capture controllers, note generation,
+// the meeting-list sync and, inside the desktop shell, the automatic update; in every window, the
+// recording float sync while signed in. Returns the function that stops it all.
 import { startSignedInAudio } from "../audio/startSignedInAudio";
 import { windowAudioRouter } from "../audio/windowAudioRouter";
 import { windowTranscription } from "../transcription/windowTranscription";
 import { startRecordingFloatSync, windowCaptureController } from "../capture/windowCaptureController";
+import { startNoteGeneration } from "../generation/generation";
 import { startMeetingListSync } from "../notes/meetingListSync";
 import { notesStore } from "../notes/notesStore";
 import { authStore } from "../service/authStore";
@@ -57,11 +58,13 @@ export function startShell(): () => void {
   windowTranscription();
   windowCaptureController();
   const stopSignedInAudio = startSignedInAudio();
+  const stopGeneration = startNoteGeneration();
   const stopHomeReturn = returnHomeOnChanges(authStore, notesStore, uiStore, goHome);
   const stopSync = startMeetingListSync({ captureNoteId: recordingNoteId });
   const stopAutoUpdate = isInsideDesktopShell() ? startAutoUpdate() : () => {};
   return () => {
     stopAutoUpdate();
+    stopGeneration();
     stopSignedInAudio();
     stopSync();
     stopHomeReturn();

@@ -1,6 +1,6 @@
 // The note's template picker: the installed lists (loaded again each time its menu opens; only
 // the newest load is applied), the menu's two groups, the template a note shows as applied,
-// and applying a choice to the note.
+// and applying a choice to the note (note generation takes that over while the window runs).
 import { createStore } from "zustand/vanilla";
 import type { NotesStore } from "../notes/notesStore";
 import { findTemplate, localLists, managerUserList } from "./templateLists";
@@ -26,6 +26,7 @@ export function createTemplatePicker(deps: TemplatePickerDeps) {
   const userTemplates = () => deps.userTemplates.getState().templates;
   const store = createStore<LoadedLists>()(() => ({ lists: localLists([]), fromService: false }));
   let newestLoad = 0;
+  let applyHandler: ((noteId: string, templateId: string) => void) | null = null;
 
   return {
     store,
@@ -54,7 +55,16 @@ export function createTemplatePicker(deps: TemplatePickerDeps) {
     },
 
     apply(noteId: string, templateId: string): void {
-      deps.notes.getState().updateNote(noteId, { appliedTemplateId: templateId });
+      if (applyHandler) applyHandler(noteId, templateId);
+      else deps.notes.getState().updateNote(noteId, { appliedTemplateId: templateId });
+    },
+
+    /** Lets note generation take over applying a choice; returns the function that hands it back. */
+    handleApply(handler: (noteId: string, templateId: string) => void): () => void {
+      applyHandler = handler;
+      return () => {
+        if (applyHandler === handler) applyHandler = null;
+      };
     },
   };
 }

@@ -145,8 +145,12 @@ Response generate(RouteContext& ctx) {
   const auto m = load_meeting(ctx, id);
   const NoteTemplate t = load_template(ctx, template_id, source);
 
-  GeneratorInput input{ctx.app.store.run([&](Db& db) { return transcript(db, id); }), note.value_or(m.user_note),
-                       m.title, &t, Deadline(Deadline::clock::now() + kGenerationTimeLimit, &ctx.app.work.stopping())};
+  GeneratorInput input{ctx.app.store.run([&](Db& db) { return transcript(db, id); }),
+                       note.value_or(m.user_note),
+                       m.title,
+                       language,
+                       &t,
+                       Deadline(Deadline::clock::now() + kGenerationTimeLimit, &ctx.app.work.stopping())};
   check_note_size(input.note);
   std::size_t transcript_bytes = 0;
   for (const auto& row : input.transcript) transcript_bytes += row.text.size();
@@ -198,7 +202,7 @@ Response update_output_route(RouteContext& ctx) {
   if (existing->status != "completed") throw HttpError(409, "Only completed template outputs can be edited");
   const auto t = ctx.app.store.run(
       [&](Db& db) { return find_template(db, existing->template_id, existing->template_source, ctx.user_id()); });
-  const json sections = sections_json(sections_from_markdown(markdown, t ? &*t : nullptr));
+  const json sections = sections_json(sections_from_markdown(markdown, t ? &*t : nullptr, existing->language));
   const auto stored = ctx.app.store.run([&](Db& db) {
     update_output(db, output_id, title.value_or(existing->title), markdown, sections);
     return *find_output(db, id, output_id);

@@ -2,6 +2,7 @@
 
 #include "common/deadline.hpp"
 #include "common/text_util.hpp"
+#include "templates/output_language.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -118,8 +119,8 @@ std::string bullet_lines(const std::vector<Sentence>& all, const std::vector<std
 
 class SectionFiller {
  public:
-  SectionFiller(std::vector<Sentence> sentences, const Deadline& deadline)
-      : all_(std::move(sentences)), deadline_(deadline) {
+  SectionFiller(std::vector<Sentence> sentences, const FollowUpPhrases& phrases, const Deadline& deadline)
+      : all_(std::move(sentences)), phrases_(phrases), deadline_(deadline) {
     summary_ = best(
         all_, kSummarySentences, [](const Sentence& s) { return !is_question(s.text); }, score, deadline_);
     if (summary_.empty())
@@ -172,8 +173,12 @@ class SectionFiller {
           return !is_question(s.text) && !used_.count(s.position) && !summary.count(s.position);
         },
         relevance, deadline_);
-    if (pick.empty() && key_point_sections_ == 0) pick = summary_;
-    ++key_point_sections_;
+    // A short meeting runs out of fresh sentences: a later section then repeats the ones that
+    // fit its topic best rather than stay empty.
+    if (pick.empty())
+      pick = best(
+          all_, kListItems, [](const Sentence& s) { return !is_question(s.text); }, relevance, deadline_);
+    if (pick.empty()) pick = summary_;
     used_.insert(pick.begin(), pick.end());
     return bullet_lines(all_, pick, false);
   }
@@ -183,9 +188,9 @@ class SectionFiller {
     if (id.find("question") != std::string::npos) return bullet_lines(all_, questions(kDecisions), false);
     const auto actions = cue(action_cue(), kListItems);
     if (id.find("draft") != std::string::npos || id.find("message") != std::string::npos) {
-      std::string msg = "Hi all,\n\nThank you for the meeting. " + summary_text();
-      if (!actions.empty()) msg += "\n\nNext steps:\n" + bullet_lines(all_, actions, true);
-      return msg + "\n\nBest regards";
+      std::string msg = phrases_.greeting + "\n\n" + phrases_.thanks + summary_text();
+      if (!actions.empty()) msg += "\n\n" + phrases_.next_steps + "\n" + bullet_lines(all_, actions, true);
+      return msg + "\n\n" + phrases_.closing;
     }
     std::vector<std::size_t> items = actions;
     for (auto q : questions(kListItems)) items.push_back(q);
@@ -196,10 +201,10 @@ class SectionFiller {
   static double score(const Sentence& s) { return s.score; }
 
   std::vector<Sentence> all_;
+  const FollowUpPhrases& phrases_;
   const Deadline& deadline_;
   std::vector<std::size_t> summary_;
   std::set<std::size_t> used_;
-  int key_point_sections_ = 0;
 };
 
 std::string slug(const std::string& title) {
@@ -223,22 +228,23 @@ GeneratedNote generate_note(const GeneratorInput& in) {
     out.error_message = "The meeting has no transcript or notes to generate from.";
     return out;
   }
-  SectionFiller filler(std::move(sentences), in.deadline);
+  SectionFiller filler(std::move(sentences), follow_up_phrases_in(in.language), in.deadline);
   const NoteTemplate& t = *in.note_template;
   out.ok = true;
-  out.title = trim(in.meeting_title).empty() ? t.name : trim(in.meeting_title);
+  out.title = trim(in.meeting_title).empty() ? template_name_in(t, in.language) : trim(in.meeting_title);
   out.short_summary = filler.summary_text();
   out.markdown = "# " + out.title + "\n";
   for (const auto& section : t.sections) {
     in.deadline.check();
-    GeneratedSection g{section.id, section.kind, section.title, filler.fill(section)};
+    GeneratedSection g{section.id, section.kind, section_title_in(t, section, in.language), filler.fill(section)};
     if (!g.content.empty()) out.markdown += "\n## " + g.title + "\n\n" + g.content + "\n";
     out.sections.push_back(std::move(g));
   }
   return out;
 }
 
-std::vector<GeneratedSection> sections_from_markdown(const std::string& markdown, const NoteTemplate* t) {
+std::vector<GeneratedSection> sections_from_markdown(const std::string& markdown, const NoteTemplate* t,
+                                                     const std::string& language) {
   std::vector<GeneratedSection> out;
   std::string preamble;
   std::istringstream in(markdown);
@@ -249,7 +255,8 @@ std::vector<GeneratedSection> sections_from_markdown(const std::string& markdown
       GeneratedSection s{slug(title), "keyPoints", title, ""};
       if (t)
         for (const auto& ts : t->sections)
-          if (to_lower(ts.title) == to_lower(title)) s.section_id = ts.id, s.kind = ts.kind;
+          if (to_lower(ts.title) == to_lower(title) || section_title_in(*t, ts, language) == title)
+            s.section_id = ts.id, s.kind = ts.kind;
       out.push_back(std::move(s));
     } else if (line.starts_with("# ") && out.empty()) {
       continue;

@@ -22,6 +22,8 @@ struct GeneratorInput {
   std::vector<TranscriptRow> transcript;
   std::string note;
   std::string meeting_title;
+  // The output language: it frames the note (headings, the follow-up message), see output_language.hpp.
+  std::string language = "en";
   const NoteTemplate* note_template = nullptr;
   Deadline deadline;
 };
@@ -38,8 +40,10 @@ struct GeneratedNote {
 // Throws DeadlineExceeded when input.deadline passes before the note is done.
 [[nodiscard]] GeneratedNote generate_note(const GeneratorInput& input);
 
-// Sections of an edited note: "## Title" blocks matched to the template's sections by title.
-[[nodiscard]] std::vector<GeneratedSection> sections_from_markdown(const std::string& markdown, const NoteTemplate* t);
+// Sections of an edited note: "## Title" blocks matched to the template's sections by title,
+// as written in English or in the output's language.
+[[nodiscard]] std::vector<GeneratedSection> sections_from_markdown(const std::string& markdown, const NoteTemplate* t,
+                                                                   const std::string& language);
 [[nodiscard]] nlohmann::json sections_json(const std::vector<GeneratedSection>& sections);
 
 }  // namespace kestova

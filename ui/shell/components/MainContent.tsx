@@ -1,13 +1,13 @@
 // The main content: home, the shown note, or the sent page.
+import { NoteScreen } from "../../noteScreen/components/NoteScreen";
 import { useNotes, useUi } from "../hooks";
 import { HomeScreen } from "./HomeScreen";
-import { NoteScreenPlaceholder } from "./NoteScreenPlaceholder";
 import { SentPage } from "./SentPage";
 
 export function MainContent() {
   const view = useUi((state) => state.currentView);
   const note = useNotes((state) => state.getActiveNote());
   if (view === "sentSuccess") return <SentPage />;
-  if (view === "note" && note) return <NoteScreenPlaceholder note={note} />;
+  if (view === "note" && note) return <NoteScreen note={note} />;
   return <HomeScreen />;
 }

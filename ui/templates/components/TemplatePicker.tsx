@@ -2,8 +2,9 @@
 // with the installed built-in templates, the user's templates, "All templates" and "New
 // template". The lists are loaded again each time the menu opens; the menu is a disclosure that
 // a click outside it closes.
-import { useEffect, useRef, useState } from "react";
+import { useCallback, useEffect, useRef, useState } from "react";
 import { CheckIcon, ChevronDownIcon } from "../../shell/components/icons";
+import { useCloseOnOutsidePointer } from "../../shell/outsidePointer";
 import { useLocale } from "../../shell/hooks";
 import { showToast } from "../../shell/toast";
 import type { Note } from "../../notes/noteTypes";
@@ -69,20 +70,13 @@ export function TemplatePicker({ note }: { note: Note }) {
   useUserTemplates((state) => state.templates);
   const [open, setOpen] = useState(false);
   const root = useRef<HTMLDivElement>(null);
+  const close = useCallback(() => setOpen(false), []);
   useEffect(() => {
     void templatePicker.refresh();
   }, []);
-  useEffect(() => {
-    if (!open) return;
-    const onPointerDown = (event: PointerEvent) => {
-      if (!root.current?.contains(event.target as Node)) setOpen(false);
-    };
-    window.addEventListener("pointerdown", onPointerDown);
-    return () => window.removeEventListener("pointerdown", onPointerDown);
-  }, [open]);
+  useCloseOnOutsidePointer(open, root, close);
   const applied = templatePicker.appliedTemplate(note.appliedTemplateId);
   const menu = templatePicker.menu();
-  const close = () => setOpen(false);
   const toggle = () => {
     if (!open) void templatePicker.refresh();
     setOpen(!open);

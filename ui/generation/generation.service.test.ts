@@ -1,0 +1,207 @@
+// Note generation against the reference service: a scripted meeting recorded into a note through
+// the live transcript engine (its live events fill the enhanced note), then generated with three
+// templates; a failing, a slow and an expired answer.
+import { mkdtempSync, rmSync, writeFileSync } from "node:fs";
+import { tmpdir } from "node:os";
+import path from "node:path";
+import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it, vi } from "vitest";
+import { captureStore, initialCaptureState } from "../capture/captureState";
+import { notesStore } from "../notes/notesStore";
+import { note as makeNote } from "../notes/notes.fixture";
+import type { Note } from "../notes/noteTypes";
+import { authStore } from "../service/authStore";
+import { listTemplateOutputs } from "../service/outputsClient";
+import { setToastSink } from "../service/toastSink";
+import { uiStore } from "../shell/uiStore";
+import { t } from "../strings/i18n";
+import { createPcmFeed, voicedBlock, type PcmFeed } from "../test-support/pcmFeed";
+import { useNodeWebSocket } from "../test-support/nodeWebSocket";
+import { startReferenceService, type ReferenceService } from "../test-support/referenceService";
+import { serviceBackedShell } from "../test-support/serviceBackedShell";
+import { forceAnswer, requestCounts, seedMeeting } from "../test-support/serviceTestHooks";
+import { signInForTest } from "../test-support/testSignIn";
+import { findBuiltinTemplate } from "../templates/catalogue";
+import { bindCallbacksToNote } from "../transcription/meetingBinding";
+import { createMeetingCompanionStore } from "../transcription/meetingCompanionStore";
+import { TranscriptEngine } from "../transcription/transcriptEngine";
+import { generationView, noteGeneration, startNoteGeneration } from "./generation";
+import { generationState } from "./generationState";
+
+const MIC = [
+  "Good morning everyone let us review the launch plan",
+  "We decided to ship the release on Monday",
+  "I will send the rollout checklist by Friday",
+  "We decided to ship the release on Monday",
+];
+const SYSTEM = [
+  "There is a risk that the vendor delays the certificate renewal",
+  "Who owns the customer announcement?",
+];
+const SCRIPT = { tracks: { mic: MIC.map((text) => ({ text })), system: SYSTEM.map((text) => ({ text })) } };
+const MY_NOTES = "Check the launch budget";
+/** What generation may draw from: the transcript and the user's notes. */
+const SPOKEN = [MY_NOTES, ...MIC, ...SYSTEM].join(" ");
+const GENERATE = "/api/v1/meeting-companion/meetings/template/generate";
+const WAIT = { timeout: 15000, interval: 25 };
+
+let service: ReferenceService;
+let scriptDir: string;
+let notices: string[];
+let stopGeneration: () => void;
+let users = 0;
+let username: string;
+
+beforeAll(async () => {
+  scriptDir = mkdtempSync(path.join(tmpdir(), "kestova-generation-"));
+  const script = path.join(scriptDir, "meeting.json");
+  writeFileSync(script, JSON.stringify(SCRIPT));
+  service = await startReferenceService({ testHooks: true, extraArgs: ["--script", script] });
+});
+
+afterAll(async () => {
+  await service.stop();
+  rmSync(scriptDir, { recursive: true, force: true });
+});
+
+beforeEach(async () => {
+  useNodeWebSocket();
+  window.kestovaShell = serviceBackedShell({ apiBase: service.baseUrl }).shell;
+  await fetch(`${service.baseUrl}/dev/faults`, { method: "DELETE" });
+  await fetch(`${service.baseUrl}/dev/stats`, { method: "DELETE" });
+  notices = [];
+  setToastSink((message) => notices.push(message));
+  users += 1;
+  username = `generation-user-${users}`;
+  await signInForTest(username);
+  notesStore.setState({ notes: [], activeNoteId: null });
+  captureStore.setState(initialCaptureState());
+  uiStore.setState({ toastMessage: null, noteViewMode: "my_notes" });
+  stopGeneration = startNoteGeneration();
+});
+
+afterEach(() => {
+  stopGeneration();
+  setToastSink(null);
+  delete window.kestovaShell;
+  localStorage.clear();
+  authStore.setState({ session: null });
+});
+
+const current = (id: string): Note => notesStore.getState().notes.find((note) => note.id === id)!;
+const noStop = async () => {};
+
+/** Records the script into a new local note through the engine; the note's id and the meeting's. */
+async function recordScriptedMeeting(feed: PcmFeed): Promise<{ noteId: string; meetingId: string }> {
+  const noteId = notesStore.getState().createNote({ title: "Launch review" });
+  notesStore.getState().updateNote(noteId, { myNotes: MY_NOTES });
+  const engine = new TranscriptEngine({
+    pcm: feed.source,
+    captureSettings: () => ({ captureMicrophone: true, captureSystemAudio: true }),
+  });
+  feed.systemActive = true;
+  const callbacks = bindCallbacksToNote(
+    { onSegment: (segment) => notesStore.getState().upsertTranscriptSegment(noteId, segment) },
+    noteId,
+    { notes: notesStore, companion: createMeetingCompanionStore(), isEngineRunning: () => engine.isRunning() },
+  );
+  await expect(engine.start(callbacks, "English")).resolves.toBe(true);
+  const words = (lines: string[]) => lines.join(" ").split(" ").length;
+  for (let i = 0; i < words(MIC); i += 1) feed.push(voicedBlock(), 16000, "microphone");
+  for (let i = 0; i < words(SYSTEM); i += 1) feed.push(voicedBlock(), 16000, "system");
+  await vi.waitFor(() => expect(current(noteId).enhancedNote?.openQuestions.length).toBeGreaterThan(0), WAIT);
+  const decisions = () => (current(noteId).meetingIntelligenceEvents ?? []).filter((e) => e.event_type === "decision");
+  await vi.waitFor(() => expect(decisions()).toHaveLength(2), WAIT);
+  await engine.stop(current(noteId).myNotes);
+  return { noteId, meetingId: current(noteId).tandrelMeetingId! };
+}
+
+describe("a scripted meeting", () => {
+  it("fills the enhanced note live, each text once, and is generated with three templates from its transcript", async () => {
+    const { noteId, meetingId } = await recordScriptedMeeting(createPcmFeed());
+    const live = current(noteId).enhancedNote!;
+    expect(live.summary).toMatch(/^Live meeting intelligence — /);
+    expect(live.decisions).toEqual(["Decision: We decided to ship the release on Monday"]);
+    expect(live.actionItems.map((item) => [item.text, item.dueDate])).toEqual([
+      ["Action item: I will send the rollout checklist by Friday", "Friday"],
+    ]);
+    expect(live.openQuestions).toEqual(["Open question: Who owns the customer announcement?"]);
+
+    for (const templateId of ["general", "project_sync", "stand_up"]) {
+      const result = await noteGeneration.applyTemplate(noteId, templateId);
+      expect([templateId, result]).toEqual([templateId, "generated"]);
+      const note = current(noteId);
+      expect(note).toMatchObject({ status: "enhanced", enhanceStatus: "idle", lastEnhancedTemplateId: templateId });
+      const { items } = await listTemplateOutputs(meetingId, templateId, 20);
+      const output = items.at(-1)!;
+      const template = findBuiltinTemplate(templateId)!;
+      expect(output.sections?.map((section) => section.section_id)).toEqual(template.sections.map((s) => s.id));
+      for (const section of output.sections ?? []) {
+        expect(section.content.trim(), `${templateId}/${section.section_id}`).not.toBe("");
+        const entries = section.content.split("\n").filter((line) => line.startsWith("- "));
+        for (const entry of entries) expect(SPOKEN).toContain(entry.slice(2).replace(/ \([^)]*\)$/, ""));
+      }
+      expect(note.templateOutputMarkdown).toBe(output.markdown?.trim());
+    }
+    const generated = (await requestCounts(service))[`POST ${GENERATE}`];
+    expect(generated).toBe(3);
+
+    expect(await noteGeneration.applyTemplate(noteId, "general")).toBe("restore");
+    expect((await requestCounts(service))[`POST ${GENERATE}`]).toBe(3);
+    expect(current(noteId).templateOutputMarkdown).toMatch(/## Key Points/);
+
+    await noteGeneration.chooseOutputLanguage(noteId, "zh");
+    expect(current(noteId)).toMatchObject({ enhancedOutputLanguage: "zh", lastEnhancedTemplateId: "general" });
+    expect(current(noteId).templateOutputMarkdown).toMatch(/## 要点/);
+  }, 60000);
+});
+
+describe("the button against the service's answers", () => {
+  async function seededNote(): Promise<string> {
+    const meetingId = await seedMeeting(service, username, {
+      title: "Budget call",
+      transcript: [{ text: "We decided to cut the travel budget." }, { text: "Ana will update the sheet by Monday." }],
+    });
+    notesStore.getState().upsertNote(makeNote({ id: meetingId, status: "enhanced", ownerUserId: username }));
+    return meetingId;
+  }
+
+  it.each([
+    ["a refusal in words", 422, "The meeting cannot be generated", t("note.couldNotEnhance")],
+    ["a technical failure", 502, "upstream request timed out", t("common.checkNetworkRetry")],
+  ])("keeps the note and offers a retry after %s", async (_name, status, message, shown) => {
+    const noteId = await seededNote();
+    await forceAnswer(service, { path: GENERATE, status, message, count: 1 });
+    await noteGeneration.pressEnhancedButton(noteId, noStop);
+    expect(current(noteId)).toMatchObject({ status: "enhanced", enhanceStatus: "failed" });
+    expect(generationState(current(noteId))).toBe("failed");
+    expect(uiStore.getState().toastMessage).toBe(shown);
+
+    await noteGeneration.pressEnhancedButton(noteId, noStop);
+    expect(generationState(current(noteId))).toBe("view");
+    expect(current(noteId).enhancedNote?.decisions).toEqual(["We decided to cut the travel budget."]);
+  });
+
+  it("shows the note as being generated while a slow answer is awaited", async () => {
+    const noteId = await seededNote();
+    await forceAnswer(service, { path: GENERATE, delayMs: 1500, count: 1 });
+    const pressed = noteGeneration.pressEnhancedButton(noteId, noStop);
+    await vi.waitFor(() => expect(current(noteId).status).toBe("processing"), WAIT);
+    expect(generationState(current(noteId))).toBe("generating");
+    expect(generationView.store.getState().enhancingNoteIds).toEqual([noteId]);
+    expect(uiStore.getState().noteViewMode).toBe("enhanced");
+    await noteGeneration.pressEnhancedButton(noteId, noStop);
+    await pressed;
+    expect(generationState(current(noteId))).toBe("view");
+    expect((await requestCounts(service))[`POST ${GENERATE}`]).toBe(1);
+  });
+
+  it("signs out on an expired sign-in, without the generation notice", async () => {
+    const noteId = await seededNote();
+    await forceAnswer(service, { path: GENERATE, status: 401, message: "Token has expired", count: 1 });
+    await noteGeneration.pressEnhancedButton(noteId, noStop);
+    expect(authStore.getState().session).toBeNull();
+    expect(notices).toEqual([t("login.sessionExpired")]);
+    expect(uiStore.getState().toastMessage).not.toBe(t("note.couldNotEnhance"));
+    expect(current(noteId).enhanceStatus).toBe("failed");
+  });
+});
