@@ -22,6 +22,10 @@ const supplementary = {
     zh: "重试后麦克风访问仍被阻止。请在桌面的「声音」设置 → 输入中确认麦克风存在且未静音，然后回到 Penvale 再试一次。如果麦克风已经开启，请重启 Penvale；若问题仍然存在，请导出诊断日志。",
   },
   captureLevel: { en: "{device} level", zh: "{device} 音量" },
+  transcriptionMulti: { en: "Multi", zh: "多语言" },
+  speakerSelf: { en: "You", zh: "我" },
+  speakerOthers: { en: "Others", zh: "其他人" },
+  captureProblem: { en: "Recording problem", zh: "录音问题" },
 } satisfies Record<string, Record<Locale, string>>;
 
 export type SupplementaryKey = keyof typeof supplementary;

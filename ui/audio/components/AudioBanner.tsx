@@ -4,6 +4,7 @@ import { useStore } from "zustand";
 import { useLocale } from "../../shell/hooks";
 import { t } from "../../strings/i18n";
 import { bannerLines, type BannerActions, type BannerCapture } from "../audioBanner";
+import type { HealthSnapshot } from "../audioTypes";
 import { routerViewStore } from "../routerView";
 
 function BannerLink({ testid, onClick, children }: { testid: string; onClick(): void; children: string }) {
@@ -14,10 +15,17 @@ function BannerLink({ testid, onClick, children }: { testid: string; onClick(): 
   );
 }
 
-export function AudioBanner({ capture, actions }: { capture: BannerCapture; actions: BannerActions }) {
+export interface AudioBannerProps {
+  capture: BannerCapture;
+  actions: BannerActions;
+  /** The sources' health; by default the router view's. */
+  health?: HealthSnapshot;
+}
+
+export function AudioBanner({ capture, actions, health }: AudioBannerProps) {
   useLocale();
-  const health = useStore(routerViewStore, (state) => state.health);
-  const lines = bannerLines(capture, health);
+  const routerHealth = useStore(routerViewStore, (state) => state.health);
+  const lines = bannerLines(capture, health ?? routerHealth);
   if (lines.length === 0) return null;
   return (
     <div className="audio-banner" role="status" data-testid="audio-banner">
