@@ -1,4 +1,5 @@
 import { useEffect } from "react";
+import { RecordingFloat } from "../capture/components/RecordingFloat";
 import { LoadingScreen } from "./components/LoadingScreen";
 import { MainLayout } from "./components/MainLayout";
 import { SignInScreen } from "./components/SignInScreen";
@@ -12,7 +13,12 @@ export function App() {
   const authLoaded = useAuth((state) => state.hydrated);
   const notesLoaded = useNotes((state) => state.hydrated);
   const signedIn = useAuth((state) => state.session !== null);
-  if (isRecordingFloatWindow()) return <div className="recording-float-root" data-testid="recording-float-root" />;
+  if (isRecordingFloatWindow())
+    return (
+      <div className="recording-float-root" data-testid="recording-float-root">
+        <RecordingFloat />
+      </div>
+    );
   return (
     <div className="app-root" data-testid="app-root">
       {!authLoaded || !notesLoaded ? <LoadingScreen /> : signedIn ? <MainLayout /> : <SignInScreen />}

@@ -1,9 +1,11 @@
 // What a window starts when the interface mounts: the stored sign-in and notes, the toast for
-// notices of the lower layers, the interface language, the deep-link intake, and in the main
+// notices of the lower layers, the interface language, the deep-link intake, in the recording
+// float its transparent background and level, and in the main
 // window the return-home rules, the audio source router with the room-device watcher and the
 // audio onboarding while signed in, the transcription controller, the meeting-list sync and,
 // inside the desktop shell, the automatic update. Returns the function that stops it all.
 import { startSignedInAudio } from "../audio/startSignedInAudio";
+import { startRecordingFloat } from "../capture/startRecordingFloat";
 import { windowAudioRouter } from "../audio/windowAudioRouter";
 import { windowTranscription } from "../transcription/windowTranscription";
 import { startMeetingListSync } from "../notes/meetingListSync";
@@ -42,7 +44,9 @@ export function startShell(): () => void {
   void notesStore.getState().hydrate();
   const stopLinkIntake = startLinkIntake();
   if (isRecordingFloatWindow()) {
+    const stopFloat = startRecordingFloat();
     return () => {
+      stopFloat();
       stopLinkIntake();
       stopLocale();
       setToastSink(null);
