@@ -1,5 +1,7 @@
 import { useEffect } from "react";
 import { RecordingFloat } from "../capture/components/RecordingFloat";
+import { CaptureActionsContext } from "../capture/CaptureActionsContext";
+import { windowCaptureController } from "../capture/windowCaptureController";
 import { LoadingScreen } from "./components/LoadingScreen";
 import { MainLayout } from "./components/MainLayout";
 import { SignInScreen } from "./components/SignInScreen";
@@ -20,8 +22,10 @@ export function App() {
       </div>
     );
   return (
-    <div className="app-root" data-testid="app-root">
-      {!authLoaded || !notesLoaded ? <LoadingScreen /> : signedIn ? <MainLayout /> : <SignInScreen />}
-    </div>
+    <CaptureActionsContext.Provider value={windowCaptureController()}>
+      <div className="app-root" data-testid="app-root">
+        {!authLoaded || !notesLoaded ? <LoadingScreen /> : signedIn ? <MainLayout /> : <SignInScreen />}
+      </div>
+    </CaptureActionsContext.Provider>
   );
 }

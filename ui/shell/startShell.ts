@@ -1,13 +1,14 @@
 // What a window starts when the interface mounts: the stored sign-in and notes, the toast for
 // notices of the lower layers, the interface language, the deep-link intake, in the recording
-// float its transparent background and level, and in the main
-// window the return-home rules, the audio source router with the room-device watcher and the
-// audio onboarding while signed in, the transcription controller, the meeting-list sync and,
-// inside the desktop shell, the automatic update. Returns the function that stops it all.
+// float its transparent background and level, and in the main window the return-home rules,
+// the audio source router with the room-device watcher and the audio onboarding while signed in,
+// the transcription and capture controllers, the meeting-list sync and, inside the desktop shell,
+// the automatic update; in every window, the recording float sync while signed in. Returns the function that stops it all.
 import { startSignedInAudio } from "../audio/startSignedInAudio";
 import { startRecordingFloat } from "../capture/startRecordingFloat";
 import { windowAudioRouter } from "../audio/windowAudioRouter";
 import { windowTranscription } from "../transcription/windowTranscription";
+import { startRecordingFloatSync, windowCaptureController } from "../capture/windowCaptureController";
 import { startMeetingListSync } from "../notes/meetingListSync";
 import { notesStore } from "../notes/notesStore";
 import { authStore } from "../service/authStore";
@@ -43,10 +44,12 @@ export function startShell(): () => void {
   authStore.getState().hydrate();
   void notesStore.getState().hydrate();
   const stopLinkIntake = startLinkIntake();
+  const stopFloatSync = startRecordingFloatSync();
   if (isRecordingFloatWindow()) {
     const stopFloat = startRecordingFloat();
     return () => {
       stopFloat();
+      stopFloatSync();
       stopLinkIntake();
       stopLocale();
       setToastSink(null);
@@ -55,6 +58,7 @@ export function startShell(): () => void {
   setWindowTitle(PRODUCT_NAME);
   windowAudioRouter();
   windowTranscription();
+  windowCaptureController();
   const stopSignedInAudio = startSignedInAudio();
   const stopHomeReturn = returnHomeOnChanges(authStore, notesStore, uiStore, goHome);
   const stopSync = startMeetingListSync({ captureNoteId: recordingNoteId });
@@ -64,6 +68,7 @@ export function startShell(): () => void {
     stopSignedInAudio();
     stopSync();
     stopHomeReturn();
+    stopFloatSync();
     stopLinkIntake();
     stopLocale();
     setToastSink(null);

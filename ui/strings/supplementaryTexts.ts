@@ -25,7 +25,12 @@ const supplementary = {
   transcriptionMulti: { en: "Multi", zh: "多语言" },
   speakerSelf: { en: "You", zh: "我" },
   speakerOthers: { en: "Others", zh: "其他人" },
-  captureProblem: { en: "Recording problem", zh: "录音问题" },
+  captureStartFailed: { en: "Failed to start audio capture.", zh: "无法开始录音。" },
+  captureResumeFailed: { en: "Failed to resume capture.", zh: "无法继续录音。" },
+  microphoneOffInSettings: { en: "Microphone is off in settings.", zh: "设置中已关闭麦克风。" },
+  systemAudioCaptureFailed: { en: "System audio capture failed.", zh: "系统音频采集失败。" },
+  anotherNote: { en: "another note", zh: "另一条笔记" },
+  systemStatusLine: { en: "System: {text}", zh: "系统：{text}" },
 } satisfies Record<string, Record<Locale, string>>;
 
 export type SupplementaryKey = keyof typeof supplementary;

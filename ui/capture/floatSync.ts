@@ -1,0 +1,58 @@
+// Tells the core whether a recording is held, so that it shows the recording float when the main
+// window goes to the background, and sends the float the live level while recording.
+import { isRecordingHeldBy, isRecordingInProgress, type CaptureStore } from "./captureState";
+
+export const FLOAT_LEVEL_EVENT = "recording-float-level";
+export const FLOAT_LEVEL_FLOOR = 0.25;
+
+export interface FloatSyncDeps {
+  store: CaptureStore;
+  invoke(command: string, args?: Record<string, unknown>): Promise<unknown>;
+  emit(event: string, payload: unknown): Promise<void>;
+  reportFailure(error: unknown): void;
+}
+
+function reportHeld(deps: FloatSyncDeps, held: boolean): void {
+  deps.invoke("set_desktop_recording_active", { active: held }).catch(deps.reportFailure);
+  if (!held) deps.invoke("hide_recording_float_command").catch(deps.reportFailure);
+}
+
+/** Reports the current "held" at once and on every change; returns the function that stops it. */
+export function startFloatSync(deps: FloatSyncDeps): () => void {
+  let held = isRecordingHeldBy(deps.store.getState());
+  reportHeld(deps, held);
+  return deps.store.subscribe((state, previous) => {
+    const nowHeld = isRecordingHeldBy(state);
+    if (nowHeld !== held) {
+      held = nowHeld;
+      reportHeld(deps, held);
+    }
+    if (!isRecordingInProgress(state)) return;
+    if (state.micLevel === previous.micLevel && state.systemLevel === previous.systemLevel) return;
+    const level = Math.max(state.micLevel, state.systemLevel, FLOAT_LEVEL_FLOOR);
+    deps.emit(FLOAT_LEVEL_EVENT, { level }).catch(deps.reportFailure);
+  });
+}
+
+/** Runs the float sync while `signedIn()` holds, starting it afresh on every change of sign-in. */
+export function startFloatSyncWhileSignedIn(
+  deps: FloatSyncDeps,
+  signedIn: () => boolean,
+  onSignInChange: (listener: () => void) => () => void,
+): () => void {
+  let stopSync: (() => void) | null = null;
+  let wasSignedIn: boolean | null = null;
+  const follow = () => {
+    const now = signedIn();
+    if (now === wasSignedIn) return;
+    wasSignedIn = now;
+    stopSync?.();
+    stopSync = now ? startFloatSync(deps) : null;
+  };
+  follow();
+  const unsubscribe = onSignInChange(follow);
+  return () => {
+    unsubscribe();
+    stopSync?.();
+  };
+}

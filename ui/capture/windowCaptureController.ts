@@ -1,0 +1,89 @@
+// The window's capture session controller over its audio router, transcription controller and
+// notes, asking the user through the page's dialogs and toasts. Also reachable as
+// `window.kestovaCapture` (its actions and its state), for the developer tools and the
+// end-to-end suites.
+import { ONBOARDING_KEY } from "../audio/onboarding";
+import { ensureCapturePermissions } from "../audio/permissionChecks";
+import { windowAudioRouter } from "../audio/windowAudioRouter";
+import { windowCaptureRoutes } from "../audio/windowCaptureRoutes";
+import { notesStore } from "../notes/notesStore";
+import { authStore } from "../service/authStore";
+import { emitEvent, invoke, isInsideDesktopShell } from "../shell/bridge";
+import { requestConfirm } from "../shell/confirm";
+import { showToast } from "../shell/toast";
+import { uiStore } from "../shell/uiStore";
+import { windowTranscription } from "../transcription/windowTranscription";
+import type { CaptureActions } from "./CaptureActionsContext";
+import { createCaptureController } from "./captureController";
+import type { ConsentMemory } from "./captureDeps";
+import { captureStore, type CaptureStore } from "./captureState";
+import { startFloatSyncWhileSignedIn } from "./floatSync";
+import { playStartSound } from "./startSound";
+
+export const FULL_AUDIO_CONSENT_KEY = "kestova-mirelux-full-audio-consent-v1";
+
+export interface CaptureTestHandle extends CaptureActions {
+  store: CaptureStore;
+}
+
+declare global {
+  interface Window {
+    kestovaCapture?: CaptureTestHandle;
+  }
+}
+
+function storedValue(key: string): string | null {
+  try {
+    return localStorage.getItem(key);
+  } catch {
+    return null;
+  }
+}
+
+const consentMemory: ConsentMemory = {
+  remembered: () => storedValue(FULL_AUDIO_CONSENT_KEY) === "all",
+  onboardingDone: () => storedValue(ONBOARDING_KEY) === "done",
+};
+
+let actions: CaptureActions | null = null;
+
+export function windowCaptureController(): CaptureActions {
+  if (actions) return actions;
+  const router = windowAudioRouter();
+  actions = createCaptureController({
+    store: captureStore,
+    router,
+    transcription: windowTranscription(),
+    notes: notesStore,
+    resolveRoute: () => windowCaptureRoutes().resolve(),
+    ensurePermissions: (needs) => ensureCapturePermissions(needs),
+    consent: consentMemory,
+    confirm: requestConfirm,
+    playStartSound: () => playStartSound(),
+    toast: showToast,
+    expandTranscript: () => uiStore.getState().setTranscriptExpanded(true),
+    insideShell: isInsideDesktopShell,
+    network: { online: () => navigator.onLine, events: window },
+    now: Date.now,
+  });
+  window.kestovaCapture = { ...actions, store: captureStore };
+  return actions;
+}
+
+/** Keeps the core told whether this window holds a recording, in every signed-in window. */
+export function startRecordingFloatSync(): () => void {
+  if (!isInsideDesktopShell()) return () => {};
+  return startFloatSyncWhileSignedIn(
+    {
+      store: captureStore,
+      invoke,
+      emit: emitEvent,
+      reportFailure: (error) => console.error("[capture] recording float sync failed:", error),
+    },
+    () => {
+      const { hydrated, session } = authStore.getState();
+      return hydrated && session !== null;
+    },
+    (listener) => authStore.subscribe(listener),
+  );
+}
