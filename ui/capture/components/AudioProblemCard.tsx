@@ -2,31 +2,20 @@
 // source health, whose retry starts the note's capture again after a failed start.
 import { useMemo } from "react";
 import { AudioBanner } from "../../audio/components/AudioBanner";
-import type { BannerCapture } from "../../audio/audioBanner";
 import { windowBannerActions } from "../../audio/windowBannerActions";
 import { useCapture } from "../../shell/hooks";
 import { useCaptureActions } from "../CaptureActionsContext";
-import { isNoteRecording } from "../captureState";
+import { bannerCapture } from "../bannerCapture";
 
 export function AudioProblemCard({ noteId }: { noteId: string }) {
   const actions = useCaptureActions();
   const health = useCapture((state) => state.audioHealth);
-  const recording = useCapture((state) => isNoteRecording(state, noteId));
-  const failed = useCapture((state) => state.activeNoteId === noteId && state.status === "error");
-  const error = useCapture((state) => state.captureError);
-  const capture: BannerCapture = recording
-    ? { status: "capturing", error: null }
-    : failed
-      ? { status: "error", error }
-      : { status: "idle", error: null };
-  const { status } = capture;
+  const status = useCapture((state) => (state.activeNoteId === noteId ? state.status : "idle"));
+  const captureError = useCapture((state) => state.captureError);
+  const capture = useMemo(() => bannerCapture({ status, captureError }), [status, captureError]);
   const bannerActions = useMemo(
-    () =>
-      windowBannerActions({
-        capture: () => ({ status, error }),
-        restartCapture: (id) => actions.startCapture(id),
-      }),
-    [status, error, actions],
+    () => windowBannerActions({ capture: () => capture, restartCapture: (id) => actions.startCaptureForNote(id) }),
+    [capture, actions],
   );
   if (capture.status === "idle") return null;
   return (

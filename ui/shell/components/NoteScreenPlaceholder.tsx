@@ -4,6 +4,7 @@ import { useEffect, useMemo } from "react";
 import { CaptureBar } from "../../audio/components/CaptureBar";
 import { useCaptureActions } from "../../capture/CaptureActionsContext";
 import { bannerCapture } from "../../capture/bannerCapture";
+import { CaptureViews } from "../../capture/components/CaptureViews";
 import type { Note } from "../../notes/noteTypes";
 import { TemplatePicker } from "../../templates/components/TemplatePicker";
 import { useCapture, useUi } from "../hooks";
@@ -23,6 +24,7 @@ export function NoteScreenPlaceholder({ note }: { note: Note }) {
         <CaptureBar capture={capture} restartCapture={actions.startCaptureForNote} />
         {sending && <span className="shell-spinner" role="status" data-testid="note-sending" />}
       </div>
+      <CaptureViews note={note} />
     </main>
   );
 }
