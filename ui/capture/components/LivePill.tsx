@@ -6,6 +6,7 @@ import { isRecordingInProgress } from "../captureState";
 import { useCapture, useLocale, useNotes, useUi } from "../../shell/hooks";
 import { openNote } from "../../shell/navigation";
 import { t } from "../../strings/i18n";
+import { PauseIcon } from "./captureIcons";
 import { Spinner } from "./Spinner";
 import { Waveform } from "./Waveform";
 
@@ -49,13 +50,7 @@ export function LivePill() {
         data-testid="live-pill-pause"
         onClick={() => void actions.pauseCapture()}
       >
-        {pausing ? (
-          <Spinner />
-        ) : (
-          <svg width="12" height="12" viewBox="0 0 16 16" aria-hidden="true">
-            <path d="M4 3h3v10H4zM9 3h3v10H9z" fill="currentColor" />
-          </svg>
-        )}
+        {pausing ? <Spinner /> : <PauseIcon size={12} />}
       </button>
     </div>
   );

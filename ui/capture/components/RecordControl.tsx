@@ -6,6 +6,7 @@ import { noteCapture, recordAction } from "../captureViewState";
 import { useCapture, useLocale, useUi } from "../../shell/hooks";
 import { uiStore } from "../../shell/uiStore";
 import { t } from "../../strings/i18n";
+import { PauseIcon, PlayIcon } from "./captureIcons";
 import { Spinner } from "./Spinner";
 import { Waveform } from "./Waveform";
 
@@ -14,18 +15,6 @@ const BUTTON_LABELS = {
   paused: "capture.resumeRecording",
   idle: "capture.startRecording",
 } as const;
-
-function PrimaryIcon({ visual }: { visual: "live" | "paused" | "idle" }) {
-  return (
-    <svg width="14" height="14" viewBox="0 0 16 16" aria-hidden="true">
-      {visual === "live" ? (
-        <path d="M4 3h3v10H4zM9 3h3v10H9z" fill="currentColor" />
-      ) : (
-        <path d="M5 3l8 5-8 5z" fill="currentColor" />
-      )}
-    </svg>
-  );
-}
 
 export interface RecordControlProps {
   noteId: string;
@@ -74,7 +63,7 @@ export function RecordControl({ noteId, insidePanel = false, recordable = true }
           data-testid="record-control-primary"
           onClick={onPrimary}
         >
-          {capture.busy ? <Spinner /> : <PrimaryIcon visual={capture.visual} />}
+          {capture.busy ? <Spinner /> : capture.visual === "live" ? <PauseIcon /> : <PlayIcon />}
           <span>{capture.busy ? t("capture.pausingRecording") : t(BUTTON_LABELS[capture.visual])}</span>
         </button>
       )}

@@ -1,12 +1,13 @@
 // The transcription-language menu of the transcript panel: "Multi", "English" or "中文". Choosing
 // another keeps it as the setting and restarts transcription in it.
-import { useEffect, useRef, useState } from "react";
+import { useRef, useState } from "react";
 import type { TranscriptionLanguage } from "../../notes/noteSettings";
 import { notesStore } from "../../notes/notesStore";
 import { useNotes } from "../../shell/hooks";
 import { t } from "../../strings/i18n";
 import { supplementaryText } from "../../strings/supplementaryTexts";
 import { useCaptureActions } from "../CaptureActionsContext";
+import { useOutsidePress } from "./useOutsidePress";
 
 const LANGUAGES: readonly TranscriptionLanguage[] = ["Multi", "English", "中文"];
 
@@ -21,14 +22,7 @@ export function TranscriptLanguageMenu({ noteId }: { noteId: string }) {
   const current = useNotes((state) => state.settings.defaultLanguage);
   const [open, setOpen] = useState(false);
   const root = useRef<HTMLDivElement>(null);
-  useEffect(() => {
-    if (!open) return;
-    const onPointerDown = (event: PointerEvent) => {
-      if (!root.current?.contains(event.target as Node)) setOpen(false);
-    };
-    document.addEventListener("pointerdown", onPointerDown);
-    return () => document.removeEventListener("pointerdown", onPointerDown);
-  }, [open]);
+  useOutsidePress(root, open, () => setOpen(false));
   const choose = (language: TranscriptionLanguage) => {
     setOpen(false);
     if (language === current) return;

@@ -1,7 +1,7 @@
 // The transcript panel: a sheet over the lower part of the note with the resize handle, the
 // header, the audio-problem card, the connection banner, the note's lines (searchable) and the
 // footer. A sent note's transcript is read-only. A click outside the sheet closes it.
-import { useEffect, useRef, useState } from "react";
+import { useRef, useState } from "react";
 import type { Note } from "../../notes/noteTypes";
 import { useCapture, useLocale, useNotes, useUi } from "../../shell/hooks";
 import { uiStore } from "../../shell/uiStore";
@@ -14,28 +14,16 @@ import { TranscriptLines } from "./TranscriptLines";
 import { TranscriptPanelFooter } from "./TranscriptPanelFooter";
 import { TranscriptPanelHeader } from "./TranscriptPanelHeader";
 import { PanelResizeHandle } from "./PanelResizeHandle";
+import { useOutsidePress } from "./useOutsidePress";
 
 /** Presses in dialogs, menus and toasts over the page belong to them, not to the page behind the sheet. */
 const OVERLAYS = "[role=dialog], [role=alertdialog], [data-testid=toast]";
-
-function useCloseOnOutsidePress(sheet: React.RefObject<HTMLElement | null>) {
-  useEffect(() => {
-    const onPointerDown = (event: PointerEvent) => {
-      const target = event.target;
-      if (!(target instanceof Node) || sheet.current?.contains(target)) return;
-      if (target instanceof Element && target.closest(OVERLAYS)) return;
-      uiStore.getState().setTranscriptExpanded(false);
-    };
-    document.addEventListener("pointerdown", onPointerDown);
-    return () => document.removeEventListener("pointerdown", onPointerDown);
-  }, [sheet]);
-}
 
 export function TranscriptPanel({ note }: { note: Note }) {
   useLocale();
   const sheet = useRef<HTMLElement>(null);
   const [query, setQuery] = useState("");
-  useCloseOnOutsidePress(sheet);
+  useOutsidePress(sheet, true, () => uiStore.getState().setTranscriptExpanded(false), OVERLAYS);
   const height = useUi((state) => state.transcriptPanelHeightPx);
   const status = useCapture((state) => state.status);
   const activeNoteId = useCapture((state) => state.activeNoteId);

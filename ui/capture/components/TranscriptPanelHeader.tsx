@@ -5,6 +5,8 @@ import type { TranscriptSegment } from "../../transcription/transcriptSegment";
 import { showToast } from "../../shell/toast";
 import { uiStore } from "../../shell/uiStore";
 import { t } from "../../strings/i18n";
+import { ChevronDownIcon } from "../../shell/components/icons";
+import { CopyIcon, SettingsSlidersIcon } from "./captureIcons";
 
 function HeaderButton({
   label,
@@ -26,19 +28,7 @@ function HeaderButton({
       data-testid={testid}
       onClick={onClick}
     >
-      <svg
-        width="16"
-        height="16"
-        viewBox="0 0 24 24"
-        fill="none"
-        stroke="currentColor"
-        strokeWidth="1.75"
-        strokeLinecap="round"
-        strokeLinejoin="round"
-        aria-hidden="true"
-      >
-        {children}
-      </svg>
+      {children}
     </button>
   );
 }
@@ -82,22 +72,21 @@ export function TranscriptPanelHeader({ query, onQuery, problem, lines }: Transc
         testid="transcript-audio-settings"
         onClick={() => uiStore.getState().setSettingsOpen(true)}
       >
-        <path d="M4 21v-7M4 10V3M12 21v-9M12 8V3M20 21v-5M20 12V3M1 14h6M9 8h6M17 16h6" />
+        <SettingsSlidersIcon />
       </HeaderButton>
       <HeaderButton
         label={t("capture.copyTranscript")}
         testid="transcript-copy"
         onClick={() => void copyTranscript(lines).catch(() => {})}
       >
-        <rect x="9" y="9" width="12" height="12" rx="2" />
-        <path d="M5 15H4a1 1 0 0 1-1-1V4a1 1 0 0 1 1-1h10a1 1 0 0 1 1 1v1" />
+        <CopyIcon />
       </HeaderButton>
       <HeaderButton
         label={t("capture.minimizeTranscript")}
         testid="transcript-minimize"
         onClick={() => uiStore.getState().setTranscriptExpanded(false)}
       >
-        <path d="M6 9l6 6 6-6" />
+        <ChevronDownIcon />
       </HeaderButton>
     </header>
   );
