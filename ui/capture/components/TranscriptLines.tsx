@@ -3,12 +3,24 @@
 // to append to or scroll than a short one, and it follows the end whenever a line is added or
 // the last line's text changes.
 import { useVirtualizer } from "@tanstack/react-virtual";
-import { useEffect, useRef } from "react";
+import { useCallback, useEffect, useRef } from "react";
 import type { TranscriptSegment } from "../../transcription/transcriptSegment";
 import { supplementaryText } from "../../strings/supplementaryTexts";
 import { isSelfLine } from "../captureViewState";
 
-const ESTIMATED_LINE_PX = 64;
+// A bubble's height before it is measured, from its text: the speaker row, the padding and one
+// text row per bubble-width of characters. Close estimates keep the list from shifting while
+// lines scroll into view for the first time.
+const BUBBLE_FRAME_PX = 40;
+const TEXT_ROW_PX = 19;
+const AVERAGE_CHARACTER_PX = 7;
+const BUBBLE_WIDTH_SHARE = 0.85;
+const BUBBLE_PADDING_PX = 20;
+
+function estimatedHeight(text: string, listWidth: number): number {
+  const perRow = Math.max(8, Math.floor((listWidth * BUBBLE_WIDTH_SHARE - BUBBLE_PADDING_PX) / AVERAGE_CHARACTER_PX));
+  return BUBBLE_FRAME_PX + TEXT_ROW_PX * Math.max(1, Math.ceil(text.length / perRow));
+}
 
 function Bubble({ line }: { line: TranscriptSegment }) {
   const self = isSelfLine(line);
@@ -27,13 +39,16 @@ function Bubble({ line }: { line: TranscriptSegment }) {
 
 export function TranscriptLines({ lines, label }: { lines: readonly TranscriptSegment[]; label: string }) {
   const scroller = useRef<HTMLDivElement>(null);
+  // The virtualiser lays out every line again whenever this function changes: keep it while the
+  // lines stay the same, so that scrolling costs the same however long the transcript is.
+  const getItemKey = useCallback((index: number) => lines[index].id, [lines]);
   // The virtualiser re-renders this component itself; nothing here is memoised across renders.
   // eslint-disable-next-line react-hooks/incompatible-library
   const virtualizer = useVirtualizer({
     count: lines.length,
     getScrollElement: () => scroller.current,
-    estimateSize: () => ESTIMATED_LINE_PX,
-    getItemKey: (index) => lines[index].id,
+    estimateSize: (index) => estimatedHeight(lines[index].text, scroller.current?.clientWidth ?? 360),
+    getItemKey,
     overscan: 6,
   });
   const lastText = lines.at(-1)?.text;
