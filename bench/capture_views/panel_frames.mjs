@@ -1,11 +1,12 @@
 // Frame cost of the transcript panel with 50 and with 5,000 lines, in headless chromium: while a
 // final line is added every 500 ms, and while the list is scrolled up and down. For each case
 // the page's main-thread time per second (CDP performance metrics) and the frame intervals
-// (requestAnimationFrame, mean and 95th percentile); then the 5,000 / 50 ratios (goal <= 1.2).
+// (requestAnimationFrame, mean and 95th percentile), medians over alternating rounds; then the
+// 5,000 / 50 ratios (goal <= 1.2).
 //   KESTOVA_UI_DIST=<built bench page> node bench/capture_views/panel_frames.mjs
 import { startBrowserApp } from "../../e2e/support/browser.mjs";
 
-const seconds = Number(process.env.PANEL_BENCH_SECONDS ?? 15);
+const seconds = Number(process.env.PANEL_BENCH_SECONDS ?? 10);
 const pause = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
 async function taskSeconds(session) {
@@ -79,22 +80,41 @@ function scrolling(page) {
 const format = (figures) =>
   `main thread ${figures.taskMsPerS.toFixed(1)} ms/s, frames ${figures.frames}, mean ${figures.meanMs.toFixed(2)} ms, p95 ${figures.p95Ms.toFixed(2)} ms`;
 
+const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
+const rounds = Number(process.env.PANEL_BENCH_ROUNDS ?? 3);
+
+/** One measurement of each kind with a panel of `lines` lines in a fresh tab. */
+async function measureLines(app, lines) {
+  const page = await app.open("", { width: 400, height: 647 });
+  const session = await page.createCDPSession();
+  await session.send("Performance.enable");
+  await page.evaluate((count) => window.transcriptPanelBench.seed(count), lines);
+  await page.waitForSelector("[data-testid=transcript-line]");
+  await pause(1000);
+  const result = { appending: await measure(page, session, () => appending(page)) };
+  result.scrolling = await measure(page, session, () => scrolling(page));
+  result.rendered = await page.$$eval("[data-testid=transcript-line]", (nodes) => nodes.length);
+  await page.close();
+  return result;
+}
+
+// The two sizes take turns, and each figure is the median of its rounds, so that a busy moment
+// of the machine does not decide the ratio.
 const app = await startBrowserApp();
 try {
+  const runs = { 50: [], 5000: [] };
+  for (let round = 0; round < rounds; round += 1) {
+    for (const lines of [50, 5000]) runs[lines].push(await measureLines(app, lines));
+  }
   const results = {};
   for (const lines of [50, 5000]) {
-    const page = await app.open("", { width: 400, height: 647 });
-    const session = await page.createCDPSession();
-    await session.send("Performance.enable");
-    await page.evaluate((count) => window.transcriptPanelBench.seed(count), lines);
-    await page.waitForSelector("[data-testid=transcript-line]");
-    await pause(1000);
-    results[lines] = { appending: await measure(page, session, () => appending(page)) };
-    results[lines].scrolling = await measure(page, session, () => scrolling(page));
-    const rendered = await page.$$eval("[data-testid=transcript-line]", (nodes) => nodes.length);
-    for (const kind of ["appending", "scrolling"]) console.log(`${lines} lines, ${kind}: ${format(results[lines][kind])}`);
-    console.log(`${lines} lines: ${rendered} bubbles in the document`);
-    await page.close();
+    results[lines] = {};
+    for (const kind of ["appending", "scrolling"]) {
+      const of = (key) => median(runs[lines].map((run) => run[kind][key]));
+      results[lines][kind] = { taskMsPerS: of("taskMsPerS"), frames: of("frames"), meanMs: of("meanMs"), p95Ms: of("p95Ms") };
+      console.log(`${lines} lines, ${kind} (median of ${rounds}): ${format(results[lines][kind])}`);
+    }
+    console.log(`${lines} lines: ${median(runs[lines].map((run) => run.rendered))} bubbles in the document`);
   }
   for (const kind of ["appending", "scrolling"]) {
     const ratio = (key) => results[5000][kind][key] / results[50][kind][key];
