@@ -7,9 +7,13 @@ import { initialCaptureState } from "./captureState";
 import type { ControllerParts } from "./controllerParts";
 import { activeSeconds } from "./recordingClock";
 
-function stopWatchers(parts: ControllerParts): void {
+/** Takes a new request number, cancels the router's pending work and stops the watchers. */
+function takeOver(parts: ControllerParts): number {
+  const request = parts.ctx.requests.next();
+  parts.ctx.deps.router.cancelPendingOperations();
   parts.watchers.stopNetwork();
   parts.watchers.stopSilence();
+  return request;
 }
 
 export async function pauseCapture(parts: ControllerParts): Promise<void> {
@@ -17,11 +21,9 @@ export async function pauseCapture(parts: ControllerParts): Promise<void> {
   const { deps } = ctx;
   const before = ctx.state();
   if (before.status !== "capturing" && before.status !== "starting") return;
-  const request = ctx.requests.next();
-  deps.router.cancelPendingOperations();
+  const request = takeOver(parts);
   const seconds = activeSeconds(before, deps.now());
   ctx.set({ status: "pausing", captureMessage: t("capture.capturePausing") });
-  stopWatchers(parts);
   if (before.systemAudioActive) ctx.set({ transcriptStatus: t("transcriptEngine.systemTranscribing") });
   const results = await Promise.allSettled([deps.transcription.pause(), deps.router.stop()]);
   if (!ctx.requests.isCurrent(request) || ctx.state().status !== "pausing") return;
@@ -50,9 +52,7 @@ export async function pauseCapture(parts: ControllerParts): Promise<void> {
 export async function stopCapture(parts: ControllerParts): Promise<void> {
   const { ctx } = parts;
   const { deps } = ctx;
-  const request = ctx.requests.next();
-  deps.router.cancelPendingOperations();
-  stopWatchers(parts);
+  const request = takeOver(parts);
   const before = ctx.state();
   const { activeNoteId: noteId, activeSessionId: sessionId } = before;
   const seconds = activeSeconds(before, deps.now());
@@ -82,9 +82,7 @@ export async function stopCapture(parts: ControllerParts): Promise<void> {
 export async function resetCapture(parts: ControllerParts): Promise<void> {
   const { ctx } = parts;
   const { deps } = ctx;
-  const request = ctx.requests.next();
-  deps.router.cancelPendingOperations();
-  stopWatchers(parts);
+  const request = takeOver(parts);
   await Promise.allSettled([deps.transcription.stop(), deps.router.stop()]);
   ctx.clock.stop();
   if (ctx.requests.isCurrent(request)) ctx.set({ ...initialCaptureState(), audioHealth: deps.router.getHealth() });

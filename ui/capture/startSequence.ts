@@ -16,7 +16,7 @@ import { isCancellation } from "./requestNumbers";
 
 export type StartKind = "start" | "resume";
 
-/** Starts transcription for the note; true when it is live and reported no error while starting. */
+/** Starts transcription for the note; throws unless it is live and reported no error while starting. */
 async function startTranscription(
   ctx: CaptureContext,
   noteId: string,

@@ -1,12 +1,12 @@
 // The window's capture session controller over its audio router, transcription controller and
 // notes, asking the user through the page's dialogs and toasts. Also reachable as
-// `window.kestovaCapture` (its actions and its state), for the developer tools and the
+// `window.kestovaCapture` (its actions, its state and the notes), for the developer tools and the
 // end-to-end suites.
 import { ONBOARDING_KEY } from "../audio/onboarding";
 import { ensureCapturePermissions } from "../audio/permissionChecks";
 import { windowAudioRouter } from "../audio/windowAudioRouter";
 import { windowCaptureRoutes } from "../audio/windowCaptureRoutes";
-import { notesStore } from "../notes/notesStore";
+import { notesStore, type NotesStore } from "../notes/notesStore";
 import { authStore } from "../service/authStore";
 import { emitEvent, invoke, isInsideDesktopShell } from "../shell/bridge";
 import { requestConfirm } from "../shell/confirm";
@@ -24,6 +24,8 @@ export const FULL_AUDIO_CONSENT_KEY = "kestova-mirelux-full-audio-consent-v1";
 
 export interface CaptureTestHandle extends CaptureActions {
   store: CaptureStore;
+  /** The notes the recordings write to. */
+  notes: NotesStore;
 }
 
 declare global {
@@ -66,7 +68,7 @@ export function windowCaptureController(): CaptureActions {
     network: { online: () => navigator.onLine, events: window },
     now: Date.now,
   });
-  window.kestovaCapture = { ...actions, store: captureStore };
+  window.kestovaCapture = { ...actions, store: captureStore, notes: notesStore };
   return actions;
 }
 

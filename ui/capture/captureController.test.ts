@@ -1,0 +1,428 @@
+// The capture session controller over a router and an engine whose timing the tests force, with
+// the real transcription controller, notes store and capture store.
+import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { t } from "../strings/i18n";
+import { captureHarness, deferred, settle, type CaptureHarness } from "./captureController.fixture";
+import { isRecordingHeldBy } from "./captureState";
+
+beforeEach(() => {
+  vi.useFakeTimers({ now: new Date("2026-03-02T10:00:00Z") });
+});
+afterEach(() => {
+  vi.useRealTimers();
+});
+
+async function recording(h: CaptureHarness, noteId = "note_a") {
+  await h.actions.startCaptureForNote(noteId);
+  expect(h.store.getState().status).toBe("capturing");
+}
+
+describe("starting a recording", () => {
+  it("asks, plays the sound, starts both sources and transcription, and begins a capture session", async () => {
+    const h = captureHarness();
+    await h.actions.startCaptureForNote("note_a");
+    expect(h.log).toEqual([
+      "permission check",
+      "confirm Before you start",
+      "start sound",
+      "router start mic=true system=true",
+      "engine start Multi resume=-",
+      "engine system attached",
+    ]);
+    expect(h.confirms[0]).toMatchObject({
+      message: t("capture.startTranscriptConfirmMessage"),
+      checkboxLabel: "I have informed all participants",
+      confirmLabel: "Start capture",
+      cancelLabel: "Cancel",
+    });
+    const state = h.store.getState();
+    const note = h.note();
+    expect(state).toMatchObject({
+      status: "capturing",
+      activeNoteId: "note_a",
+      elapsedSeconds: 0,
+      startedAt: Date.now(),
+      systemAudioActive: true,
+      captureMessage: null,
+      captureError: null,
+    });
+    expect(note.status).toBe("capturing");
+    expect(note.tandrelMeetingId).toBe("m1");
+    expect(note.captureSessions).toHaveLength(1);
+    expect(note.captureSessions?.[0]).toMatchObject({ id: state.activeSessionId, status: "active" });
+    expect(h.expanded()).toBe(1);
+    vi.advanceTimersByTime(3000);
+    expect(h.store.getState().elapsedSeconds).toBe(3);
+  });
+
+  it("does nothing when record is pressed again while the start is under way", async () => {
+    const h = captureHarness();
+    const sound = deferred<void>();
+    h.holdSound(sound.promise);
+    const first = h.actions.startCaptureForNote("note_a");
+    await settle();
+    expect(h.store.getState().status).toBe("starting");
+    await h.actions.startCaptureForNote("note_a");
+    sound.resolve();
+    await first;
+    expect(h.log.filter((line) => line.startsWith("router start"))).toHaveLength(1);
+    expect(h.confirms).toHaveLength(1);
+    expect(h.store.getState().status).toBe("capturing");
+  });
+
+  it("lets a second start supersede the first, which stops silently at its next step", async () => {
+    const h = captureHarness({
+      notes: [
+        { id: "note_a", title: "A" },
+        { id: "note_b", title: "B" },
+      ],
+    });
+    const sound = deferred<void>();
+    h.holdSound(sound.promise);
+    const first = h.actions.startCapture("note_a");
+    await settle();
+    h.holdSound(null);
+    const second = h.actions.startCapture("note_b");
+    sound.resolve();
+    await Promise.all([first, second]);
+    expect(h.log.filter((line) => line.startsWith("router start"))).toHaveLength(1);
+    expect(h.store.getState()).toMatchObject({ status: "capturing", activeNoteId: "note_b", captureError: null });
+    expect(h.note("note_a").status).toBe("draft");
+    expect(h.note("note_a").captureSessions ?? []).toHaveLength(0);
+  });
+
+  it.each([
+    ["start", "idle", null, null],
+    ["resume", "paused", "note_a", "Capture paused."],
+  ] as const)("a cancelled confirmation of a %s goes back to %s", async (kind, status, activeNoteId, message) => {
+    const h = captureHarness();
+    if (kind === "resume") {
+      await recording(h);
+      await h.actions.pauseCapture();
+    }
+    h.answers.push(false);
+    await (kind === "start" ? h.actions.startCapture("note_a") : h.actions.resumeCapture("note_a"));
+    expect(h.store.getState()).toMatchObject({ status, activeNoteId, captureMessage: message });
+    expect(h.log.filter((line) => line.startsWith("router start"))).toHaveLength(kind === "start" ? 0 : 1);
+  });
+
+  const failures: [string, (h: CaptureHarness) => void, string, boolean][] = [
+    [
+      "a refused microphone",
+      (h) => h.failPermission(new Error(t("capture.micNotFound"))),
+      t("capture.micNotFound"),
+      false,
+    ],
+    [
+      "both sources off in the settings",
+      (h) => h.notes.getState().updateSettings({ captureMicrophone: false, captureSystemAudio: false }),
+      t("capture.noAudioSources"),
+      false,
+    ],
+    [
+      "a router that cannot open the microphone",
+      (h) => {
+        h.router.startFailure = new Error("Microphone stream failed.");
+      },
+      "Microphone stream failed.",
+      false,
+    ],
+    [
+      "a service that refuses the meeting with an error",
+      (h) => {
+        h.engine.nextStart = "error";
+      },
+      "Kestova Tandrel refused the meeting.",
+      true,
+    ],
+    [
+      "a service that never confirms the meeting",
+      (h) => {
+        h.engine.nextStart = "refused";
+      },
+      t("transcriptEngine.kestovaConnectFailed"),
+      true,
+    ],
+  ];
+  it.each(failures)(
+    "fails on %s: error state, the text, the note kept as it was",
+    async (_, arrange, text, reachedTranscription) => {
+      const h = captureHarness();
+      arrange(h);
+      await expect(h.actions.startCapture("note_a")).rejects.toThrow(text);
+      expect(h.store.getState()).toMatchObject({ status: "error", captureError: text, activeNoteId: "note_a" });
+      expect(h.note().status).toBe("draft");
+      expect(h.note().captureSessions ?? []).toHaveLength(0);
+      expect(h.log.some((line) => line.startsWith("engine stop"))).toBe(false);
+      expect(isRecordingHeldBy(h.store.getState())).toBe(false);
+      expect(h.log.includes("engine start Multi resume=-")).toBe(reachedTranscription);
+    },
+  );
+
+  it("shows the router's warnings: the first as a toast and in the message without a microphone, the second as the error", async () => {
+    const h = captureHarness();
+    h.notes.getState().updateSettings({ captureMicrophone: false });
+    h.router.warnings = ["Speakers fell back.", "Second warning."];
+    await h.actions.startCapture("note_a");
+    expect(h.toasts.map((toast) => toast.message)).toContain("Speakers fell back.");
+    expect(h.store.getState()).toMatchObject({
+      captureMessage: "Capture started. Speakers fell back.",
+      captureError: "Second warning.",
+    });
+  });
+
+  it("tells the user when the chosen device fell back to the default", async () => {
+    const h = captureHarness({
+      route: { inputDeviceId: null, outputDeviceId: null, source: "manual", fallbackSources: ["microphone"] },
+    });
+    await h.actions.startCapture("note_a");
+    expect(h.toasts[0].message).toBe(t("capture.audioDeviceFallback"));
+  });
+});
+
+describe("pause, resume and stop", () => {
+  it("pauses with the meeting open, then resumes the same meeting with the clock going on", async () => {
+    const h = captureHarness();
+    await recording(h);
+    const sessionId = h.store.getState().activeSessionId;
+    vi.advanceTimersByTime(65_000);
+    await h.actions.pauseCapture();
+    expect(h.store.getState()).toMatchObject({
+      status: "paused",
+      elapsedSeconds: 65,
+      captureMessage: "Capture paused.",
+    });
+    expect(h.note().status).toBe("paused");
+    expect(h.note().captureSessions?.[0]).toMatchObject({ status: "paused", captureActiveSeconds: 65 });
+    expect(h.log).toContain("engine pause m1");
+    expect(h.log.some((line) => line.startsWith("engine stop"))).toBe(false);
+
+    vi.advanceTimersByTime(100_000);
+    expect(h.store.getState().elapsedSeconds).toBe(65);
+    await h.actions.startCaptureForNote("note_a");
+    expect(h.log.at(-2)).toBe("engine start Multi resume=m1");
+    expect(h.store.getState()).toMatchObject({ status: "capturing", activeSessionId: sessionId, elapsedSeconds: 65 });
+    expect(h.note().captureSessions).toHaveLength(1);
+    expect(h.note().captureSessions?.[0]).toMatchObject({ status: "active", captureActiveSeconds: 65 });
+    vi.advanceTimersByTime(10_000);
+    expect(h.store.getState().elapsedSeconds).toBe(75);
+  });
+
+  it("stops: the meeting finished with the note's text, the session settled, levels zeroed", async () => {
+    const h = captureHarness({ notes: [{ id: "note_a", myNotes: "Budget agreed" }] });
+    await recording(h);
+    h.router.level("microphone", 0.6);
+    vi.advanceTimersByTime(42_000);
+    await h.actions.stopCapture();
+    expect(h.log).toContain("engine stop m1 note=Budget agreed");
+    expect(h.store.getState()).toMatchObject({
+      status: "stopped",
+      captureMessage: "Capture stopped.",
+      captureError: null,
+      micLevel: 0,
+      systemLevel: 0,
+      activeSessionId: null,
+    });
+    expect(h.note().captureSessions?.[0]).toMatchObject({ status: "completed", captureActiveSeconds: 42 });
+    expect(h.note().status).toBe("draft");
+    vi.advanceTimersByTime(5000);
+    expect(h.store.getState().elapsedSeconds).toBe(42);
+  });
+
+  it("ends in the error state when the router cannot stop", async () => {
+    const h = captureHarness();
+    await recording(h);
+    h.router.stopFailure = new Error("stuck");
+    await h.actions.stopCapture();
+    expect(h.store.getState()).toMatchObject({ status: "error", captureError: t("capture.audioStopFailed") });
+  });
+
+  it("shows a failed pause as paused with its text", async () => {
+    const h = captureHarness();
+    await recording(h);
+    h.router.stopFailure = new Error("Device busy.");
+    await h.actions.pauseCapture();
+    expect(h.store.getState()).toMatchObject({ status: "paused", captureError: "Device busy." });
+    expect(h.note().status).toBe("paused");
+  });
+
+  it("pauses with a toast when both sources are switched off while recording", async () => {
+    const h = captureHarness();
+    await recording(h);
+    h.notes.getState().updateSettings({ captureMicrophone: false, captureSystemAudio: false });
+    await settle();
+    expect(h.toasts.map((toast) => toast.message)).toContain("Both audio sources are off. Recording paused.");
+    expect(h.store.getState().status).toBe("paused");
+  });
+
+  it("follows one source switched off and on again in the settings", async () => {
+    const h = captureHarness();
+    await recording(h);
+    h.log.length = 0;
+    for (const change of [
+      { captureSystemAudio: false },
+      { captureSystemAudio: true },
+      { captureMicrophone: false },
+      { captureMicrophone: true },
+    ]) {
+      h.notes.getState().updateSettings(change);
+      await settle();
+    }
+    expect(h.log.filter((line) => line.startsWith("router"))).toEqual([
+      "router stop system",
+      "router add system force=true",
+      "router microphone false",
+      "router microphone true",
+    ]);
+    expect(h.store.getState()).toMatchObject({ status: "capturing", systemAudioActive: true });
+  });
+});
+
+describe("switching the recording to another note", () => {
+  it.each([
+    ["a new note", undefined, ["engine pause m1", "engine stop m1 note=-", "engine start Multi resume=-"]],
+    ["a note with a service meeting", "m7", ["engine pause m1", "engine pause m1", "engine start Multi resume=m7"]],
+  ])("to %s", async (_, meetingId, engineSteps) => {
+    const h = captureHarness({
+      notes: [
+        { id: "note_a", title: "Weekly sync" },
+        { id: "note_b", title: "Design review", tandrelMeetingId: meetingId },
+      ],
+    });
+    await recording(h);
+    h.log.length = 0;
+    await h.actions.startCaptureForNote("note_b");
+    expect(h.confirms.at(-2)).toMatchObject({
+      title: "Switch recording?",
+      message: 'Pause "Weekly sync" and start recording "Design review"?',
+      confirmLabel: "Switch",
+      cancelLabel: "Not now",
+    });
+    expect(h.log.filter((line) => line.startsWith("engine") && line !== "engine system attached")).toEqual(engineSteps);
+    expect(h.store.getState()).toMatchObject({ status: "capturing", activeNoteId: "note_b" });
+    // The first note keeps its status and open session until it is opened again.
+    expect(h.note("note_a").status).toBe("capturing");
+    expect(h.note("note_a").captureSessions?.[0].status).toBe("active");
+  });
+
+  it("keeps recording the first note when the user says not now", async () => {
+    const h = captureHarness({ notes: [{ id: "note_a" }, { id: "note_b" }] });
+    await recording(h);
+    h.answers.push(false);
+    await h.actions.startCaptureForNote("note_b");
+    expect(h.store.getState()).toMatchObject({ status: "capturing", activeNoteId: "note_a" });
+  });
+
+  it("shows a note left recording as paused when it is opened, with its session's time", async () => {
+    const h = captureHarness({ notes: [{ id: "note_a" }, { id: "note_b" }] });
+    await recording(h);
+    vi.advanceTimersByTime(30_000);
+    await h.actions.startCaptureForNote("note_b");
+    await h.actions.stopCapture();
+    h.notes
+      .getState()
+      .patchCaptureSession("note_a", h.note("note_a").captureSessions![0].id, { captureActiveSeconds: 30 });
+    await h.actions.syncForNote("note_a");
+    expect(h.store.getState()).toMatchObject({
+      status: "paused",
+      activeNoteId: "note_a",
+      activeSessionId: h.note("note_a").captureSessions![0].id,
+      elapsedSeconds: 30,
+    });
+    expect(h.note("note_a").status).toBe("paused");
+  });
+
+  it("leaves a held recording alone when another note is opened, and clears a finished one", async () => {
+    const h = captureHarness({ notes: [{ id: "note_a" }, { id: "note_b" }] });
+    await recording(h);
+    await h.actions.syncForNote("note_b");
+    expect(h.store.getState()).toMatchObject({ status: "capturing", activeNoteId: "note_a" });
+    await h.actions.stopCapture();
+    await h.actions.syncForNote("note_b");
+    expect(h.store.getState()).toMatchObject({ status: "idle", activeNoteId: null, captureMessage: null });
+  });
+});
+
+describe("the router's levels and status texts", () => {
+  it("stores the microphone level as it comes and smooths the system level", async () => {
+    const h = captureHarness();
+    await recording(h);
+    h.router.level("microphone", 0.5);
+    h.router.level("system", 1);
+    h.router.level("system", 1);
+    expect(h.store.getState().micLevel).toBe(0.5);
+    expect(h.store.getState().systemLevel).toBeCloseTo(0.4375);
+  });
+
+  it.each([
+    ["WASAPI system audio capture started", { systemAudioActive: true, captureMessage: null, captureError: null }],
+    [
+      "Loopback receiving silence",
+      { systemAudioActive: true, captureMessage: "Loopback receiving silence", captureError: null },
+    ],
+    ["Failed to start loopback stream", { systemAudioActive: false, captureError: "Failed to start loopback stream" }],
+    ["Output switched to Speakers", { captureMessage: "System: Output switched to Speakers" }],
+  ])("%s", async (text, expected) => {
+    const h = captureHarness();
+    await recording(h);
+    h.store.setState({ captureError: "earlier", captureMessage: "earlier" });
+    h.router.status(text);
+    expect(h.store.getState()).toMatchObject(expected);
+  });
+});
+
+describe("transcription status and errors", () => {
+  it("shows statuses, skips model loading, and toasts a connection loss once per outage and 45 s", async () => {
+    const h = captureHarness();
+    await recording(h);
+    const callbacks = h.engine.callbacks!;
+    const lost = "Kestova Tandrel disconnected, buffering audio…";
+    h.store.setState({ captureError: "old" });
+    callbacks.onStatus?.("Loading speech model 40%");
+    expect(h.store.getState().captureError).toBe("old");
+    callbacks.onStatus?.(lost);
+    callbacks.onStatus?.("Reconnecting to Kestova Tandrel (attempt 1)…");
+    expect(h.store.getState()).toMatchObject({
+      transcriptStatus: "Reconnecting to Kestova Tandrel (attempt 1)…",
+      captureError: null,
+    });
+    const lossToasts = () => h.toasts.filter((toast) => toast.message === t("capture.transcriptConnectionLost"));
+    expect(lossToasts()).toHaveLength(1);
+    expect(lossToasts()[0].options).toEqual({ placement: "center", durationMs: 5000 });
+    callbacks.onStatus?.("Reconnected to Kestova Tandrel (meeting m1)");
+    callbacks.onStatus?.(lost);
+    expect(lossToasts()).toHaveLength(1);
+    vi.advanceTimersByTime(45_000);
+    callbacks.onStatus?.("Reconnected to Kestova Tandrel (meeting m1)");
+    callbacks.onStatus?.(lost);
+    expect(lossToasts()).toHaveLength(2);
+  });
+
+  it.each([
+    ["Could not restore transcription after 8 attempts.", "reconnect_exhausted", true],
+    ["ASR reconnect failed", "asr_reconnect_failed", true],
+    ["Permission denied by the service", "reconnect_exhausted", false],
+    ["Socket closed", undefined, false],
+  ])("error %s (%s): shown, toast %s", async (text, code, toasted) => {
+    const h = captureHarness();
+    await recording(h);
+    h.engine.callbacks!.onError?.(text, code);
+    expect(h.store.getState().captureError).toBe(text);
+    expect(h.toasts.some((toast) => toast.message === text)).toBe(toasted);
+  });
+
+  it("merges segments into the recording note", async () => {
+    const h = captureHarness();
+    await recording(h);
+    h.engine.callbacks!.onSegment({
+      id: "seg_1",
+      startTime: 0,
+      recordedAt: new Date().toISOString(),
+      source: "microphone",
+      speaker: "You",
+      text: "hello there",
+      isFinal: true,
+    });
+    expect(h.note().transcript.map((line) => line.text)).toEqual(["hello there"]);
+  });
+});

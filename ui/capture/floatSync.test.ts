@@ -1,0 +1,75 @@
+// The core hears whether a recording is held (and hides the float when not); the float gets the
+// live level while a recording is in progress.
+import { describe, expect, it } from "vitest";
+import { createCaptureStore } from "./captureState";
+import { startFloatSync, startFloatSyncWhileSignedIn, type FloatSyncDeps } from "./floatSync";
+
+function harness() {
+  const calls: string[] = [];
+  const store = createCaptureStore();
+  const deps: FloatSyncDeps = {
+    store,
+    invoke: async (command, args) => {
+      calls.push(args ? `${command} ${JSON.stringify(args)}` : command);
+    },
+    emit: async (event, payload) => {
+      calls.push(`${event} ${JSON.stringify(payload)}`);
+    },
+    reportFailure: () => {},
+  };
+  return { calls, store, deps };
+}
+
+describe("float sync", () => {
+  it("reports not held at once, then every change of held, with levels only while in progress", () => {
+    const { calls, store, deps } = harness();
+    const stop = startFloatSync(deps);
+    expect(calls).toEqual(['set_desktop_recording_active {"active":false}', "hide_recording_float_command"]);
+    calls.length = 0;
+    store.setState({ status: "starting", activeNoteId: "n1" });
+    store.setState({ status: "capturing" });
+    store.setState({ micLevel: 0.1 });
+    store.setState({ systemLevel: 0.6 });
+    store.setState({ captureMessage: "unrelated" });
+    store.setState({ status: "paused" });
+    store.setState({ micLevel: 0.9 });
+    store.setState({ status: "stopped" });
+    expect(calls).toEqual([
+      'set_desktop_recording_active {"active":true}',
+      'recording-float-level {"level":0.25}',
+      'recording-float-level {"level":0.6}',
+      'set_desktop_recording_active {"active":false}',
+      "hide_recording_float_command",
+    ]);
+    stop();
+    store.setState({ status: "capturing" });
+    expect(calls).toHaveLength(5);
+  });
+
+  it("runs only while signed in and reports again on each change of sign-in", () => {
+    const { calls, deps } = harness();
+    let signedIn = false;
+    const listeners = new Set<() => void>();
+    const change = (now: boolean) => {
+      signedIn = now;
+      for (const listener of listeners) listener();
+    };
+    const stop = startFloatSyncWhileSignedIn(
+      deps,
+      () => signedIn,
+      (listener) => {
+        listeners.add(listener);
+        return () => listeners.delete(listener);
+      },
+    );
+    expect(calls).toEqual([]);
+    change(true);
+    change(true);
+    expect(calls).toEqual(['set_desktop_recording_active {"active":false}', "hide_recording_float_command"]);
+    change(false);
+    deps.store.setState({ status: "capturing", activeNoteId: "n1" });
+    expect(calls).toHaveLength(2);
+    stop();
+    expect(listeners.size).toBe(0);
+  });
+});
