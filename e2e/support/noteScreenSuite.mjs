@@ -85,7 +85,7 @@ function browserCases(getMain, getSession, mode) {
     assert.equal(await main.$eval("[data-testid=note-title]", (node) => node.value), MEETING_TITLE);
     assert.equal(await main.$eval("[data-testid=note-my-notes]", (node) => node.value), "Check the launch budget\nAsk about the certificate");
     assert.deepEqual(await texts(main, "[data-testid=note-view-switch] button"), ["My notes", "View enhanced note"]);
-    for (const place of ["note-actions-place", "record-control-place", "transcript-place"]) assert.ok(await main.$(`[data-testid=${place}]`), place);
+    for (const place of ["note-actions-place", "record-control", "transcript-bar"]) assert.ok(await main.$(`[data-testid=${place}]`), place);
     assert.deepEqual(await seriousAccessibilityFindings(main), []);
     await screenshot(main, `note-screen-${mode}-en-my-notes`);
 

@@ -134,15 +134,19 @@ describe("audio onboarding and the audio banner with a refused microphone", () =
       await recordToasts(page);
       const row = await page.waitForSelector(`xpath///div[@data-testid="continue-row"][.//span[text()="${NOTE_TITLE}"]]`);
       await (await row.$(".shell-continue-open")).click();
-      await page.waitForSelector("[data-testid=capture-bar]");
+      await page.waitForSelector("[data-testid=transcript-bar]");
       assert.equal(await page.$("[data-testid=device-picker-input]"), null, "no device pickers outside the desktop shell");
-      const failure = await page.evaluate(() =>
-        window.kestovaAudioRouter.start({ captureMicrophone: true, captureSystem: false }).then(
-          () => null,
-          (error) => error.name,
-        ),
-      );
-      assert.equal(failure, "NotAllowedError");
+      // The microphone of the note's recording is refused mid-capture.
+      const noteId = await page.$eval("[data-testid=note-screen]", (node) => node.dataset.noteId);
+      await page.evaluate((noteId) => {
+        const store = window.kestovaCapture.store;
+        const health = store.getState().audioHealth;
+        store.setState({
+          status: "capturing",
+          activeNoteId: noteId,
+          audioHealth: { ...health, microphone: { ...health.microphone, state: "blocked", reason: "permission-denied" } },
+        });
+      }, noteId);
       await page.waitForSelector("[data-testid=audio-banner]");
       const expected = {
         en: ["Capture microphone is unavailable. This part of the recording may be missing.", "Retry audio", "Check permissions"],
@@ -154,8 +158,9 @@ describe("audio onboarding and the audio banner with a refused microphone", () =
       assert.deepEqual(shown, expected);
       assert.deepEqual(await seriousAccessibilityFindings(page), []);
       await screenshot(page, `room-audio-banner-${locale}`);
+      const endCapture = () => page.evaluate(() => window.kestovaCapture.store.setState({ status: "idle", activeNoteId: null }));
       if (locale !== "en") {
-        await page.evaluate(() => window.kestovaAudioRouter.stop());
+        await endCapture();
         return;
       }
 
@@ -166,7 +171,7 @@ describe("audio onboarding and the audio banner with a refused microphone", () =
         "Audio is still blocked. Check permissions, then try again.",
         "Could not open audio settings.",
       ]);
-      await page.evaluate(() => window.kestovaAudioRouter.stop());
+      await endCapture();
       await page.waitForSelector("[data-testid=audio-banner]", { hidden: true });
     });
   }

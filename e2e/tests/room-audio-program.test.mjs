@@ -1,6 +1,6 @@
 // Room audio in the real program on a private PulseAudio server: the audio onboarding after the
 // first sign-in and not after a restart, the toast when a conference device (a null sink and a
-// source carrying a Logitech Rally Bar's USB ids) is plugged in, the capture-bar pickers choosing
+// source carrying a Logitech Rally Bar's USB ids) is plugged in, the transcript panel's pickers choosing
 // it for the next capture while the system defaults stay, and the text when no microphone is left.
 import { after, before, describe, it } from "node:test";
 import assert from "node:assert/strict";
@@ -76,10 +76,14 @@ describe("room audio in the program", () => {
   async function openNote() {
     const row = await page.waitForSelector(`xpath///div[@data-testid="continue-row"][.//span[text()="${NOTE_TITLE}"]]`);
     await (await row.$(".shell-continue-open")).click();
-    await page.waitForSelector("[data-testid=capture-bar]");
+    await page.waitForSelector("[data-testid=transcript-bar], [data-testid=transcript-footer]");
   }
 
   async function openPicker(direction) {
+    if (!(await page.$("[data-testid=transcript-footer]"))) {
+      await page.click("[data-testid=record-control-wave]");
+      await page.waitForSelector("[data-testid=transcript-footer]");
+    }
     await page.click(`[data-testid=device-picker-${direction}-button]`);
     await page.waitForSelector(`[data-testid=device-picker-${direction}] [data-testid=device-list]`);
   }
@@ -159,7 +163,7 @@ describe("room audio in the program", () => {
     assert.deepEqual([...heard].sort(), [...core].sort());
   });
 
-  it("chooses the room device in the capture bar's pickers; the next capture records from it and the defaults stay", async () => {
+  it("chooses the room device in the transcript panel's pickers; the next capture records from it and the defaults stay", async () => {
     const defaultsBefore = [await pulse.pactl("get-default-sink"), await pulse.pactl("get-default-source")];
     await openNote();
     await openPicker("input");

@@ -1,4 +1,5 @@
 import { useEffect } from "react";
+import { RecordingFloat } from "../capture/components/RecordingFloat";
 import { CaptureActionsContext } from "../capture/CaptureActionsContext";
 import { windowCaptureController } from "../capture/windowCaptureController";
 import { LoadingScreen } from "./components/LoadingScreen";
@@ -14,7 +15,12 @@ export function App() {
   const authLoaded = useAuth((state) => state.hydrated);
   const notesLoaded = useNotes((state) => state.hydrated);
   const signedIn = useAuth((state) => state.session !== null);
-  if (isRecordingFloatWindow()) return <div className="recording-float-root" data-testid="recording-float-root" />;
+  if (isRecordingFloatWindow())
+    return (
+      <div className="recording-float-root" data-testid="recording-float-root">
+        <RecordingFloat />
+      </div>
+    );
   return (
     <CaptureActionsContext.Provider value={windowCaptureController()}>
       <div className="app-root" data-testid="app-root">

@@ -6,6 +6,7 @@ import "./signIn.css";
 import "../templates/templates.css";
 import "../audio/audio.css";
 import "../noteScreen/noteScreen.css";
+import "../capture/components/capture.css";
 
 const container = document.getElementById("root");
 if (container) createRoot(container).render(<App />);

@@ -1,10 +1,12 @@
 // What a window starts when the interface mounts: the stored sign-in and notes, the toast for
-// notices of the lower layers, the interface language, the deep-link intake, and in the main
-// window the return-home rules, the audio source router with the room-device watcher and the
-// audio onboarding while signed in, the transcription and capture controllers, note generation,
-// the meeting-list sync and, inside the desktop shell, the automatic update; in every window, the
-// recording float sync while signed in. Returns the function that stops it all.
+// notices of the lower layers, the interface language, the deep-link intake, in the recording
+// float its transparent background and level, and in the main window the return-home rules,
+// the audio source router with the room-device watcher and the audio onboarding while signed in,
+// the transcription and capture controllers, note generation, the meeting-list sync and, inside
+// the desktop shell, the automatic update; in every window, the recording float sync while
+// signed in. Returns the function that stops it all.
 import { startSignedInAudio } from "../audio/startSignedInAudio";
+import { startRecordingFloat } from "../capture/startRecordingFloat";
 import { windowAudioRouter } from "../audio/windowAudioRouter";
 import { windowTranscription } from "../transcription/windowTranscription";
 import { startRecordingFloatSync, windowCaptureController } from "../capture/windowCaptureController";
@@ -46,7 +48,9 @@ export function startShell(): () => void {
   const stopLinkIntake = startLinkIntake();
   const stopFloatSync = startRecordingFloatSync();
   if (isRecordingFloatWindow()) {
+    const stopFloat = startRecordingFloat();
     return () => {
+      stopFloat();
       stopFloatSync();
       stopLinkIntake();
       stopLocale();

@@ -1,10 +1,9 @@
 // The audio banner of the note being captured: what is reconnecting or missing, with the links
 // that can bring it back.
-import { useStore } from "zustand";
 import { useLocale } from "../../shell/hooks";
 import { t } from "../../strings/i18n";
 import { bannerLines, type BannerActions, type BannerCapture } from "../audioBanner";
-import { routerViewStore } from "../routerView";
+import type { HealthSnapshot } from "../audioTypes";
 
 function BannerLink({ testid, onClick, children }: { testid: string; onClick(): void; children: string }) {
   return (
@@ -14,9 +13,14 @@ function BannerLink({ testid, onClick, children }: { testid: string; onClick(): 
   );
 }
 
-export function AudioBanner({ capture, actions }: { capture: BannerCapture; actions: BannerActions }) {
+export interface AudioBannerProps {
+  capture: BannerCapture;
+  actions: BannerActions;
+  health: HealthSnapshot;
+}
+
+export function AudioBanner({ capture, actions, health }: AudioBannerProps) {
   useLocale();
-  const health = useStore(routerViewStore, (state) => state.health);
   const lines = bannerLines(capture, health);
   if (lines.length === 0) return null;
   return (

@@ -1,17 +1,16 @@
 // The note screen: the note's title, its template and the switch between the user's notes and
 // the enhanced note, the face chosen, and the places of the note's actions and capture views.
-import { useEffect, useMemo } from "react";
-import { CaptureBar } from "../../audio/components/CaptureBar";
-import { bannerCapture } from "../../capture/bannerCapture";
+import { useEffect } from "react";
 import { useCaptureActions } from "../../capture/CaptureActionsContext";
+import { CaptureViews } from "../../capture/components/CaptureViews";
 import { noteGeneration } from "../../generation/generation";
 import { ENHANCED_VIEW_MODE } from "../../generation/noteGeneration";
 import type { Note } from "../../notes/noteTypes";
-import { useCapture, useLocale, useUi } from "../../shell/hooks";
+import { useLocale, useUi } from "../../shell/hooks";
 import { TemplatePicker } from "../../templates/components/TemplatePicker";
 import { EnhancedView } from "./EnhancedView";
 import { MyNotesEditor } from "./MyNotesEditor";
-import { NoteActionsPlace, RecordControlPlace, TranscriptPlace } from "./NotePlaces";
+import { NoteActionsPlace } from "./NotePlaces";
 import { NoteTitleField } from "./NoteTitleField";
 import { NoteViewSwitch } from "./NoteViewSwitch";
 
@@ -20,9 +19,6 @@ export function NoteScreen({ note }: { note: Note }) {
   const sending = useUi((state) => state.sendingNoteId === note.id);
   const enhancedShown = useUi((state) => state.noteViewMode === ENHANCED_VIEW_MODE);
   const actions = useCaptureActions();
-  const status = useCapture((state) => state.status);
-  const captureError = useCapture((state) => state.captureError);
-  const capture = useMemo(() => bannerCapture({ status, captureError }), [status, captureError]);
   useEffect(() => void actions.syncForNote(note.id), [actions, note.id]);
   useEffect(() => noteGeneration.noteShown(note.id), [note]);
   return (
@@ -36,9 +32,7 @@ export function NoteScreen({ note }: { note: Note }) {
         </div>
         {enhancedShown ? <EnhancedView note={note} /> : <MyNotesEditor note={note} />}
         {sending && <span className="shell-spinner" role="status" data-testid="note-sending" />}
-        <RecordControlPlace note={note} />
-        <TranscriptPlace note={note} />
-        <CaptureBar capture={capture} restartCapture={actions.startCaptureForNote} />
+        <CaptureViews note={note} />
       </div>
     </main>
   );

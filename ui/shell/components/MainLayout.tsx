@@ -12,6 +12,7 @@ import { TemplateManager } from "../../templates/components/TemplateManager";
 import { SideMenu } from "./SideMenu";
 import { TitleBar } from "./TitleBar";
 import { Toast } from "./Toast";
+import { LivePill } from "../../capture/components/LivePill";
 
 export function MainLayout() {
   const sidebarOpen = useUi((state) => state.sidebarOpen);
@@ -21,6 +22,7 @@ export function MainLayout() {
       {sidebarOpen && <SideMenu />}
       <TitleBar navigation />
       <MainContent />
+      <LivePill />
       <SettingsPlaceholder />
       <TemplateManager />
       <ConfirmDialog />

@@ -1,0 +1,60 @@
+// The recording float's pill: the logo mark, three level bars and an optional label. The whole
+// pill moves the window when dragged; a click, Enter or Space restores the main window.
+import { useMemo, type KeyboardEvent } from "react";
+import { useStore } from "zustand";
+import { invoke } from "../../shell/bridge";
+import { Logo } from "../../shell/components/Logo";
+import { useLocale } from "../../shell/hooks";
+import { startWindowDrag } from "../../shell/windowControls";
+import { t } from "../../strings/i18n";
+import { floatBars } from "../captureLevels";
+import { floatLevelStore } from "../floatLevel";
+import { createFloatPress } from "../floatPress";
+
+function restoreMainWindow(): void {
+  void invoke("restore_main_window_command").catch(() => {});
+}
+
+export function RecordingFloat({ label }: { label?: string }) {
+  useLocale();
+  const level = useStore(floatLevelStore, (state) => state.level);
+  const press = useMemo(
+    () => createFloatPress({ startDrag: () => void startWindowDrag().catch(() => {}), restore: restoreMainWindow }),
+    [],
+  );
+  const onKeyDown = (event: KeyboardEvent) => {
+    if (event.key !== "Enter" && event.key !== " ") return;
+    event.preventDefault();
+    restoreMainWindow();
+  };
+  return (
+    <div
+      className="capture-float"
+      role="button"
+      tabIndex={0}
+      aria-label={label || t("desktop.restoreRecording")}
+      data-testid="recording-float"
+      data-level={level}
+      onPointerDown={(event) => {
+        if (event.button === 0) press.press(event.screenX, event.screenY);
+      }}
+      onPointerMove={(event) => press.move(event.screenX, event.screenY)}
+      onPointerUp={() => press.release()}
+      onPointerCancel={() => press.cancel()}
+      onKeyDown={onKeyDown}
+    >
+      <Logo size={16} />
+      <span className="capture-float-bars" aria-hidden="true">
+        {floatBars(level).map((bar, index) => (
+          <span
+            key={index}
+            className="capture-float-bar"
+            data-testid="float-bar"
+            style={{ height: `${bar.heightPx}px`, opacity: bar.opacity, animationDelay: `${index * 160}ms` }}
+          />
+        ))}
+      </span>
+      {label && <span className="capture-float-label">{label}</span>}
+    </div>
+  );
+}

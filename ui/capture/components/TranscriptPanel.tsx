@@ -1,0 +1,81 @@
+// The transcript panel: a sheet over the lower part of the note with the resize handle, the
+// header, the audio-problem card, the connection banner, the note's lines (searchable) and the
+// footer. A sent note's transcript is read-only. A click outside the sheet closes it.
+import { useRef, useState } from "react";
+import type { Note } from "../../notes/noteTypes";
+import { useCapture, useLocale, useNotes, useUi } from "../../shell/hooks";
+import { uiStore } from "../../shell/uiStore";
+import { t } from "../../strings/i18n";
+import { connectionBannerText, noteCapture, searchLines, systemAudioNotReady } from "../captureViewState";
+import { AudioProblemCard } from "./AudioProblemCard";
+import { Spinner } from "./Spinner";
+import { TranscriptEmpty } from "./TranscriptEmpty";
+import { TranscriptLines } from "./TranscriptLines";
+import { TranscriptPanelFooter } from "./TranscriptPanelFooter";
+import { TranscriptPanelHeader } from "./TranscriptPanelHeader";
+import { PanelResizeHandle } from "./PanelResizeHandle";
+import { useOutsidePress } from "./useOutsidePress";
+
+/** Presses in dialogs, menus and toasts over the page belong to them, not to the page behind the sheet. */
+const OVERLAYS = "[role=dialog], [role=alertdialog], [data-testid=toast]";
+
+export function TranscriptPanel({ note }: { note: Note }) {
+  useLocale();
+  const sheet = useRef<HTMLElement>(null);
+  const [query, setQuery] = useState("");
+  useOutsidePress(sheet, true, () => uiStore.getState().setTranscriptExpanded(false), OVERLAYS);
+  const height = useUi((state) => state.transcriptPanelHeightPx);
+  const status = useCapture((state) => state.status);
+  const activeNoteId = useCapture((state) => state.activeNoteId);
+  const transcriptStatus = useCapture((state) => state.transcriptStatus);
+  const captureError = useCapture((state) => (state.activeNoteId === note.id ? state.captureError : null));
+  const systemAudioActive = useCapture((state) => state.systemAudioActive);
+  const captureMessage = useCapture((state) => state.captureMessage);
+  const captureSystemAudio = useNotes((state) => state.settings.captureSystemAudio);
+  const capture = noteCapture({ status, activeNoteId }, note.id);
+  const problem =
+    captureError ??
+    (systemAudioNotReady({ status, systemAudioActive, captureMessage }, capture, captureSystemAudio)
+      ? t("capture.systemAudioInactive")
+      : null);
+  const banner = connectionBannerText(transcriptStatus, capture.visual === "live");
+  const shown = searchLines(note.transcript, query);
+  const sent = note.status === "sent";
+  return (
+    <section
+      ref={sheet}
+      className="capture-panel"
+      style={{ height: `${height}px` }}
+      aria-label={t("capture.openTranscript")}
+      data-testid="transcript-panel"
+    >
+      <PanelResizeHandle />
+      <TranscriptPanelHeader query={query} onQuery={setQuery} problem={problem} lines={note.transcript} />
+      <AudioProblemCard noteId={note.id} />
+      {banner !== null && (
+        <p className="capture-connection" role="status" data-testid="transcript-connection">
+          <Spinner />
+          {banner}
+        </p>
+      )}
+      <div className="capture-panel-body">
+        {note.transcript.length === 0 ? (
+          <TranscriptEmpty capture={capture} />
+        ) : shown.length === 0 ? (
+          <p className="capture-empty" data-testid="transcript-no-matches">
+            {t("capture.noMatches")}
+          </p>
+        ) : (
+          <TranscriptLines lines={shown} label={t("capture.openTranscript")} />
+        )}
+      </div>
+      {sent ? (
+        <p className="capture-read-only" data-testid="transcript-read-only">
+          {t("capture.readOnlySent")}
+        </p>
+      ) : (
+        <TranscriptPanelFooter note={note} />
+      )}
+    </section>
+  );
+}
