@@ -5,6 +5,7 @@ import "./shell.css";
 import "./signIn.css";
 import "../templates/templates.css";
 import "../audio/audio.css";
+import "../settings/settings.css";
 
 const container = document.getElementById("root");
 if (container) createRoot(container).render(<App />);

@@ -1,7 +1,7 @@
 // Line icons of the frame, drawn in the current text colour.
 import type { ReactNode } from "react";
 
-function Icon({ size = 16, children }: { size?: number; children: ReactNode }) {
+export function Icon({ size = 16, children }: { size?: number; children: ReactNode }) {
   return (
     <svg
       width={size}

@@ -1,0 +1,92 @@
+// The enhanced-note language: a button showing the effective language that opens a searchable
+// list of the output languages.
+import { useEffect, useRef, useState } from "react";
+import { effectiveNoteLanguage, outputLanguage, searchOutputLanguages } from "../notes/outputLanguages";
+import { useLocale, useNotes } from "../shell/hooks";
+import { t } from "../strings/i18n";
+import { chooseNoteLanguage } from "./languageChoices";
+
+export function NoteLanguagePicker({ id }: { id: string }) {
+  const locale = useLocale();
+  const chosen = useNotes((state) => state.settings.enhancedNoteLanguage);
+  const [open, setOpen] = useState(false);
+  const [query, setQuery] = useState("");
+  const root = useRef<HTMLDivElement>(null);
+  useEffect(() => {
+    if (!open) return;
+    const onPointerDown = (event: PointerEvent) => {
+      if (!root.current?.contains(event.target as Node)) setOpen(false);
+    };
+    document.addEventListener("pointerdown", onPointerDown);
+    return () => document.removeEventListener("pointerdown", onPointerDown);
+  }, [open]);
+  const current = effectiveNoteLanguage(chosen, locale);
+  const shown = outputLanguage(current);
+  const matches = searchOutputLanguages(query);
+  const close = () => {
+    setOpen(false);
+    setQuery("");
+  };
+  return (
+    <div className="settings-language-picker" ref={root} data-testid="note-language">
+      <button
+        type="button"
+        id={id}
+        className="settings-select-button"
+        aria-expanded={open}
+        data-testid="note-language-button"
+        data-language={current}
+        onClick={() => (open ? close() : setOpen(true))}
+      >
+        {shown?.nativeName}
+      </button>
+      {open && (
+        <div className="settings-language-list ui-card-bordered" data-testid="note-language-list">
+          <input
+            type="search"
+            className="ui-input settings-language-search"
+            placeholder={t("enhanced.searchLanguage")}
+            aria-label={t("enhanced.searchLanguage")}
+            value={query}
+            autoFocus
+            data-testid="note-language-search"
+            onChange={(event) => setQuery(event.target.value)}
+            onKeyDown={(event) => {
+              if (event.key !== "Escape") return;
+              event.stopPropagation();
+              close();
+            }}
+          />
+          {matches.length === 0 ? (
+            <p className="ui-micro settings-language-empty" data-testid="note-language-empty">
+              {t("enhanced.noLanguageMatch")}
+            </p>
+          ) : (
+            <ul className="settings-language-options">
+              {matches.map((language) => (
+                <li key={language.code}>
+                  <button
+                    type="button"
+                    className="settings-language-option"
+                    aria-pressed={language.code === current}
+                    data-testid="note-language-option"
+                    data-language={language.code}
+                    onClick={() => {
+                      chooseNoteLanguage(language.code);
+                      close();
+                    }}
+                  >
+                    <span>{language.nativeName}</span>
+                    {language.nativeName !== language.englishName && (
+                      <span className="ui-micro">{language.englishName}</span>
+                    )}
+                  </button>
+                </li>
+              ))}
+            </ul>
+          )}
+        </div>
+      )}
+    </div>
+  );
+}
