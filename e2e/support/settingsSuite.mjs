@@ -72,7 +72,7 @@ export function settingsSuite(mode, start, { serviceArgs = [] } = {}) {
       assert.equal(speakers !== null, app.insideShell);
       if (!app.insideShell) {
         assert.equal(await text(main, "[data-testid=save-audio-row-status]"), "Desktop app only");
-        assert.equal(await main.$("[data-testid=save-audio-copy]"), null);
+        assert.equal(await main.$("[data-testid=save-audio-row-action]"), null);
       }
       const box = await main.$eval("[data-testid=settings-dialog]", (node) => node.getBoundingClientRect().height);
       assert.ok(box <= Math.min(38 * 16, 647 * 0.9) + 0.5, `the panel is ${box}px high`);
@@ -116,7 +116,7 @@ export function settingsSuite(mode, start, { serviceArgs = [] } = {}) {
       // A line with tokens written past the core's own redaction, as an older version might have left it.
       await appendFile(logPath, 'GET /ws?access_token=eyJ.secret.one&x=1 body {"access_token": "secret-two"}\n');
       await recordToasts(main);
-      await main.click("[data-testid=trace-log-download]");
+      await main.click("[data-testid=trace-log-row-action]");
       await main.waitForFunction(() => window.shownToasts.includes("Log saved to Downloads and shown in your file manager"));
       const exported = (await readdir(app.downloads)).filter((name) => /^kestova-penvale-capture-trace-\d+\.log$/.test(name));
       assert.equal(exported.length, 1, `exported: ${exported}`);

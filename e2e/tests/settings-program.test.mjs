@@ -5,7 +5,7 @@ import { mkdirSync, mkdtempSync, rmSync } from "node:fs";
 import { writeFile } from "node:fs/promises";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
-import { startProgram } from "../support/program.mjs";
+import { startRestartableProgram } from "../support/program.mjs";
 import { startPulseServer } from "../support/pulseServer.mjs";
 import { makeSigningKey } from "../support/releaseSigning.mjs";
 import { settingsSuite } from "../support/settingsSuite.mjs";
@@ -46,22 +46,15 @@ settingsSuite(
       KESTOVA_UPDATE_ENDPOINT: `${serviceBaseUrl}/releases/kestova-penvale/latest.json`,
       KESTOVA_UPDATE_PUBLIC_KEY: key.publicKey,
     };
-    let program = await startProgram({ env });
+    const program = await startRestartableProgram(env);
     return {
-      main: await program.ready("main"),
+      main: program.main,
       insideShell: true,
       pulse,
       downloads: env.XDG_DOWNLOAD_DIR,
       opened: opener.opened,
       publishRelease,
-      restart: async () => {
-        const page = await program.ready("main");
-        page.evaluate(() => window.kestovaShell.invoke("quit_app_completely")).catch(() => {});
-        await program.exit;
-        await program.stop();
-        program = await startProgram({ env });
-        return program.ready("main");
-      },
+      restart: program.restart,
       stop: async () => {
         await program.stop();
         await pulse.stop();

@@ -3,7 +3,7 @@
 import { mkdtemp, rm } from "node:fs/promises";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
-import { startProgram } from "../support/program.mjs";
+import { startRestartableProgram } from "../support/program.mjs";
 import { templatesSuite } from "../support/templatesSuite.mjs";
 
 templatesSuite(
@@ -17,17 +17,10 @@ templatesSuite(
       XDG_CONFIG_HOME: join(home, "config"),
       KESTOVA_API_BASE: serviceBaseUrl,
     };
-    let program = await startProgram({ env });
+    const program = await startRestartableProgram(env);
     return {
-      main: await program.ready("main"),
-      restart: async () => {
-        const page = await program.ready("main");
-        page.evaluate(() => window.kestovaShell.invoke("quit_app_completely")).catch(() => {});
-        await program.exit;
-        await program.stop();
-        program = await startProgram({ env });
-        return program.ready("main");
-      },
+      main: program.main,
+      restart: program.restart,
       stop: async () => {
         await program.stop();
         await rm(home, { recursive: true, force: true });

@@ -1,8 +1,9 @@
 // The enhanced-note language: a button showing the effective language that opens a searchable
 // list of the output languages.
-import { useEffect, useRef, useState } from "react";
+import { useRef, useState } from "react";
 import { effectiveNoteLanguage, outputLanguage, searchOutputLanguages } from "../notes/outputLanguages";
 import { useLocale, useNotes } from "../shell/hooks";
+import { useOutsidePointer } from "../shell/useOutsidePointer";
 import { t } from "../strings/i18n";
 import { chooseNoteLanguage } from "./languageChoices";
 
@@ -12,14 +13,6 @@ export function NoteLanguagePicker({ id }: { id: string }) {
   const [open, setOpen] = useState(false);
   const [query, setQuery] = useState("");
   const root = useRef<HTMLDivElement>(null);
-  useEffect(() => {
-    if (!open) return;
-    const onPointerDown = (event: PointerEvent) => {
-      if (!root.current?.contains(event.target as Node)) setOpen(false);
-    };
-    document.addEventListener("pointerdown", onPointerDown);
-    return () => document.removeEventListener("pointerdown", onPointerDown);
-  }, [open]);
   const current = effectiveNoteLanguage(chosen, locale);
   const shown = outputLanguage(current);
   const matches = searchOutputLanguages(query);
@@ -27,6 +20,7 @@ export function NoteLanguagePicker({ id }: { id: string }) {
     setOpen(false);
     setQuery("");
   };
+  useOutsidePointer(root, open, close);
   return (
     <div className="settings-language-picker" ref={root} data-testid="note-language">
       <button

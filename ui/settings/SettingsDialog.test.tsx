@@ -29,12 +29,12 @@ const LOG = "/home/ada/.local/state/kestova-penvale/logs/capture-trace.log";
 const EXPORTED = "/home/ada/Downloads/kestova-capture-trace.log";
 
 interface StandInShell {
-  answers: Record<string, Answer>;
+  answers: Record<string, Answer | undefined>;
   emit(event: string, payload: unknown): void;
   reveal: ReturnType<typeof vi.fn>;
 }
 
-function installShell(answers: Record<string, Answer>, config: KestovaShell["config"] = {}): StandInShell {
+function installShell(answers: Record<string, Answer | undefined>, config: KestovaShell["config"] = {}): StandInShell {
   const listeners = new Map<string, Set<(payload: unknown) => void>>();
   const reveal = vi.fn(async () => {});
   const shell: StandInShell = {
@@ -131,7 +131,7 @@ describe("settings dialog", () => {
       installShell(shell);
       await open();
       expect(textOf("save-audio-row-status")).toBe(status);
-      expect(button("save-audio-copy")?.disabled).toBe(!copy);
+      expect(button("save-audio-row-action")?.disabled).toBe(!copy);
       expect(byTestId("save-audio-row-label")?.title).toBe(
         `${status}\n\nMic and system audio are saved as WAV when you pause or finish a meeting. Folder differs by OS (macOS Application Support vs Windows AppData).`,
       );
@@ -158,9 +158,9 @@ describe("settings dialog", () => {
       document.execCommand = () => false;
       installShell({ get_meeting_recordings_dir: answer(path) });
       await open();
-      await act(async () => button("save-audio-copy")?.click());
+      await act(async () => button("save-audio-row-action")?.click());
       expect(writeText).toHaveBeenCalledWith(copied);
-      expect(textOf("save-audio-copy-status")).toBe(shown);
+      expect(textOf("save-audio-row-outcome")).toBe(shown);
     });
   });
 
@@ -184,22 +184,25 @@ describe("settings dialog", () => {
       installShell(shell);
       await open();
       expect(textOf("trace-log-row-status")).toBe(status);
-      expect(button("trace-log-download")?.disabled).toBe(!enabled);
+      expect(button("trace-log-row-action")?.disabled).toBe(!enabled);
     });
 
     it("exports, shows the copy in the file manager and says so in the middle of the window; busy meanwhile", async () => {
       let finish!: (path: string) => void;
       const shell = installShell({ export_capture_trace_log: () => new Promise((resolve) => (finish = resolve)) });
       await open();
-      await act(async () => button("trace-log-download")?.click());
-      expect([textOf("trace-log-download"), button("trace-log-download")?.disabled]).toEqual(["Resolving path…", true]);
+      await act(async () => button("trace-log-row-action")?.click());
+      expect([textOf("trace-log-row-action"), button("trace-log-row-action")?.disabled]).toEqual([
+        "Resolving path…",
+        true,
+      ]);
       await act(async () => finish(EXPORTED));
       expect(shell.reveal).toHaveBeenCalledWith(EXPORTED);
       expect(uiStore.getState()).toMatchObject({
         toastMessage: "Log saved to Downloads and shown in your file manager",
         toastPlacement: "center",
       });
-      expect([textOf("trace-log-download"), byTestId("trace-log-failure")]).toEqual(["Download log", null]);
+      expect([textOf("trace-log-row-action"), byTestId("trace-log-row-outcome")]).toEqual(["Download log", null]);
     });
 
     it.each([
@@ -209,10 +212,10 @@ describe("settings dialog", () => {
     ])("turns the failure '$error' into '$shown'", async ({ error, shown }) => {
       const shell = installShell({ export_capture_trace_log: refuse(error) });
       await open();
-      await act(async () => button("trace-log-download")?.click());
-      expect(textOf("trace-log-failure")).toBe(shown);
+      await act(async () => button("trace-log-row-action")?.click());
+      expect(textOf("trace-log-row-outcome")).toBe(shown);
       expect(shell.reveal).not.toHaveBeenCalled();
-      expect(button("trace-log-download")?.disabled).toBe(false);
+      expect(button("trace-log-row-action")?.disabled).toBe(false);
     });
   });
 
@@ -259,7 +262,7 @@ describe("settings dialog", () => {
   it("outside the desktop shell has no speakers row, no buttons for files and says they are desktop-only", async () => {
     await open();
     expect(byTestId("system-default-speakers")).toBeNull();
-    expect([byTestId("save-audio-copy"), byTestId("trace-log-download"), byTestId("update-row")]).toEqual([
+    expect([byTestId("save-audio-row-action"), byTestId("trace-log-row-action"), byTestId("update-row")]).toEqual([
       null,
       null,
       null,

@@ -1,85 +1,104 @@
 // The settings' "Storage & diagnostics" section: the recordings folder with its copy button and
-// the diagnostic log with its export.
+// the diagnostic log with its export. Both rows show a place on disk and, inside the desktop
+// shell, one action on it with the action's outcome under the row.
+import type { ReactNode } from "react";
 import { useStore } from "zustand";
 import { isInsideDesktopShell } from "../shell/bridge";
 import { t } from "../strings/i18n";
-import { folderStatus } from "./localFolder";
+import { folderStatus, type LocalFolder } from "./localFolder";
 import { SettingsRow } from "./SettingsRow";
 import { SettingsSection } from "./SettingsSection";
 import { FolderIcon, LogIcon } from "./settingsIcons";
 import { diagnosticLog, recordingsFolder } from "./windowSettings";
 
-function SaveAudioRow() {
-  const { folder, copying, copyStatus } = useStore(recordingsFolder.store);
-  const status = folderStatus(folder, {
-    loading: t("settings.saveAudioPathLoading"),
-    unavailable: t("settings.saveAudioPathUnavailable"),
-    desktopOnly: t("settings.saveAudioDesktopOnly"),
-  });
+interface LocalFileRowProps {
+  testId: string;
+  label: string;
+  icon: ReactNode;
+  hint: string;
+  place: LocalFolder;
+  /** The status texts: while resolving, without a place, outside the desktop shell. */
+  texts: { loading: string; unavailable: string; desktopOnly: string };
+  action: { label: string; busy: boolean; run(): void };
+  outcome: { text: string; failed: boolean } | null;
+}
+
+function LocalFileRow({ testId, label, icon, hint, place, texts, action, outcome }: LocalFileRowProps) {
   return (
     <SettingsRow
-      label={t("settings.saveAudio")}
-      icon={<FolderIcon />}
-      status={status}
-      hint={t("settings.saveAudioHint")}
-      testId="save-audio-row"
+      label={label}
+      icon={icon}
+      status={folderStatus(place, texts)}
+      hint={hint}
+      testId={testId}
       control={
         isInsideDesktopShell() && (
           <button
             type="button"
             className="shell-secondary-btn"
-            disabled={folder.kind !== "ready" || copying}
-            data-testid="save-audio-copy"
-            onClick={() => void recordingsFolder.copyPath()}
+            disabled={place.kind !== "ready" || action.busy}
+            data-testid={`${testId}-action`}
+            onClick={action.run}
           >
-            {t("settings.saveAudioCopyPath")}
+            {action.label}
           </button>
         )
       }
     >
-      {copyStatus && (
-        <p className="ui-micro settings-row-note" role="status" data-testid="save-audio-copy-status">
-          {copyStatus}
+      {outcome && (
+        <p
+          className={outcome.failed ? "ui-micro settings-row-note settings-row-error" : "ui-micro settings-row-note"}
+          role={outcome.failed ? "alert" : "status"}
+          data-testid={`${testId}-outcome`}
+        >
+          {outcome.text}
         </p>
       )}
     </SettingsRow>
   );
 }
 
+function SaveAudioRow() {
+  const { folder, copying, copyStatus } = useStore(recordingsFolder.store);
+  return (
+    <LocalFileRow
+      testId="save-audio-row"
+      label={t("settings.saveAudio")}
+      icon={<FolderIcon />}
+      hint={t("settings.saveAudioHint")}
+      place={folder}
+      texts={{
+        loading: t("settings.saveAudioPathLoading"),
+        unavailable: t("settings.saveAudioPathUnavailable"),
+        desktopOnly: t("settings.saveAudioDesktopOnly"),
+      }}
+      action={{ label: t("settings.saveAudioCopyPath"), busy: copying, run: () => void recordingsFolder.copyPath() }}
+      outcome={copyStatus ? { text: copyStatus, failed: false } : null}
+    />
+  );
+}
+
 function DiagnosticLogRow() {
   const { log, exporting, failure } = useStore(diagnosticLog.store);
-  const status = folderStatus(log, {
-    loading: t("settings.captureTraceLogPathLoading"),
-    unavailable: t("settings.captureTraceLogPathUnavailable"),
-    desktopOnly: t("settings.captureTraceLogDesktopOnly"),
-  });
   return (
-    <SettingsRow
+    <LocalFileRow
+      testId="trace-log-row"
       label={t("settings.captureTraceLog")}
       icon={<LogIcon />}
-      status={status}
       hint={t("settings.captureTraceLogHint")}
-      testId="trace-log-row"
-      control={
-        isInsideDesktopShell() && (
-          <button
-            type="button"
-            className="shell-secondary-btn"
-            disabled={log.kind !== "ready" || exporting}
-            data-testid="trace-log-download"
-            onClick={() => void diagnosticLog.exportLog()}
-          >
-            {exporting ? t("settings.captureTraceLogPathLoading") : t("settings.captureTraceLogDownload")}
-          </button>
-        )
-      }
-    >
-      {failure && (
-        <p className="ui-micro settings-row-note settings-row-error" role="alert" data-testid="trace-log-failure">
-          {failure}
-        </p>
-      )}
-    </SettingsRow>
+      place={log}
+      texts={{
+        loading: t("settings.captureTraceLogPathLoading"),
+        unavailable: t("settings.captureTraceLogPathUnavailable"),
+        desktopOnly: t("settings.captureTraceLogDesktopOnly"),
+      }}
+      action={{
+        label: exporting ? t("settings.captureTraceLogPathLoading") : t("settings.captureTraceLogDownload"),
+        busy: exporting,
+        run: () => void diagnosticLog.exportLog(),
+      }}
+      outcome={failure ? { text: failure, failed: true } : null}
+    />
   );
 }
 

@@ -5,6 +5,7 @@
 import { useEffect, useRef, useState } from "react";
 import { CheckIcon, ChevronDownIcon } from "../../shell/components/icons";
 import { useLocale } from "../../shell/hooks";
+import { useOutsidePointer } from "../../shell/useOutsidePointer";
 import { showToast } from "../../shell/toast";
 import type { Note } from "../../notes/noteTypes";
 import { t } from "../../strings/i18n";
@@ -72,14 +73,7 @@ export function TemplatePicker({ note }: { note: Note }) {
   useEffect(() => {
     void templatePicker.refresh();
   }, []);
-  useEffect(() => {
-    if (!open) return;
-    const onPointerDown = (event: PointerEvent) => {
-      if (!root.current?.contains(event.target as Node)) setOpen(false);
-    };
-    window.addEventListener("pointerdown", onPointerDown);
-    return () => window.removeEventListener("pointerdown", onPointerDown);
-  }, [open]);
+  useOutsidePointer(root, open, () => setOpen(false));
   const applied = templatePicker.appliedTemplate(note.appliedTemplateId);
   const menu = templatePicker.menu();
   const close = () => setOpen(false);
