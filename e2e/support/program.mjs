@@ -148,3 +148,24 @@ export async function startProgram({ env = {}, command = programPath, args = [] 
     throw error;
   }
 }
+
+/**
+ * A program that can be quit and started again over the same stored data: `env` names its
+ * folders (HOME, XDG_*). `main` is the first start's main page; `restart()` quits, starts again
+ * and answers the new main page.
+ */
+export async function startRestartableProgram(env) {
+  let program = await startProgram({ env });
+  return {
+    main: await program.ready("main"),
+    async restart() {
+      const page = await program.ready("main");
+      page.evaluate(() => window.kestovaShell.invoke("quit_app_completely")).catch(() => {});
+      await program.exit;
+      await program.stop();
+      program = await startProgram({ env });
+      return program.ready("main");
+    },
+    stop: () => program.stop(),
+  };
+}

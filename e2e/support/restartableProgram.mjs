@@ -3,29 +3,21 @@
 import { mkdtemp, rm } from "node:fs/promises";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
-import { startProgram } from "./program.mjs";
+import { startRestartableProgram } from "./program.mjs";
 
 /** { main, restart(), stop() }: `restart` quits, starts again and returns the new main page. */
-export async function startRestartableProgram(serviceBaseUrl, homePrefix) {
+export async function startProgramInFreshHome(serviceBaseUrl, homePrefix) {
   const home = await mkdtemp(join(tmpdir(), homePrefix));
-  const env = {
+  const program = await startRestartableProgram({
     HOME: home,
     XDG_DATA_HOME: join(home, "data"),
     XDG_STATE_HOME: join(home, "state"),
     XDG_CONFIG_HOME: join(home, "config"),
     KESTOVA_API_BASE: serviceBaseUrl,
-  };
-  let program = await startProgram({ env });
+  });
   return {
-    main: await program.ready("main"),
-    restart: async () => {
-      const page = await program.ready("main");
-      page.evaluate(() => window.kestovaShell.invoke("quit_app_completely")).catch(() => {});
-      await program.exit;
-      await program.stop();
-      program = await startProgram({ env });
-      return program.ready("main");
-    },
+    main: program.main,
+    restart: program.restart,
     stop: async () => {
       await program.stop();
       await rm(home, { recursive: true, force: true });

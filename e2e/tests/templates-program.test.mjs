@@ -1,9 +1,9 @@
 // Note templates in the real program, with the reference service behind the core's proxy: the
 // account's installed list and the marketplace, and a restart that keeps what was chosen.
-import { startRestartableProgram } from "../support/restartableProgram.mjs";
+import { startProgramInFreshHome } from "../support/restartableProgram.mjs";
 import { templatesSuite } from "../support/templatesSuite.mjs";
 
-templatesSuite("program", (serviceBaseUrl) => startRestartableProgram(serviceBaseUrl, "kestova-e2e-templates-"), {
+templatesSuite("program", (serviceBaseUrl) => startProgramInFreshHome(serviceBaseUrl, "kestova-e2e-templates-"), {
   withService: true,
   restarts: true,
 });

@@ -38,7 +38,7 @@ describe("signed updates (program)", () => {
     await main.evaluate(() => {
       window.updateTexts = { statuses: [], toasts: [] };
       new MutationObserver(() => {
-        for (const [list, selector] of [["statuses", "[data-testid=update-status]"], ["toasts", "[data-testid=toast]"]]) {
+        for (const [list, selector] of [["statuses", "[data-testid=update-row-status]"], ["toasts", "[data-testid=toast]"]]) {
           const text = document.querySelector(selector)?.textContent;
           const seen = window.updateTexts[list];
           if (text && seen.at(-1) !== text) seen.push(text);
@@ -108,7 +108,7 @@ describe("signed updates (program)", () => {
       await main.waitForFunction(() => window.updateTexts.toasts.includes("You're on the latest version"));
       assert.equal(await main.$("[data-testid=confirm-dialog]"), null, version);
     }
-    assert.equal(await main.$eval("[data-testid=update-status]", (node) => node.textContent), "You're on the latest version");
+    assert.equal(await main.$eval("[data-testid=update-row-status]", (node) => node.textContent), "You're on the latest version");
     await screenshot(main, "updates-program-en-latest");
   });
 
@@ -126,7 +126,7 @@ describe("signed updates (program)", () => {
       await checkManually({ expectQuestion: true });
       await main.waitForFunction((text) => window.updateTexts.toasts.includes(text), {}, INVALID_SIGNATURE);
       await main.waitForSelector("[data-testid=update-button]:not([disabled])");
-      assert.equal(await main.$eval("[data-testid=update-status]", (node) => node.textContent), INVALID_SIGNATURE, name);
+      assert.equal(await main.$eval("[data-testid=update-row-status]", (node) => node.textContent), INVALID_SIGNATURE, name);
     }
     await assert.rejects(readFile(installerArgs), "nothing reached the installer");
   });

@@ -64,9 +64,10 @@ export function noteOutputLanguage(
   settings: Pick<NoteSettings, "enhancedNoteLanguage">,
   locale: Locale,
 ): string {
-  const own = findOutputLanguage(note.enhancedOutputLanguage) ?? findOutputLanguage(settings.enhancedNoteLanguage);
-  if (own) return own.code;
-  return locale === "zh" ? "zh" : "en";
+  return (
+    findOutputLanguage(note.enhancedOutputLanguage)?.code ??
+    effectiveNoteLanguage(settings.enhancedNoteLanguage, locale)
+  );
 }
 
 /** The languages whose code, English or native name contains the query, ignoring case. */
@@ -82,4 +83,9 @@ export function searchOutputLanguages(query: string): OutputLanguage[] {
 export function sameLanguage(a: string | undefined, b: string | undefined): boolean {
   const left = a?.trim().toLowerCase() ?? "";
   return left !== "" && left === (b?.trim().toLowerCase() ?? "");
+}
+
+/** The chosen language when it is a listed one, else the interface's language. */
+export function effectiveNoteLanguage(chosen: string | undefined, uiLocale: Locale): string {
+  return findOutputLanguage(chosen)?.code ?? (uiLocale === "zh" ? "zh" : "en");
 }

@@ -7,6 +7,7 @@ import "../templates/templates.css";
 import "../audio/audio.css";
 import "../noteScreen/noteScreen.css";
 import "../capture/components/capture.css";
+import "../settings/settings.css";
 
 const container = document.getElementById("root");
 if (container) createRoot(container).render(<App />);

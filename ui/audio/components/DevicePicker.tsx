@@ -1,8 +1,9 @@
 // One capture-bar device picker: a button that opens the list of devices of its direction, with
 // what is in use, the live level and a row per device. A click outside closes the list.
-import { useEffect, useRef, useState, type ReactNode } from "react";
+import { useRef, useState, type ReactNode } from "react";
 import { useStore } from "zustand";
 import { useLocale } from "../../shell/hooks";
+import { useOutsidePointer } from "../../shell/useOutsidePointer";
 import { t } from "../../strings/i18n";
 import { supplementaryText } from "../../strings/supplementaryTexts";
 import { chooseCaptureDevice } from "../audioPreferences";
@@ -51,14 +52,7 @@ export function DevicePicker({ direction }: { direction: PickerDirection }) {
   const root = useRef<HTMLDivElement>(null);
   const { devices, defaults, preferences } = useStore(captureDeviceStore);
   const level = useStore(routerViewStore, (state) => state.levels[direction === "input" ? "microphone" : "system"]);
-  useEffect(() => {
-    if (!open) return;
-    const onPointerDown = (event: PointerEvent) => {
-      if (!root.current?.contains(event.target as Node)) setOpen(false);
-    };
-    document.addEventListener("pointerdown", onPointerDown);
-    return () => document.removeEventListener("pointerdown", onPointerDown);
-  }, [open]);
+  useOutsidePointer(root, open, () => setOpen(false));
   const title = t(TITLES[direction]);
   const view = pickerView(direction, devices, defaults, preferences);
   const listId = `device-list-${direction}`;

@@ -7,7 +7,7 @@ import { useNotes } from "../../shell/hooks";
 import { t } from "../../strings/i18n";
 import { supplementaryText } from "../../strings/supplementaryTexts";
 import { useCaptureActions } from "../CaptureActionsContext";
-import { useOutsidePress } from "./useOutsidePress";
+import { useOutsidePointer } from "../../shell/useOutsidePointer";
 
 const LANGUAGES: readonly TranscriptionLanguage[] = ["Multi", "English", "中文"];
 
@@ -22,7 +22,7 @@ export function TranscriptLanguageMenu({ noteId }: { noteId: string }) {
   const current = useNotes((state) => state.settings.defaultLanguage);
   const [open, setOpen] = useState(false);
   const root = useRef<HTMLDivElement>(null);
-  useOutsidePress(root, open, () => setOpen(false));
+  useOutsidePointer(root, open, () => setOpen(false));
   const choose = (language: TranscriptionLanguage) => {
     setOpen(false);
     if (language === current) return;

@@ -14,7 +14,7 @@ import { TranscriptLines } from "./TranscriptLines";
 import { TranscriptPanelFooter } from "./TranscriptPanelFooter";
 import { TranscriptPanelHeader } from "./TranscriptPanelHeader";
 import { PanelResizeHandle } from "./PanelResizeHandle";
-import { useOutsidePress } from "./useOutsidePress";
+import { useOutsidePointer } from "../../shell/useOutsidePointer";
 
 /** Presses in dialogs, menus and toasts over the page belong to them, not to the page behind the sheet. */
 const OVERLAYS = "[role=dialog], [role=alertdialog], [data-testid=toast]";
@@ -23,7 +23,7 @@ export function TranscriptPanel({ note }: { note: Note }) {
   useLocale();
   const sheet = useRef<HTMLElement>(null);
   const [query, setQuery] = useState("");
-  useOutsidePress(sheet, true, () => uiStore.getState().setTranscriptExpanded(false), OVERLAYS);
+  useOutsidePointer(sheet, true, () => uiStore.getState().setTranscriptExpanded(false), OVERLAYS);
   const height = useUi((state) => state.transcriptPanelHeightPx);
   const status = useCapture((state) => state.status);
   const activeNoteId = useCapture((state) => state.activeNoteId);

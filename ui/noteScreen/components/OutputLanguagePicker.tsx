@@ -5,7 +5,7 @@ import { noteGeneration } from "../../generation/generation";
 import { findOutputLanguage, searchOutputLanguages } from "../../generation/outputLanguages";
 import type { Note } from "../../notes/noteTypes";
 import { ChevronDownIcon } from "../../shell/components/icons";
-import { useCloseOnOutsidePointer } from "../../shell/outsidePointer";
+import { useOutsidePointer } from "../../shell/useOutsidePointer";
 import { t } from "../../strings/i18n";
 
 export function OutputLanguagePicker({ note, language }: { note: Note; language: string }) {
@@ -13,7 +13,7 @@ export function OutputLanguagePicker({ note, language }: { note: Note; language:
   const [query, setQuery] = useState("");
   const root = useRef<HTMLDivElement>(null);
   const closeMenu = useCallback(() => setOpen(false), []);
-  useCloseOnOutsidePointer(open, root, closeMenu);
+  useOutsidePointer(root, open, closeMenu);
   const matches = searchOutputLanguages(query);
   const choose = (code: string) => {
     setOpen(false);

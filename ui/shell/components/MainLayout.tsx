@@ -6,9 +6,9 @@ import { quickNote } from "../navigation";
 import { attachQuickNoteShortcut } from "../shortcuts";
 import { ConfirmDialog } from "./ConfirmDialog";
 import { MainContent } from "./MainContent";
-import { SettingsPlaceholder } from "./SettingsPlaceholder";
 import { OnboardingDialog } from "../../audio/components/OnboardingDialog";
 import { TemplateManager } from "../../templates/components/TemplateManager";
+import { SettingsDialog } from "../../settings/SettingsDialog";
 import { SideMenu } from "./SideMenu";
 import { TitleBar } from "./TitleBar";
 import { Toast } from "./Toast";
@@ -23,7 +23,7 @@ export function MainLayout() {
       <TitleBar navigation />
       <MainContent />
       <LivePill />
-      <SettingsPlaceholder />
+      <SettingsDialog />
       <TemplateManager />
       <ConfirmDialog />
       <OnboardingDialog />

@@ -12,7 +12,7 @@ type ModalDialogProps = Omit<HTMLAttributes<HTMLDivElement>, "title" | "role"> &
   escapeCloses?: boolean;
   role?: "dialog" | "alertdialog";
   backdropTestId?: string;
-  close?: { label: string; testId?: string; disabled?: boolean };
+  close?: { label: string; tooltip?: string; testId?: string; disabled?: boolean };
   children: ReactNode;
 };
 
@@ -58,7 +58,7 @@ export function ModalDialog({
               type="button"
               className="ui-icon-btn"
               aria-label={close.label}
-              title={close.label}
+              title={close.tooltip ?? close.label}
               disabled={close.disabled}
               data-testid={close.testId}
               onClick={onDismiss}

@@ -4,8 +4,8 @@
 // a click outside it closes.
 import { useCallback, useEffect, useRef, useState } from "react";
 import { CheckIcon, ChevronDownIcon } from "../../shell/components/icons";
-import { useCloseOnOutsidePointer } from "../../shell/outsidePointer";
 import { useLocale } from "../../shell/hooks";
+import { useOutsidePointer } from "../../shell/useOutsidePointer";
 import { showToast } from "../../shell/toast";
 import type { Note } from "../../notes/noteTypes";
 import { t } from "../../strings/i18n";
@@ -74,7 +74,7 @@ export function TemplatePicker({ note }: { note: Note }) {
   useEffect(() => {
     void templatePicker.refresh();
   }, []);
-  useCloseOnOutsidePointer(open, root, close);
+  useOutsidePointer(root, open, close);
   const applied = templatePicker.appliedTemplate(note.appliedTemplateId);
   const menu = templatePicker.menu();
   const toggle = () => {

@@ -1,9 +1,10 @@
-// Calls `onOutside` on a pointer press outside `ref`'s element while `active`; presses inside an
-// element matching `ignore` (dialogs over the page, say) do not count.
+// Pop-up lists and sheets close on a press outside them: while `active`, a pointer press outside
+// `root` calls `onOutside`; presses inside an element matching `ignore` (dialogs over the page,
+// say) do not count.
 import { useEffect, useRef, type RefObject } from "react";
 
-export function useOutsidePress(
-  ref: RefObject<HTMLElement | null>,
+export function useOutsidePointer(
+  root: RefObject<HTMLElement | null>,
   active: boolean,
   onOutside: () => void,
   ignore?: string,
@@ -16,11 +17,11 @@ export function useOutsidePress(
     if (!active) return;
     const onPointerDown = (event: PointerEvent) => {
       const target = event.target;
-      if (!(target instanceof Node) || ref.current?.contains(target)) return;
+      if (!(target instanceof Node) || root.current?.contains(target)) return;
       if (ignore && target instanceof Element && target.closest(ignore)) return;
       latest.current();
     };
     document.addEventListener("pointerdown", onPointerDown);
     return () => document.removeEventListener("pointerdown", onPointerDown);
-  }, [ref, active, ignore]);
+  }, [root, active, ignore]);
 }
