@@ -133,6 +133,13 @@ export async function openExternalUrl(url: string): Promise<void> {
   window.open(url, "_blank", "noopener,noreferrer");
 }
 
+/** Shows a file selected in the desktop's file manager (else its folder); rejects outside the shell. */
+export function revealInFileManager(path: string): Promise<void> {
+  const s = shell();
+  if (!s) return Promise.reject(NOT_INSIDE_DESKTOP_SHELL);
+  return s.opener.revealItemInDir(path);
+}
+
 /** The shell's deep-link operations; absent outside the desktop shell. */
 export function shellDeepLink(): ShellDeepLink | undefined {
   return shell()?.deepLink;

@@ -22,6 +22,13 @@ const supplementary = {
     zh: "重试后麦克风访问仍被阻止。请在桌面的「声音」设置 → 输入中确认麦克风存在且未静音，然后回到 Penvale 再试一次。如果麦克风已经开启，请重启 Penvale；若问题仍然存在，请导出诊断日志。",
   },
   captureLevel: { en: "{device} level", zh: "{device} 音量" },
+  exportNotesHeading: { en: "Notes", zh: "笔记" },
+  exportEnhancedHeading: { en: "Enhanced meeting note", zh: "增强会议笔记" },
+  exportTranscriptHeading: { en: "Live transcript", zh: "实时转录" },
+  exportDefaultTitle: { en: "Meeting", zh: "会议" },
+  sectionKindOpenQuestions: { en: "Open questions", zh: "待解决问题" },
+  enhancedEditorToolbar: { en: "Formatting", zh: "格式" },
+  noteCopyFailed: { en: "Could not copy the note", zh: "无法复制笔记" },
 } satisfies Record<string, Record<Locale, string>>;
 
 export type SupplementaryKey = keyof typeof supplementary;
