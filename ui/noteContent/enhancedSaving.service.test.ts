@@ -45,7 +45,13 @@ async function generatedNote(username: string): Promise<Note> {
     title: "Budget review",
     transcript: [{ track: "mic", text: "Let us agree on the budget.", start_ms: 0, end_ms: 2000 }],
   });
-  await generateTemplateOutput({ meetingId, templateId: "general", templateSource: "builtin", note: "", language: "en" });
+  await generateTemplateOutput({
+    meetingId,
+    templateId: "general",
+    templateSource: "builtin",
+    note: "",
+    language: "en",
+  });
   await openNoteFromService(meetingId, notes);
   await fetch(`${service.baseUrl}/dev/stats`, { method: "DELETE" });
   return notes.getState().getActiveNote()!;
