@@ -9,6 +9,7 @@ import { seriousAccessibilityFindings } from "../support/axe.mjs";
 import { startBrowserApp } from "../support/browser.mjs";
 import { editableDraft, hostileCorpus, leftovers, openFromHistory, readOnlyDraft } from "../support/noteContentScenes.mjs";
 
+const BATCH = 20;
 const SAMPLE = "## Summary\n\nWe agreed on the **budget**.\n\n## Action items\n\n- Ann: send the plan\n- Bo: book the room\n\n## Next steps\n\n1. Review\n2. Sign off";
 
 describe("note content (browser)", () => {
@@ -42,14 +43,21 @@ describe("note content (browser)", () => {
       ...(index % 4 === 0 ? [editableDraft(userId, `hostile ${index} edit`, entry.text, 2 * index + 1)] : []),
     ]);
     assert.ok(hostileCorpus.length >= 100);
-    await loadSignedIn(main, { session, drafts });
     const problems = [];
-    for (const note of drafts) {
-      await openFromHistory(main, note.id);
-      // Give a loading image, frame or style the time to fail or run.
-      await new Promise((resolve) => setTimeout(resolve, 30));
-      const { found, canary } = await leftovers(main);
-      if (found.length || canary !== null) problems.push({ title: note.title, found, canary });
+    // A page load per batch keeps the history short, so each note opens quickly.
+    for (let first = 0; first < drafts.length; first += BATCH) {
+      const batch = drafts.slice(first, first + BATCH);
+      await loadSignedIn(main, { session, drafts: batch });
+      for (const note of batch) {
+        await openFromHistory(main, note.id);
+        // Give a loading image, frame or style the time to fail or run.
+        await new Promise((resolve) => setTimeout(resolve, 30));
+        const { found, canary } = await leftovers(main);
+        if (found.length || canary !== null) problems.push({ title: note.title, found, canary });
+      }
+      await new Promise((resolve) => setTimeout(resolve, 300));
+      const late = await main.evaluate(() => window.kestovaCanary ?? null);
+      if (late !== null) problems.push({ batch: first, canary: late });
     }
     await new Promise((resolve) => setTimeout(resolve, 500));
     assert.deepEqual(problems, []);

@@ -68,14 +68,14 @@ function Toolbar({ editor, end }: { editor: Editor; end?: ReactNode }) {
           key={button.id}
           type="button"
           className="ui-icon-btn note-content-tool"
-          aria-label={t(button.label)}
           title={t(button.label)}
           aria-pressed={active[index]}
           data-testid={`editor-${button.id}`}
           onMouseDown={(event) => event.preventDefault()}
           onClick={() => button.run(editor)}
         >
-          {button.text}
+          <span aria-hidden="true">{button.text}</span>
+          <span className="note-content-hidden-label">{t(button.label)}</span>
         </button>
       ))}
       {end}

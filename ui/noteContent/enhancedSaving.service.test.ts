@@ -2,13 +2,12 @@
 import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it } from "vitest";
 import { createNotesStore, type NotesStore } from "../notes/notesStore";
 import type { Note } from "../notes/noteTypes";
-import { openNoteFromService } from "../notes/openNote";
 import { authStore } from "../service/authStore";
-import { generateTemplateOutput, listTemplateOutputs, updateTemplateOutput } from "../service/outputsClient";
+import { listTemplateOutputs, updateTemplateOutput } from "../service/outputsClient";
 import { startReferenceService, type ReferenceService } from "../test-support/referenceService";
+import { openGeneratedMeeting } from "../test-support/generatedMeeting";
 import { serviceBackedShell } from "../test-support/serviceBackedShell";
-import { forceAnswer, requestCounts, seedMeeting } from "../test-support/serviceTestHooks";
-import { signInForTest } from "../test-support/testSignIn";
+import { forceAnswer, requestCounts } from "../test-support/serviceTestHooks";
 import { startEnhancedSaving, type EnhancedSaving, type SaveStatus } from "./enhancedSaving";
 
 const UPDATE_PATH = "/api/v1/meeting-companion/meetings/template/output/update";
@@ -39,23 +38,7 @@ afterEach(() => {
   authStore.setState({ session: null });
 });
 
-async function generatedNote(username: string): Promise<Note> {
-  await signInForTest(username);
-  const meetingId = await seedMeeting(service, username, {
-    title: "Budget review",
-    transcript: [{ track: "mic", text: "Let us agree on the budget.", start_ms: 0, end_ms: 2000 }],
-  });
-  await generateTemplateOutput({
-    meetingId,
-    templateId: "general",
-    templateSource: "builtin",
-    note: "",
-    language: "en",
-  });
-  await openNoteFromService(meetingId, notes);
-  await fetch(`${service.baseUrl}/dev/stats`, { method: "DELETE" });
-  return notes.getState().getActiveNote()!;
-}
+const generatedNote = (username: string) => openGeneratedMeeting(service, username, notes);
 
 function savingFor(shown: Note): EnhancedSaving {
   return startEnhancedSaving({

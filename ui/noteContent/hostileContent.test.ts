@@ -2,34 +2,12 @@
 // same corpus is rendered in real Chromium by the browser-mode suite (note-content-browser).
 import { describe, expect, it } from "vitest";
 import { blockHtml, inlineHtml } from "./contentHtml";
+import { CONTENT_ATTRIBUTES, CONTENT_ELEMENTS } from "./contentSchema";
 import { editorHtml } from "./editorConfig";
 import corpus from "./hostileContent.fixture.json";
 
-const ALLOWED_TAGS = new Set([
-  "a",
-  "b",
-  "blockquote",
-  "br",
-  "code",
-  "em",
-  "h1",
-  "h2",
-  "h3",
-  "h4",
-  "h5",
-  "h6",
-  "hr",
-  "i",
-  "li",
-  "ol",
-  "p",
-  "pre",
-  "strong",
-  "ul",
-  "span",
-  "div",
-]);
-const ALLOWED_ATTRIBUTES = new Set(["href", "title", "target", "rel", "class"]);
+const ALLOWED_TAGS = new Set(CONTENT_ELEMENTS);
+const ALLOWED_ATTRIBUTES = new Set(CONTENT_ATTRIBUTES);
 const SAFE_HREF = /^(?:https?:|mailto:|#|\/)/i;
 
 function problemsIn(html: string): string[] {

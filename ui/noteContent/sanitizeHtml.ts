@@ -1,41 +1,17 @@
 // The first pass over HTML that arrives in note content: the text is parsed into an inert
 // document and written out again node by node, keeping only a small set of elements and
 // attributes. Everything else is dropped or replaced by its children.
+import { CLASS_ELEMENTS, CONTENT_ELEMENTS, LINK_ATTRIBUTES } from "./contentSchema";
 import { escapeAttribute, escapeHtml, isAllowedLinkTarget } from "./htmlText";
 
 /** Dropped together with everything inside them. */
 const DROPPED = new Set(["script", "style", "iframe"]);
-const ALLOWED_ELEMENTS = new Set([
-  "a",
-  "b",
-  "blockquote",
-  "br",
-  "code",
-  "em",
-  "h1",
-  "h2",
-  "h3",
-  "h4",
-  "h5",
-  "h6",
-  "hr",
-  "i",
-  "li",
-  "ol",
-  "p",
-  "pre",
-  "strong",
-  "ul",
-  "span",
-  "div",
-]);
+const ALLOWED_ELEMENTS = new Set(CONTENT_ELEMENTS);
 const VOID_ELEMENTS = new Set(["br", "hr"]);
-const CLASS_ELEMENTS = new Set(["code", "span", "div", "p"]);
-const LINK_ATTRIBUTES = ["href", "title", "target", "rel"];
 
-function allowedAttributes(tag: string): string[] {
+function allowedAttributes(tag: string): readonly string[] {
   if (tag === "a") return LINK_ATTRIBUTES;
-  return CLASS_ELEMENTS.has(tag) ? ["class"] : [];
+  return CLASS_ELEMENTS.includes(tag) ? ["class"] : [];
 }
 
 function attributesOf(element: Element, tag: string): string {
