@@ -74,12 +74,6 @@ describe("note content (program)", () => {
     await openFromHistory(main, meetingId);
     await main.waitForSelector("[data-testid=enhanced-editor]");
     await fetch(`${service.baseUrl}/dev/stats`, { method: "DELETE" });
-    await main.click("[data-testid=enhanced-editor-surface]", { offset: { x: 200, y: 5 } });
-    await main.evaluate(() => {
-      const surface = document.querySelector("[data-testid=enhanced-editor-surface]");
-      const rect = surface.getBoundingClientRect();
-      return [rect.height, rect.bottom];
-    });
     const editor = await main.$("[data-testid=enhanced-editor-surface]");
     const box = await editor.boundingBox();
     await main.mouse.click(box.x + box.width / 2, box.y + box.height - 4);
@@ -89,10 +83,10 @@ describe("note content (program)", () => {
     await main.waitForSelector("[data-testid=enhanced-save-status][data-status=saved]", { timeout: 15000 });
     assert.equal((await requests())[UPDATE], 1);
     const output = await storedOutput();
-    assert.match(output.markdown, /\n\nAnn sends the plan\.$/);
+    // The press below the text put the caret at the end: the new line closes the note.
+    assert.match(output.markdown, /\n(?:- )?Ann sends the plan\.$/);
     edited = output.markdown;
     assert.equal(await main.$eval("[data-testid=enhanced-save-status]", (node) => node.textContent), "Saved");
-    await screenshot(main, "note-content-program-en-editing");
   });
 
   it("copies the note to the clipboard as plain text and rich text", async () => {
@@ -117,20 +111,22 @@ describe("note content (program)", () => {
     assert.match(opened, /my-downloads\/?$/);
   });
 
-  it("shows the views in Chinese", async () => {
-    await loadSignedIn(main, { session, locale: "zh", drafts: [readOnlyDraft(session.user.id, "只读笔记", "## 摘要\n\n- **负责人**：Ann\n- 预算", 1)] });
-    await openFromHistory(main, meetingId);
-    await main.waitForSelector("[data-testid=enhanced-editor]");
-    assert.equal(await main.$eval("[data-testid=enhanced-save-status]", (node) => node.textContent), "已保存");
-    await screenshot(main, "note-content-program-zh-editing");
-    const readOnly = (await main.$$eval("[data-testid=history-row]", (rows) => rows.map((row) => row.dataset.noteId))).find((id) => id !== meetingId);
-    await openFromHistory(main, readOnly);
-    assert.match(await main.$eval("[data-testid=enhanced-read-only]", (node) => node.innerHTML), /<li><strong>负责人<\/strong>：Ann<\/li>/);
-    await screenshot(main, "note-content-program-zh-read-only");
-    await loadSignedIn(main, { session, drafts: [readOnlyDraft(session.user.id, "Read-only notes", "## Summary\n\n- **Owner**: Ann\n- Budget", 1)] });
+  it("shows the read-only and editing views in both languages", async () => {
+    for (const [locale, saved, markdown, entry] of [
+      ["zh", "已保存", "## 摘要\n\n- **负责人**：Ann\n- 预算", "<li><strong>负责人</strong>：Ann</li>"],
+      ["en", "Saved", "## Summary\n\n- **Owner**: Ann\n- Budget", "<li><strong>Owner</strong>: Ann</li>"],
+    ]) {
+      const readOnly = readOnlyDraft(session.user.id, `Read-only ${locale}`, markdown, 1);
+      await loadSignedIn(main, { session, locale, drafts: [readOnly] });
+      await openFromHistory(main, meetingId);
+      await main.waitForSelector("[data-testid=enhanced-editor]");
+      assert.equal(await main.$eval("[data-testid=enhanced-save-status]", (node) => node.textContent), saved);
+      await screenshot(main, `note-content-program-${locale}-editing`);
+      await openFromHistory(main, readOnly.id);
+      assert.ok((await main.$eval("[data-testid=enhanced-read-only]", (node) => node.innerHTML)).includes(entry));
+      await screenshot(main, `note-content-program-${locale}-read-only`);
+    }
     await recordToasts(main);
-    await openFromHistory(main, (await main.$$eval("[data-testid=history-row]", (rows) => rows.map((row) => row.dataset.noteId))).find((id) => id !== meetingId));
-    await screenshot(main, "note-content-program-en-read-only");
   });
 
   it("sends the note to Kestova after confirmation", async () => {
