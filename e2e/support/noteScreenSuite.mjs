@@ -19,10 +19,13 @@ const SCRIPTED_MEETING = [
   "The landing page copy is finished and the pricing table is ready.",
   "Who owns the customer announcement?",
 ];
-const STAND_UP_SECTIONS = ["updates", "todays_focus", "blockers", "action_items"];
-const GENERAL_SECTIONS_SHOWN = ["summary", "key_points", "decisions", "action_items", "open_questions", "follow_up"];
+const STAND_UP_HEADINGS = ["Updates", "Today's Focus", "Blockers", "Action Items"];
+const STAND_UP_HEADINGS_ZH = ["进展", "今日重点", "阻碍", "待办事项"];
+const GENERAL_HEADINGS = ["Summary", "Key Points", "Decisions", "Action Items", "Open Questions", "Follow-up"];
 
-const sectionIds = (page) => page.$$eval("[data-testid=enhanced-section]", (nodes) => nodes.map((node) => node.dataset.sectionId));
+// The enhanced note of a note that can be edited is its Markdown in the editor.
+const EDITOR = "[data-testid=enhanced-editor]";
+const editorHeadings = (page) => texts(page, `${EDITOR} h2`);
 const buttonState = (page) => page.$eval("[data-testid=enhanced-note-button]", (node) => node.dataset.state);
 const toastShown = (page, message) => page.waitForFunction((want) => window.shownToasts.includes(want), {}, message);
 
@@ -66,15 +69,25 @@ async function chooseLanguage(page, search, code) {
   await page.click(`[data-testid=output-language-option][data-language="${code}"]`);
 }
 
-async function waitForGenerated(page, sections) {
+async function waitForGenerated(page, headings) {
   await page.waitForFunction(
-    (want) =>
+    (editor, want) =>
       document.querySelector("[data-testid=enhanced-note-button]")?.dataset.state === "view" &&
-      [...document.querySelectorAll("[data-testid=enhanced-section]")].map((node) => node.dataset.sectionId).join() === want,
+      [...document.querySelectorAll(`${editor} h2`)].map((node) => node.textContent.trim()).join("|") === want,
     { timeout: 30000 },
-    sections.join(),
+    EDITOR,
+    headings.join("|"),
   );
 }
+
+/** The editor's text from the heading `title` up to the next heading. */
+const sectionText = (page, title) =>
+  page.$eval(EDITOR, (editor, title) => {
+    const heading = [...editor.querySelectorAll("h2")].find((node) => node.textContent.trim() === title);
+    let text = "";
+    for (let node = heading?.nextElementSibling; node && node.tagName !== "H2"; node = node.nextElementSibling) text += node.textContent + "\n";
+    return text;
+  }, title);
 
 function browserCases(getMain, getSession, mode) {
   it("shows the note's own notes and its enhanced note, in English and Chinese", async () => {
@@ -85,15 +98,14 @@ function browserCases(getMain, getSession, mode) {
     assert.equal(await main.$eval("[data-testid=note-title]", (node) => node.value), MEETING_TITLE);
     assert.equal(await main.$eval("[data-testid=note-my-notes]", (node) => node.value), "Check the launch budget\nAsk about the certificate");
     assert.deepEqual(await texts(main, "[data-testid=note-view-switch] button"), ["My notes", "View enhanced note"]);
-    for (const place of ["note-actions-place", "record-control", "transcript-bar"]) assert.ok(await main.$(`[data-testid=${place}]`), place);
+    for (const place of ["note-send", "record-control", "transcript-bar"]) assert.ok(await main.$(`[data-testid=${place}]`), place);
     assert.deepEqual(await seriousAccessibilityFindings(main), []);
     await screenshot(main, `note-screen-${mode}-en-my-notes`);
 
     await showEnhanced(main);
-    assert.deepEqual(await sectionIds(main), GENERAL_SECTIONS_SHOWN);
-    assert.deepEqual(await texts(main, "[data-testid=enhanced-section] h2"), ["Summary", "Key Points", "Decisions", "Action Items", "Open Questions", "Follow-up"]);
-    assert.deepEqual(await texts(main, "[data-section-id=action_items] li"), ["Send the rollout checklist · Ben · Friday"]);
-    assert.equal(await main.$("[data-testid=enhanced-note-content] [contenteditable]"), null);
+    await main.waitForSelector(EDITOR);
+    assert.deepEqual(await editorHeadings(main), GENERAL_HEADINGS);
+    assert.equal(await sectionText(main, "Action Items"), "Send the rollout checklist · Ben · Friday\n");
     assert.deepEqual(await seriousAccessibilityFindings(main), []);
     await screenshot(main, `note-screen-${mode}-en-enhanced`);
 
@@ -109,7 +121,8 @@ function browserCases(getMain, getSession, mode) {
     assert.deepEqual(await seriousAccessibilityFindings(main), []);
     await screenshot(main, `note-screen-${mode}-zh-my-notes`);
     await showEnhanced(main);
-    assert.deepEqual((await texts(main, "[data-testid=enhanced-section] h2")).slice(0, 3), ["摘要", "要点", "决策"]);
+    await main.waitForSelector(EDITOR);
+    assert.deepEqual((await editorHeadings(main)).slice(0, 3), ["摘要", "要点", "决策"]);
     assert.deepEqual(await seriousAccessibilityFindings(main), []);
     await screenshot(main, `note-screen-${mode}-zh-enhanced`);
     await reloadInLocale(main, "en");
@@ -163,14 +176,14 @@ function serviceCases(getApp, getSession, getService, username) {
     await openNoteTitled(main, MEETING_TITLE);
     assert.equal(await buttonState(main), "generate");
     await main.click("[data-testid=enhanced-note-button]");
-    await waitForGenerated(main, GENERAL_SECTIONS_SHOWN);
-    assert.match(await main.$eval("[data-section-id=decisions]", (node) => node.textContent), /We decided to ship the release on Monday/);
+    await waitForGenerated(main, GENERAL_HEADINGS);
+    assert.match(await sectionText(main, "Decisions"), /We decided to ship the release on Monday/);
 
     await chooseTemplate(main, "stand_up");
-    await waitForGenerated(main, STAND_UP_SECTIONS);
+    await waitForGenerated(main, STAND_UP_HEADINGS);
     await chooseLanguage(main, "chin", "zh");
     await main.waitForFunction(() => document.querySelector("[data-testid=output-language-button]")?.dataset.language === "zh");
-    await waitForGenerated(main, STAND_UP_SECTIONS);
+    await waitForGenerated(main, STAND_UP_HEADINGS_ZH);
 
     const outputs = await fetch(`${getService().baseUrl}/api/v1/meeting-companion/meetings/template/outputs`, {
       method: "POST",
@@ -188,10 +201,10 @@ function serviceCases(getApp, getSession, getService, username) {
     await main.waitForSelector("[data-testid=main-layout]", { timeout: 30000 });
     await openNoteTitled(main, MEETING_TITLE);
     await showEnhanced(main);
-    await waitForGenerated(main, STAND_UP_SECTIONS);
+    await waitForGenerated(main, STAND_UP_HEADINGS_ZH);
     assert.equal(await main.$eval("[data-testid=template-picker-button]", (node) => node.dataset.templateId), "stand_up");
     assert.equal(await main.$eval("[data-testid=output-language-button]", (node) => node.dataset.language), "zh");
-    assert.match(await main.$eval("[data-section-id=blockers]", (node) => node.textContent), /risk that the vendor delays/);
+    assert.match(await sectionText(main, "阻碍"), /risk that the vendor delays/);
   });
 }
 

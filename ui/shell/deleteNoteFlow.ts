@@ -25,6 +25,14 @@ export const SIDEBAR_DELETE_TEXTS: DeleteTexts = {
   failed: "sidebar.noteDeleteFailed",
 };
 
+/** The note page's own "Delete": the menu's texts, the cloud failure of the note lists. */
+export const NOTE_PAGE_DELETE_TEXTS: DeleteTexts = {
+  title: "moreMenu.deleteTitle",
+  message: "moreMenu.deleteMessage",
+  deleted: "moreMenu.movedToTrash",
+  failed: "sidebar.noteDeleteFailed",
+};
+
 export const HOME_DELETE_TEXTS: DeleteTexts = {
   title: "moreMenu.deleteTitle",
   message: "moreMenu.deleteMessage",
@@ -32,21 +40,33 @@ export const HOME_DELETE_TEXTS: DeleteTexts = {
   failed: "moreMenu.deleteFailed",
 };
 
-export async function confirmAndDeleteNote(note: Note, texts: DeleteTexts): Promise<void> {
+/** The steps of one deletion, for callers that keep a diagnostic record of them. */
+export type DeleteStep = "awaiting-confirmation" | "confirmed" | "cancelled" | "deleting-remote" | "failed" | "deleted";
+
+export async function confirmAndDeleteNote(
+  note: Note,
+  texts: DeleteTexts,
+  onStep: (step: DeleteStep, error?: unknown) => void = () => {},
+): Promise<void> {
+  onStep("awaiting-confirmation");
   const confirmed = await requestConfirm({
     title: t(texts.title),
     message: t(texts.message, { title: note.title }),
     confirmLabel: t("common.delete"),
     tone: "danger",
   });
+  onStep(confirmed ? "confirmed" : "cancelled");
   if (!confirmed) return;
   const wasShown = uiStore.getState().currentView === "note" && notesStore.getState().activeNoteId === note.id;
   try {
+    onStep("deleting-remote");
     await deleteNoteWithService(note.id);
   } catch (error) {
+    onStep("failed", error);
     if (!isAuthExpired(error)) showToast(failureNotice(error, t(texts.failed)));
     return;
   }
+  onStep("deleted");
   showToast(t(texts.deleted));
   if (wasShown) goHome();
 }

@@ -4,11 +4,10 @@ import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it } from
 import { createNotesStore, type NotesStore } from "../notes/notesStore";
 import { note } from "../notes/notes.fixture";
 import type { EnhancedNote, Note } from "../notes/noteTypes";
-import { openNoteFromService } from "../notes/openNote";
 import { authStore } from "../service/authStore";
-import { generateTemplateOutput } from "../service/outputsClient";
 import { setToastSink } from "../service/toastSink";
 import { startReferenceService, type ReferenceService } from "../test-support/referenceService";
+import { openGeneratedMeeting } from "../test-support/generatedMeeting";
 import { serviceBackedShell } from "../test-support/serviceBackedShell";
 import { forceAnswer, requestCounts, seedMeeting } from "../test-support/serviceTestHooks";
 import { signInForTest } from "../test-support/testSignIn";
@@ -80,23 +79,7 @@ afterEach(async () => {
 });
 
 /** A completed meeting of a new user with generated content, opened as the active note. */
-async function generatedMeeting(username: string): Promise<Note> {
-  await signInForTest(username);
-  const meetingId = await seedMeeting(service, username, {
-    title: "Budget review",
-    transcript: [{ track: "mic", text: "Let us agree on the budget.", start_ms: 0, end_ms: 2000 }],
-  });
-  await generateTemplateOutput({
-    meetingId,
-    templateId: "general",
-    templateSource: "builtin",
-    note: "",
-    language: "en",
-  });
-  expect(await openNoteFromService(meetingId, notes)).toBe(meetingId);
-  await fetch(`${service.baseUrl}/dev/stats`, { method: "DELETE" });
-  return notes.getState().getActiveNote()!;
-}
+const generatedMeeting = (username: string) => openGeneratedMeeting(service, username, notes);
 
 /** Adds a note to the store; the note as stored. */
 function addNote(fields: Partial<Note> & Pick<Note, "id">): Note {

@@ -27,6 +27,13 @@ const supplementary = {
   systemAudioCaptureFailed: { en: "System audio capture failed.", zh: "系统音频采集失败。" },
   anotherNote: { en: "another note", zh: "另一条笔记" },
   systemStatusLine: { en: "System: {text}", zh: "系统：{text}" },
+  exportNotesHeading: { en: "Notes", zh: "笔记" },
+  exportEnhancedHeading: { en: "Enhanced meeting note", zh: "增强会议笔记" },
+  exportTranscriptHeading: { en: "Live transcript", zh: "实时转录" },
+  exportDefaultTitle: { en: "Meeting", zh: "会议" },
+  sectionKindOpenQuestions: { en: "Open questions", zh: "待解决问题" },
+  enhancedEditorToolbar: { en: "Formatting", zh: "格式" },
+  noteCopyFailed: { en: "Could not copy the note", zh: "无法复制笔记" },
 } satisfies Record<string, Record<Locale, string>>;
 
 export type SupplementaryKey = keyof typeof supplementary;

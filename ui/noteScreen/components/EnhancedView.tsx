@@ -2,13 +2,13 @@
 // the recording, and its content, or what stands instead while it is written or cannot be.
 import { useEffect } from "react";
 import { isRecordingHeldBy } from "../../capture/captureState";
-import { canGenerateNote, noteGeneration, outputLanguageOf } from "../../generation/generation";
+import { canGenerateNote, markdownOfNote, noteGeneration, outputLanguageOf } from "../../generation/generation";
 import { hasGeneratedContent } from "../../generation/generationState";
 import { useGenerationView } from "../../generation/hooks";
 import type { Note } from "../../notes/noteTypes";
 import { useCapture, useNotes } from "../../shell/hooks";
 import { t } from "../../strings/i18n";
-import { EnhancedNoteContent } from "./EnhancedNoteContent";
+import { EnhancedNoteContent } from "../../noteContent/EnhancedNoteContent";
 import { OutputLanguagePicker } from "./OutputLanguagePicker";
 
 function EnhancedBody({ note }: { note: Note }) {
@@ -21,7 +21,7 @@ function EnhancedBody({ note }: { note: Note }) {
       </div>
     );
   }
-  if (hasGeneratedContent(note)) return <EnhancedNoteContent note={note} />;
+  if (hasGeneratedContent(note)) return <EnhancedNoteContent note={note} markdown={markdownOfNote(note)} />;
   if (canGenerateNote(note)) {
     return (
       <p className="ui-body" data-testid="enhanced-placeholder">

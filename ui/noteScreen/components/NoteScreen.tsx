@@ -1,16 +1,16 @@
 // The note screen: the note's title, its template and the switch between the user's notes and
-// the enhanced note, the face chosen, and the places of the note's actions and capture views.
+// the enhanced note, the face chosen, the send button and the capture views.
 import { useEffect } from "react";
 import { useCaptureActions } from "../../capture/CaptureActionsContext";
 import { CaptureViews } from "../../capture/components/CaptureViews";
 import { noteGeneration } from "../../generation/generation";
 import { ENHANCED_VIEW_MODE } from "../../generation/noteGeneration";
+import { SendNoteButton } from "../../noteContent/SendNoteButton";
 import type { Note } from "../../notes/noteTypes";
 import { useLocale, useUi } from "../../shell/hooks";
 import { TemplatePicker } from "../../templates/components/TemplatePicker";
 import { EnhancedView } from "./EnhancedView";
 import { MyNotesEditor } from "./MyNotesEditor";
-import { NoteActionsPlace } from "./NotePlaces";
 import { NoteTitleField } from "./NoteTitleField";
 import { NoteViewSwitch } from "./NoteViewSwitch";
 
@@ -24,7 +24,7 @@ export function NoteScreen({ note }: { note: Note }) {
   return (
     <main className="ui-page-main note-screen" data-testid="note-screen" data-note-id={note.id} aria-busy={sending}>
       <div className="ui-content">
-        <NoteActionsPlace note={note} />
+        <SendNoteButton note={note} />
         <NoteTitleField note={note} />
         <div className="note-screen-bar">
           <TemplatePicker note={note} />

@@ -1,5 +1,6 @@
 // The window's own title bar: a drag region with navigation on the left, the view's title in
 // the middle and actions plus the window buttons on the right.
+import { ActiveNoteTitleBarActions } from "../../noteContent/NoteTitleBarActions";
 import { t } from "../../strings/i18n";
 import { onTitleBarMouseDown } from "../dragRegion";
 import { useLocale, useUi } from "../hooks";
@@ -58,6 +59,7 @@ export function TitleBar({ navigation }: { navigation: boolean }) {
         {navigation && view === "sentSuccess" && <span className="ui-subheading">{t("app.sentTitle")}</span>}
       </div>
       <div className="shell-titlebar-side shell-titlebar-end">
+        {inNote && <ActiveNoteTitleBarActions />}
         {navigation && !inNote && (
           <button
             type="button"
