@@ -24,12 +24,13 @@ export function editableDraft(userId, title, markdown, index, summary = markdown
   };
 }
 
-/** Opens the note with this id from the side menu's history and waits for its enhanced content. */
+/** Opens the note with this id from the side menu's history, shows its enhanced face and waits for its content. */
 export async function openFromHistory(page, noteId) {
   if (await page.$("[data-testid=title-home]")) await page.click("[data-testid=title-home]");
   await page.click("[data-testid=open-menu]");
   await page.click(`[data-testid=history-row][data-note-id="${noteId}"] .shell-history-open`);
   await page.waitForSelector(`[data-testid=note-screen][data-note-id="${noteId}"]`);
+  if (!(await page.$("[data-testid=enhanced-view]"))) await page.click("[data-testid=enhanced-note-button]");
   return page.waitForSelector("[data-testid=enhanced-read-only], [data-testid=enhanced-editing]");
 }
 

@@ -75,6 +75,7 @@ describe("note content (program)", () => {
     await main.waitForSelector("[data-testid=enhanced-editor]");
     await fetch(`${service.baseUrl}/dev/stats`, { method: "DELETE" });
     const editor = await main.$("[data-testid=enhanced-editor-surface]");
+    await editor.evaluate((node) => node.scrollIntoView({ block: "center" }));
     const box = await editor.boundingBox();
     await main.mouse.click(box.x + box.width / 2, box.y + box.height - 4);
     await main.keyboard.press("Enter");
