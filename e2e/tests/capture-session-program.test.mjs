@@ -1,10 +1,10 @@
 // A meeting recorded end to end in the real program, twice in a row: a private PulseAudio server
 // with a null sink for the speakers (playing a tone) and a microphone fed a tone through a null
-// sink of its own, the
-// reference service with a scripted recogniser, a stored session; a new note, the real "Before
-// you start" dialog, both tracks streamed, the recording float shown with levels while the main
-// window is in the background, pause (audio saved, meeting open), resume (the same meeting) and
-// stop (the meeting finished with the note's text, the note's capture session and transcript).
+// sink of its own, the reference service with a scripted recogniser, a stored session; a new
+// note, the real "Before you start" dialog, both tracks streamed, the recording float shown with
+// levels while the main window is in the background, pause (audio saved, meeting open), resume
+// (the same meeting) and stop (the meeting finished with the note's text, the note's capture
+// session and transcript). Then a third meeting finished and enhanced from the note's button.
 import { after, before, describe, it } from "node:test";
 import assert from "node:assert/strict";
 import { mkdtemp, readdir, rm, stat, writeFile } from "node:fs/promises";
@@ -251,4 +251,26 @@ describe("a meeting recorded end to end in the program", () => {
       meetings.push({ noteId, meetingId });
     });
   }
+
+  it("finishes and enhances a recording from the note's enhanced-note button", async () => {
+    const noteId = await newNote(3);
+    await record(noteId);
+    const meetingId = await waitFor(async () => (await note(noteId)).tandrelMeetingId, { what: "the service meeting" });
+    await waitForBothSpeakers(noteId);
+    // Live insights may already have filled the enhanced note: the button offers to write or update it.
+    assert.match(await page.$eval("[data-testid=enhanced-note-button]", (node) => node.dataset.state), /^(generate|update)$/);
+    await page.click("[data-testid=enhanced-note-button]");
+    await page.waitForSelector("[data-testid=enhanced-editor] h2", { timeout: 60000 });
+    const state = await capture();
+    assert.deepEqual([state.status, state.activeNoteId, state.activeSessionId], ["stopped", null, null]);
+    const remote = await serviceMeeting(meetingId);
+    assert.equal(remote.status, "completed", "the recording was stopped before the note was written");
+    assert.equal(remote.user_note, "Round 3: decisions taken");
+    const enhanced = await note(noteId);
+    assert.equal(enhanced.status, "enhanced");
+    assert.equal(enhanced.captureSessions[0].status, "completed");
+    assert.match(enhanced.enhancedNote.summary, /\S/);
+    assert.equal(await page.$eval("[data-testid=enhanced-note-button]", (node) => node.dataset.state), "view");
+    await screenshot(page, "capture-session-finished-and-enhanced");
+  });
 });
