@@ -1,9 +1,6 @@
 // Note generation against the reference service: a scripted meeting recorded into a note through
 // the live transcript engine (its live events fill the enhanced note), then generated with three
 // templates; a failing, a slow and an expired answer.
-import { mkdtempSync, rmSync, writeFileSync } from "node:fs";
-import { tmpdir } from "node:os";
-import path from "node:path";
 import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it, vi } from "vitest";
 import { captureStore, initialCaptureState } from "../capture/captureState";
 import { notesStore } from "../notes/notesStore";
@@ -16,7 +13,8 @@ import { uiStore } from "../shell/uiStore";
 import { t } from "../strings/i18n";
 import { createPcmFeed, voicedBlock, type PcmFeed } from "../test-support/pcmFeed";
 import { useNodeWebSocket } from "../test-support/nodeWebSocket";
-import { startReferenceService, type ReferenceService } from "../test-support/referenceService";
+import type { ReferenceService } from "../test-support/referenceService";
+import { startScriptedService } from "../test-support/scriptedService";
 import { serviceBackedShell } from "../test-support/serviceBackedShell";
 import { forceAnswer, requestCounts, seedMeeting } from "../test-support/serviceTestHooks";
 import { signInForTest } from "../test-support/testSignIn";
@@ -45,23 +43,16 @@ const GENERATE = "/api/v1/meeting-companion/meetings/template/generate";
 const WAIT = { timeout: 15000, interval: 25 };
 
 let service: ReferenceService;
-let scriptDir: string;
 let notices: string[];
 let stopGeneration: () => void;
 let users = 0;
 let username: string;
 
 beforeAll(async () => {
-  scriptDir = mkdtempSync(path.join(tmpdir(), "kestova-generation-"));
-  const script = path.join(scriptDir, "meeting.json");
-  writeFileSync(script, JSON.stringify(SCRIPT));
-  service = await startReferenceService({ testHooks: true, extraArgs: ["--script", script] });
+  service = await startScriptedService(SCRIPT);
 });
 
-afterAll(async () => {
-  await service.stop();
-  rmSync(scriptDir, { recursive: true, force: true });
-});
+afterAll(() => service.stop());
 
 beforeEach(async () => {
   useNodeWebSocket();

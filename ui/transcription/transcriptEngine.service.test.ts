@@ -1,7 +1,5 @@
 // The engine against the reference service, whose scripted recogniser reveals one word of the
 // script per voiced 200 ms chunk and settles a final line per utterance.
-import { mkdtempSync, rmSync, writeFileSync } from "node:fs";
-import { tmpdir } from "node:os";
 import path from "node:path";
 import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it, vi, type Mock } from "vitest";
 import type { KestovaShell } from "../shell/bridge";
@@ -11,7 +9,8 @@ import { persistSession } from "../service/storedSession";
 import { setToastSink } from "../service/toastSink";
 import { t } from "../strings/i18n";
 import { createPcmFeed, readMonoWav, voicedBlock, type PcmFeed } from "../test-support/pcmFeed";
-import { startReferenceService, type ReferenceService } from "../test-support/referenceService";
+import type { ReferenceService } from "../test-support/referenceService";
+import { startScriptedService } from "../test-support/scriptedService";
 import { serviceBackedShell } from "../test-support/serviceBackedShell";
 import { mintToken } from "../test-support/serviceTestHooks";
 import { signInForTest } from "../test-support/testSignIn";
@@ -36,7 +35,6 @@ const FIRST_VOICE_SAMPLES = 51200;
 const WAIT = { timeout: 10000, interval: 20 };
 
 let service: ReferenceService;
-let scriptDir: string;
 let feed: PcmFeed;
 let settings: CaptureSettings;
 let afterStopSent: Mock<() => void>;
@@ -45,16 +43,10 @@ let traceLines: string[];
 let toasts: string[];
 
 beforeAll(async () => {
-  scriptDir = mkdtempSync(path.join(tmpdir(), "kestova-script-"));
-  const script = path.join(scriptDir, "meeting.json");
-  writeFileSync(script, JSON.stringify(SCRIPT));
-  service = await startReferenceService({ testHooks: true, extraArgs: ["--script", script] });
+  service = await startScriptedService(SCRIPT);
 });
 
-afterAll(async () => {
-  await service.stop();
-  rmSync(scriptDir, { recursive: true, force: true });
-});
+afterAll(() => service.stop());
 
 beforeEach(async () => {
   useNodeWebSocket();
