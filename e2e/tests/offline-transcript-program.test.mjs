@@ -1,7 +1,7 @@
 // A recording in the real program transcribed by the reference service's offline recogniser:
 // Festival speech played into the feed of the microphone and other speech played into the
 // speakers, a note recorded through the capture session controller, and the meeting's lines
-// read back with their speakers.
+// read back with their speakers, from the service and from the note.
 import { after, before, describe, it } from "node:test";
 import assert from "node:assert/strict";
 import { execFile } from "node:child_process";
@@ -178,5 +178,18 @@ describe("offline transcription of a recording in the program", () => {
       assert.deepEqual(speakers, [spoken.speaker], `${track} speaker`);
       assert.ok(wer <= spoken.maxWer, report);
     }
+
+    // The note's own transcript, as its panel shows it, has the computer's speech under "Others".
+    const shown = await page.evaluate(
+      (noteId) =>
+        window.kestovaCapture.notes
+          .getState()
+          .notes.find((candidate) => candidate.id === noteId)
+          .transcript.filter((line) => line.isFinal && line.speaker === "Others")
+          .map((line) => line.text)
+          .join(" "),
+      note.id,
+    );
+    assert.ok(wordErrorRate(SPOKEN.system.text, shown) <= SPOKEN.system.maxWer, `the note shows "${shown}" under Others`);
   });
 });
