@@ -77,7 +77,15 @@ describe("system audio and the microphone in the program", () => {
     assert.equal(await main.evaluate(() => window.kestovaShell.invoke("start_system_audio_capture", { captureGeneration: 77 })), null);
     await pulse.play(wav);
     await main.waitForFunction(() => window.__pcm.some((block) => block.samples.some((s) => Math.abs(s) > 0.2)), { timeout: 10000 });
-    assert.equal(await main.evaluate(() => window.kestovaShell.invoke("stop_system_audio_capture")), null);
+    // The shell gathers sample events for a tenth of a second: those gathered reach the page before
+    // the stop's answer does, and nothing comes after it.
+    const stop = await main.evaluate(async () => {
+      const result = await window.kestovaShell.invoke("stop_system_audio_capture");
+      const atStop = window.__order.length;
+      await new Promise((r) => setTimeout(r, 500));
+      return { result, late: window.__order.length - atStop };
+    });
+    assert.deepEqual(stop, { result: null, late: 0 });
     const blocks = await main.evaluate(() => {
       window.__unlistenPcm();
       window.__unlistenLevel();

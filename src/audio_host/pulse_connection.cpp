@@ -44,9 +44,11 @@ PulseConnection::~PulseConnection() {
 pa_threaded_mainloop* PulseConnection::loop() {
   std::call_once(loop_started_, [this] {
     loop_.reset(pa_threaded_mainloop_new());
-    if (!loop_ || pa_threaded_mainloop_start(loop_.get()) < 0)
-      throw std::runtime_error("cannot start the PulseAudio loop");
+    if (!loop_) throw std::runtime_error("cannot start the PulseAudio loop");
+    // Named before it starts: the loop's thread takes the name as it begins. Naming a running
+    // loop renames the calling thread instead.
     pa_threaded_mainloop_set_name(loop_.get(), "pulse-loop");
+    if (pa_threaded_mainloop_start(loop_.get()) < 0) throw std::runtime_error("cannot start the PulseAudio loop");
   });
   return loop_.get();
 }

@@ -70,6 +70,7 @@ void PageBridge::as_caller(int id, const std::string& what, std::function<void(c
 }
 
 void PageBridge::answer(int id, const CommandOutcome& outcome) {
+  shell_.flush_samples();
   if (outcome) {
     emit resolved(id, qstr(outcome->dump(-1, ' ', false, Json::error_handler_t::replace)));
   } else {
@@ -103,7 +104,9 @@ void PageBridge::run_updater_operation(int id, const Caller& caller, const std::
       caller, operation, args,
       [current, self, id, shell = &shell_](const Json& event) {
         shell->run_on_main_thread([current, self, id, json = qstr(event.dump())] {
-          if (current()) emit self->progressed(id, json);
+          if (!current()) return;
+          self->shell_.flush_samples();
+          emit self->progressed(id, json);
         });
       },
       [current, self, id, shell = &shell_](CommandOutcome outcome) {
@@ -161,14 +164,17 @@ void PageBridge::deliver(const QString& name, const QString& payload_json) {
   if (listening_.contains(name)) emit eventDelivered(name, payload_json);
 }
 
-void PageBridge::deliver_samples(const PageSampleEvent& event) {
-  const bool lead = !event.lead_name.isEmpty() && listening_.contains(event.lead_name);
-  if (!listening_.contains(event.name)) {
-    if (lead) emit eventDelivered(event.lead_name, event.lead_json);
-    return;
+void PageBridge::deliver_samples(const std::vector<PageSampleEvent>& events) {
+  QStringList parts;
+  for (const PageSampleEvent& event : events) {
+    if (!event.lead_name.isEmpty() && listening_.contains(event.lead_name)) {
+      parts << event.lead_name << event.lead_json << QString() << QString();
+    }
+    if (listening_.contains(event.name)) {
+      parts << event.name << event.fields_json << event.samples_key << event.samples_base64;
+    }
   }
-  emit sampleEventDelivered(lead ? event.lead_name : QString(), lead ? event.lead_json : QString(), event.name,
-                            event.fields_json, event.samples_key, event.samples_base64);
+  if (!parts.isEmpty()) emit sampleEventsDelivered(parts);
 }
 
 }  // namespace kestova::shell

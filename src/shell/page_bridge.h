@@ -5,7 +5,9 @@
 #include <QObject>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 #include <functional>
+#include <vector>
 
 #include "lib/command.h"
 #include "shell/sample_transport.h"
@@ -32,20 +34,19 @@ class PageBridge final : public QObject {
 
   // Sends an event to the page if it listens to it.
   void deliver(const QString& name, const QString& payload_json);
-  // The same for an event that carries samples and the event before it, each if the page
-  // listens to it: one sampleEventDelivered message for both.
-  void deliver_samples(const PageSampleEvent& event);
+  // The same for events that carry samples, each with the event before it: of those the page
+  // listens to, one sampleEventsDelivered message for all.
+  void deliver_samples(const std::vector<PageSampleEvent>& events);
 
  signals:
   void resolved(int id, const QString& json);
   void rejected(int id, const QString& text);
   void eventDelivered(const QString& name, const QString& json);
-  // An event with a block of samples: its fields as JSON, in which `samplesKey` holds null, and
-  // the samples as base64 of 32-bit floats, which the page script puts in that member as a
-  // Float32Array before its listeners see the payload. The page delivers the plain event
-  // `leadName` (none when empty) with `leadJson` first.
-  void sampleEventDelivered(const QString& leadName, const QString& leadJson, const QString& name,
-                            const QString& fieldsJson, const QString& samplesKey, const QString& samplesBase64);
+  // Events, some with a block of samples, to be delivered in order: four texts each, the name,
+  // the payload as JSON, and for an event with samples the member that holds null in that JSON
+  // and the samples as base64 of 32-bit floats, which the page script puts in that member as a
+  // Float32Array before its listeners see the payload (both empty for an event without).
+  void sampleEventsDelivered(const QStringList& events);
   // A progress report of a pending call (an update download's events).
   void progressed(int id, const QString& json);
 

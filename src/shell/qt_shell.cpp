@@ -45,7 +45,11 @@ QString payload_text(const Json& payload) {
 
 }  // namespace
 
-QtShell::QtShell() : profile_(make_persistent_profile()) {}
+QtShell::QtShell() : profile_(make_persistent_profile()) {
+  sample_timer_.setInterval(kSampleDeliveryInterval);
+  sample_timer_.setTimerType(Qt::PreciseTimer);
+  QObject::connect(&sample_timer_, &QTimer::timeout, [this] { flush_samples(); });
+}
 
 QtShell::~QtShell() { shut_down(); }
 
@@ -56,6 +60,7 @@ void QtShell::mark_quitting() {
 
 void QtShell::shut_down() {
   mark_quitting();
+  sample_timer_.stop();
   tray_.reset();
   tray_menu_.reset();
   bridges_.clear();
@@ -243,24 +248,36 @@ void QtShell::emit_event(std::string_view name, const Json& payload) {
 }
 
 void QtShell::deliver_event(const QString& name, const QString& payload_json) {
+  flush_samples();
   for (PageBridge* bridge : bridges_) bridge->deliver(name, payload_json);
 }
 
 void QtShell::emit_sample_event(std::string_view name, SampleEvent event) {
-  deliver_samples_on_main_thread(
+  queue_samples(
       {{}, {}, qstr(name), payload_text(event.fields), qstr(event.samples_key), samples_base64(event.samples)});
 }
 
 void QtShell::emit_event_then_samples(std::string_view name, const Json& payload, std::string_view sample_name,
                                       SampleEvent event) {
-  deliver_samples_on_main_thread({qstr(name), payload_text(payload), qstr(sample_name), payload_text(event.fields),
-                                  qstr(event.samples_key), samples_base64(event.samples)});
+  queue_samples({qstr(name), payload_text(payload), qstr(sample_name), payload_text(event.fields),
+                 qstr(event.samples_key), samples_base64(event.samples)});
 }
 
-void QtShell::deliver_samples_on_main_thread(PageSampleEvent event) {
-  run_on_main_thread([this, event = std::move(event)] {
-    for (PageBridge* bridge : bridges_) bridge->deliver_samples(event);
+void QtShell::queue_samples(PageSampleEvent event) {
+  if (!samples_.push(std::move(event))) return;
+  run_on_main_thread([this] {
+    flush_samples();
+    if (!sample_timer_.isActive()) sample_timer_.start();
   });
+}
+
+void QtShell::flush_samples() {
+  const std::vector<PageSampleEvent> events = samples_.take();
+  if (events.empty()) {
+    sample_timer_.stop();
+    return;
+  }
+  for (PageBridge* bridge : bridges_) bridge->deliver_samples(events);
 }
 
 ShellStatus QtShell::create_tray(TrayConfig config) {

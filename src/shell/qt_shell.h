@@ -4,12 +4,15 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QTimer>
+#include <chrono>
 #include <map>
 #include <memory>
 #include <mutex>
 
 #include "lib/command.h"
 #include "lib/shell.h"
+#include "shell/sample_batch.h"
 #include "shell/sample_transport.h"
 
 class QMenu;
@@ -25,6 +28,11 @@ namespace kestova::shell {
 class AppWindow;
 class PageBridge;
 class SignInWindow;
+
+// The pages get sample events at once after a quiet spell, then those gathered every interval
+// while they keep coming (a block of system audio comes every 43 ms): a third of the messages,
+// for a tenth of a second of latency at most.
+inline constexpr std::chrono::milliseconds kSampleDeliveryInterval{100};
 
 class QtShell final : public Shell {
  public:
@@ -52,8 +60,9 @@ class QtShell final : public Shell {
   void close_sign_in_window(std::string_view label) override;
   void on_close_requested(std::string_view label, std::function<void()> handler) override;
   void emit_event(std::string_view name, const Json& payload) override;
-  // The samples go to the pages as base64 of the floats (see PageBridge::sampleEventDelivered),
-  // encoded on the emitting thread.
+  // The samples go to the pages as base64 of the floats (see PageBridge::sampleEventsDelivered),
+  // encoded on the emitting thread, gathered into one message per page every
+  // kSampleDeliveryInterval.
   void emit_sample_event(std::string_view name, SampleEvent event) override;
   void emit_event_then_samples(std::string_view name, const Json& payload, std::string_view sample_name,
                                SampleEvent event) override;
@@ -75,8 +84,12 @@ class QtShell final : public Shell {
   // ("opener.open_url", "opener.reveal_item_in_dir"), the process ("process.exit",
   // "process.restart") and the deep links that started the program ("deep_link.get_current").
   [[nodiscard]] CommandOutcome run_window_operation(AppWindow& window, std::string_view operation, const Json& args);
-  // Delivers an event to every page that listens. Main thread.
+  // Delivers an event to every page that listens, after the sample events gathered before it.
+  // Main thread.
   void deliver_event(const QString& name, const QString& payload_json);
+  // Delivers the gathered sample events now. Whatever a page is sent goes after the sample
+  // events emitted before it, so every answer and event is preceded by this. Main thread.
+  void flush_samples();
   // Runs `task` on the main thread: at once when called there, else queued. Any thread. Once
   // the program is quitting nothing runs any more, so pages get no further answers or events.
   void run_on_main_thread(std::function<void()> task) override;
@@ -87,7 +100,7 @@ class QtShell final : public Shell {
  private:
   void mark_quitting();
   [[nodiscard]] ShellStatus with_window(std::string_view label, const std::function<void(AppWindow&)>& action);
-  void deliver_samples_on_main_thread(PageSampleEvent event);
+  void queue_samples(PageSampleEvent event);
 
   // Pages must go before the profile they use, so the windows are released first.
   std::unique_ptr<QWebEngineProfile> profile_;
@@ -95,6 +108,8 @@ class QtShell final : public Shell {
   // Each destroys itself when closed, which empties its pointer.
   std::map<std::string, QPointer<SignInWindow>, std::less<>> sign_in_windows_;
   std::vector<PageBridge*> bridges_;  // each owned by its window
+  SampleBatch samples_;
+  QTimer sample_timer_;  // ticks while sample events keep coming
   std::unique_ptr<QMenu> tray_menu_;
   std::unique_ptr<QSystemTrayIcon> tray_;
   TrayConfig tray_config_;

@@ -59,12 +59,14 @@
     bridge.eventDelivered.connect(function (name, json) {
       if (handlers.has(name)) deliver(name, JSON.parse(json));
     });
-    bridge.sampleEventDelivered.connect(function (leadName, leadJson, name, fieldsJson, samplesKey, samplesBase64) {
-      if (leadName && handlers.has(leadName)) deliver(leadName, JSON.parse(leadJson));
-      if (!handlers.has(name)) return;
-      var payload = JSON.parse(fieldsJson);
-      payload[samplesKey] = decodeSamples(samplesBase64);
-      deliver(name, payload);
+    bridge.sampleEventsDelivered.connect(function (events) {
+      for (var i = 0; i + 3 < events.length; i += 4) {
+        var name = events[i];
+        if (!handlers.has(name)) continue;
+        var payload = JSON.parse(events[i + 1]);
+        if (events[i + 2]) payload[events[i + 2]] = decodeSamples(events[i + 3]);
+        deliver(name, payload);
+      }
     });
     queued.splice(0).forEach(function (action) { action(bridge); });
   });
