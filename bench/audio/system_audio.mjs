@@ -3,7 +3,8 @@
 //      sink's monitor with the same fragments (one 2048-frame block, ~43 ms), side by side over
 //      the same window (goal: ratio <= 2.0);
 //   2. CPU of the program (core process, and its whole process tree) while the main page
-//      listens to the PCM and level events, as the interface does, over the same length of audio;
+//      listens to the PCM and level events, as the interface does, over the same length of audio,
+//      next to the idle program's tree over the same time;
 //   3. latency from a burst written to the sink to its first loud PCM event in the page
 //      (median, p95), and how long stop_system_audio_capture takes there.
 //   node bench/audio/system_audio.mjs BUILD_DIR [SECONDS]        (needs DISPLAY)
@@ -14,28 +15,44 @@ import { cpuSeconds } from "../support/procCpu.mjs";
 import { startPulseServer } from "../../e2e/support/pulseServer.mjs";
 
 const build = resolve(process.argv[2] ?? "build");
-const seconds = Number(process.argv[3] ?? process.env.AUDIO_BENCH_SECONDS ?? 60);
+const seconds = Number(
+  process.argv[3] ?? process.env.AUDIO_BENCH_SECONDS ?? 60,
+);
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
 const percentile = (values, p) => {
   const sorted = [...values].sort((a, b) => a - b);
-  return sorted[Math.min(sorted.length - 1, Math.floor((p / 100) * sorted.length))];
+  return sorted[
+    Math.min(sorted.length - 1, Math.floor((p / 100) * sorted.length))
+  ];
 };
 
 const pulse = await startPulseServer();
 const env = { ...process.env, ...pulse.env };
 const tone = spawn(
   "sh",
-  ["-c", `sox -V1 -n -r 48000 -c 2 -b 16 -e signed -t raw - synth ${3 * seconds + 60} sine 440 vol 0.5 | pacat --playback --device=speakers --format=s16le --rate=48000 --channels=2`],
+  [
+    "-c",
+    `sox -V1 -n -r 48000 -c 2 -b 16 -e signed -t raw - synth ${3 * seconds + 60} sine 440 vol 0.5 | pacat --playback --device=speakers --format=s16le --rate=48000 --channels=2`,
+  ],
   { env, stdio: "ignore", detached: true },
 );
 try {
   // 1. The core alone against parec.
-  const core = spawn(join(build, "tools/kestova-cmd"), [], { env, stdio: ["pipe", "ignore", "ignore"] });
+  const core = spawn(join(build, "tools/kestova-cmd"), [], {
+    env,
+    stdio: ["pipe", "ignore", "ignore"],
+  });
   core.stdin.end(
     `{"cmd":"start_system_audio_capture","args":{"captureGeneration":1}}\n{"sleepMs":${(seconds + 3) * 1000}}\n{"cmd":"stop_system_audio_capture"}\n`,
   );
-  const parecArgs = ["--device=speakers.monitor", "--latency-msec=43", "--format=s16le", "--rate=48000", "--channels=2"];
+  const parecArgs = [
+    "--device=speakers.monitor",
+    "--latency-msec=43",
+    "--format=s16le",
+    "--rate=48000",
+    "--channels=2",
+  ];
   const parec = spawn("parec", parecArgs, {
     env,
     stdio: ["ignore", "ignore", "ignore"],
@@ -44,7 +61,10 @@ try {
   await sleep(1500);
   const before = [cpuSeconds(core.pid), cpuSeconds(parec.pid)];
   await sleep(seconds * 1000);
-  const [coreCpu, parecCpu] = [cpuSeconds(core.pid) - before[0], cpuSeconds(parec.pid) - before[1]];
+  const [coreCpu, parecCpu] = [
+    cpuSeconds(core.pid) - before[0],
+    cpuSeconds(parec.pid) - before[1],
+  ];
   parec.kill();
   await new Promise((r) => core.once("exit", r));
   console.log(
@@ -52,52 +72,97 @@ try {
       `${parecCpu.toFixed(2)} s; ratio ${parecCpu > 0 ? (coreCpu / parecCpu).toFixed(2) : "n/a"} (goal <= 2.0)`,
   );
 
-  // 2. and 3. The program with its page listening.
-  const program = await startProgram({ env: pulse.env });
+  // 2. and 3. The program with its page listening. CPU time on this shared virtual machine swings
+  // by several milliseconds a second between equal runs, so this runs in several fresh programs
+  // and the medians count; the last one stays for the latency.
+  const rounds = Number(process.env.AUDIO_BENCH_ROUNDS ?? 3);
+  const figures = [];
+  let program;
+  let main;
   try {
-    const main = await program.ready("main");
-    await main.evaluate(async () => {
-      window.__pcm = { count: 0, levels: 0, loudAt: [] };
-      await window.kestovaShell.listen("audio-level", () => {
-        window.__pcm.levels += 1;
+    for (let round = 0; round < rounds; round++) {
+      if (program) await program.stop();
+      program = await startProgram({ env: pulse.env });
+      main = await program.ready("main");
+      // The idle program over the same time first: the baseline the capture adds to.
+      await sleep(5000);
+      const idleTree = cpuSeconds(program.pid, { tree: true });
+      await sleep(seconds * 1000);
+      const idle = cpuSeconds(program.pid, { tree: true }) - idleTree;
+      await main.evaluate(async () => {
+        window.__pcm = { count: 0, levels: 0, loudAt: [] };
+        await window.kestovaShell.listen("audio-level", () => {
+          window.__pcm.levels += 1;
+        });
+        await window.kestovaShell.listen("system-audio-pcm", (p) => {
+          window.__pcm.count += 1;
+          if (p.samples.some((s) => Math.abs(s) > 0.9))
+            window.__pcm.loudAt.push(Date.now());
+        });
+        await window.kestovaShell.invoke("start_system_audio_capture", {
+          captureGeneration: 2,
+        });
       });
-      await window.kestovaShell.listen("system-audio-pcm", (p) => {
-        window.__pcm.count += 1;
-        if (p.samples.some((s) => Math.abs(s) > 0.9)) window.__pcm.loudAt.push(Date.now());
+      await sleep(1500);
+      const startTree = cpuSeconds(program.pid, { tree: true });
+      const startCore = cpuSeconds(program.pid);
+      await sleep(seconds * 1000);
+      const tree = cpuSeconds(program.pid, { tree: true }) - startTree;
+      const core = cpuSeconds(program.pid) - startCore;
+      const events = await main.evaluate(() => window.__pcm.count);
+      figures.push({
+        idle: (idle / seconds) * 1000,
+        tree: (tree / seconds) * 1000,
+        core: (core / seconds) * 1000,
+        events,
       });
-      await window.kestovaShell.invoke("start_system_audio_capture", { captureGeneration: 2 });
-    });
-    await sleep(1500);
-    const startTree = cpuSeconds(program.pid, { tree: true });
-    const startCore = cpuSeconds(program.pid);
-    await sleep(seconds * 1000);
-    const tree = cpuSeconds(program.pid, { tree: true }) - startTree;
-    const coreOnly = cpuSeconds(program.pid) - startCore;
-    const events = await main.evaluate(() => `${window.__pcm.count} PCM and ${window.__pcm.levels} level`);
+    }
+    const median = (values) =>
+      [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
+    const summary = (key) =>
+      `median ${median(figures.map((f) => f[key])).toFixed(1)} (${figures.map((f) => f[key].toFixed(1)).join(", ")})`;
     console.log(
-      `program while its page listens, ${seconds} s: core process ${coreOnly.toFixed(2)} s CPU ` +
-        `(${((coreOnly / seconds) * 1000).toFixed(1)} ms per s of audio), whole tree ${tree.toFixed(2)} s ` +
-        `(${((tree / seconds) * 1000).toFixed(1)} ms per s); ${events} events`,
+      `program while its page listens to the level and PCM events, ${rounds} programs of ${seconds} s, ms of CPU per ` +
+        `second of audio: core process ${summary("core")}; whole tree ${summary("tree")} (goal < 25); the idle ` +
+        `program's tree before it ${summary("idle")}; PCM events ${figures.map((f) => f.events).join(", ")}`,
     );
 
     // Latency: the tone stops (the sink plays silence), then full-scale bursts through a
     // low-latency pacat; each burst's first loud block in the page against the write time.
     process.kill(-tone.pid, "SIGKILL");
     const burst = Buffer.alloc(48000 * 4 * 0.2);
-    for (let i = 0; i < burst.length; i += 2) burst.writeInt16LE(i % 8 < 4 ? 32767 : -32767, i);
+    for (let i = 0; i < burst.length; i += 2)
+      burst.writeInt16LE(i % 8 < 4 ? 32767 : -32767, i);
     const latencies = [];
     for (let i = 0; i < 20; i++) {
-      const player = spawn("pacat", ["--playback", "--device=speakers", "--latency-msec=10", "--format=s16le", "--rate=48000", "--channels=2"], {
-        env,
-        stdio: ["pipe", "ignore", "ignore"],
-      });
+      const player = spawn(
+        "pacat",
+        [
+          "--playback",
+          "--device=speakers",
+          "--latency-msec=10",
+          "--format=s16le",
+          "--rate=48000",
+          "--channels=2",
+        ],
+        {
+          env,
+          stdio: ["pipe", "ignore", "ignore"],
+        },
+      );
       const played = new Promise((r) => player.once("exit", r));
       await sleep(400);
       const already = await main.evaluate(() => window.__pcm.loudAt.length);
       const written = Date.now();
       player.stdin.end(burst);
-      await main.waitForFunction((n) => window.__pcm.loudAt.length > n, { timeout: 5000 }, already);
-      latencies.push((await main.evaluate((n) => window.__pcm.loudAt[n], already)) - written);
+      await main.waitForFunction(
+        (n) => window.__pcm.loudAt.length > n,
+        { timeout: 5000 },
+        already,
+      );
+      latencies.push(
+        (await main.evaluate((n) => window.__pcm.loudAt[n], already)) - written,
+      );
       await played;
       await sleep(300);
     }
@@ -111,7 +176,7 @@ try {
         `p95 ${percentile(latencies, 95)} ms over ${latencies.length}; stop_system_audio_capture took ${stopMs.toFixed(1)} ms`,
     );
   } finally {
-    await program.stop();
+    await program?.stop();
   }
 } finally {
   try {

@@ -8,7 +8,10 @@
 namespace kestova::audio_devices {
 namespace {
 
+// While the server's notices arrive they tell of every change, and a rare look is enough;
+// without them (no server, or one that went away) the watcher looks often, and reconnects so.
 constexpr std::chrono::milliseconds kCheckPeriod{800};
+constexpr std::chrono::milliseconds kCheckPeriodWithNotices{10'000};
 
 }  // namespace
 
@@ -25,19 +28,21 @@ void DefaultDeviceWatcher::start() {
 }
 
 void DefaultDeviceWatcher::stop() {
+  if (worker_.joinable()) {
+    worker_.request_stop();
+    worker_.join();
+  }
   subscription_.reset();
-  if (!worker_.joinable()) return;
-  worker_.request_stop();
-  worker_.join();
 }
 
 Json DefaultDeviceWatcher::current_record() { return default_devices_json(default_devices(host_)); }
 
 void DefaultDeviceWatcher::watch(std::stop_token stop) {
   while (!stop.stop_requested()) {
+    const auto period = subscription_->live() ? kCheckPeriodWithNotices : kCheckPeriod;
     {
       std::unique_lock lock(mutex_);
-      wake_.wait_for(lock, stop, kCheckPeriod, [this] { return notified_; });
+      wake_.wait_for(lock, stop, period, [this] { return notified_; });
       notified_ = false;
     }
     if (stop.stop_requested()) return;

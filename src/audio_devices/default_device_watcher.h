@@ -1,8 +1,9 @@
 #pragma once
 // Announces "default-audio-devices-changed" with the default-devices record whenever that
-// record changes. Server notices wake it at once; a check every 800 ms catches whatever a
-// notice missed (a server that came back, one that sends none). An unchanged record is never
-// announced, and the record seen at start() is not announced.
+// record changes. Server notices wake it at once; while they arrive it checks for itself only
+// every 10 s, else every 800 ms (no server yet, one that went away and may come back, a host
+// without notices). An unchanged record is never announced, and the record seen at start() is
+// not announced.
 #include <condition_variable>
 #include <memory>
 #include <mutex>

@@ -75,6 +75,9 @@ class InputStream {
 class ChangeSubscription {
  public:
   virtual ~ChangeSubscription() = default;
+  // True while the host is connected and will announce every change; while false a watcher
+  // must look for itself. Any thread but the one that runs the notices.
+  [[nodiscard]] virtual bool live() const = 0;
 };
 
 class AudioHost {

@@ -114,6 +114,7 @@ class Subscription final : public ChangeSubscription {
   Subscription(std::shared_ptr<PulseConnection> connection, std::function<void()> on_change)
       : connection_(std::move(connection)), id_(connection_->add_listener(std::move(on_change))) {}
   ~Subscription() override { connection_->remove_listener(id_); }
+  [[nodiscard]] bool live() const override { return connection_->notifying(); }
 
  private:
   std::shared_ptr<PulseConnection> connection_;

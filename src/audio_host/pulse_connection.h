@@ -17,6 +17,7 @@
 // then dropped and the call fails with "Timeout". Change listeners hear
 // about server events (sinks, sources, defaults) and about the connection being lost or made.
 // Nothing ever starts a sound server.
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <expected>
@@ -53,6 +54,8 @@ class PulseConnection final {
   // `on_change` runs on the loop thread until remove_listener(id) returns.
   [[nodiscard]] ListenerId add_listener(std::function<void()> on_change);
   void remove_listener(ListenerId id);
+  // True while the context is ready and subscribed: listeners hear of every change. Any thread.
+  [[nodiscard]] bool notifying() const { return was_ready_; }
 
  private:
   pa_threaded_mainloop* loop();
@@ -65,7 +68,7 @@ class PulseConnection final {
   MainloopHandle loop_;
   // Guarded by the loop lock:
   ContextHandle context_;
-  bool was_ready_ = false;
+  std::atomic<bool> was_ready_ = false;  // also read without the lock
   bool failure_reported_ = false;
   std::map<ListenerId, std::function<void()>> listeners_;
   ListenerId next_listener_ = 1;

@@ -116,8 +116,9 @@ std::expected<void, std::string> start_system_audio_capture(AppContext& app, con
         facility_text("Failed to read default output config for ", text::concat(" loopback: ", config.error())));
   }
   const std::string name = device->name.value_or("default output");
-  // One read a block: the capture thread wakes once for each block it sends.
-  config->frames_per_read = kBlockSamples;
+  // Two blocks a read: the thread that reads from the sound server wakes for every read, and the
+  // pages get the blocks gathered anyway (about a tenth of a second at a time).
+  config->frames_per_read = 2 * kBlockSamples;
 
   auto job =
       std::make_shared<CaptureJob>(CaptureJob{app.audio,

@@ -3,8 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
+#include "audio_devices/default_device_watcher.h"
 #include "audio_devices/name_split.h"
 #include "support/fake_audio_host.h"
+#include "support/fake_shell.h"
 
 namespace kestova::audio_devices {
 namespace {
@@ -117,6 +122,27 @@ TEST(DeviceList, WithoutIdentifiersTheSameNameIsTheDefault) {
   EXPECT_TRUE(devices[0]["isDefault"].get<bool>());
   EXPECT_TRUE(devices[1]["isDefault"].get<bool>());   // labels compare ignoring case
   EXPECT_FALSE(devices[2]["isDefault"].get<bool>());  // details byte for byte
+}
+
+// The watcher looks at the host for itself every 800 ms only while no notices arrive: a host
+// whose notices are live is left alone (an idle program must not keep asking the sound server).
+TEST(DefaultDeviceWatcher, LooksForItselfOnlyWithoutLiveNotices) {
+  for (const bool live : {false, true}) {
+    testing::FakeAudioHost host;
+    host.notices_live = live;
+    testing::FakeShell shell;
+    DefaultDeviceWatcher watcher(host, shell);
+    watcher.start();
+    const int at_start = host.default_queries;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2000));
+    watcher.stop();
+    const int checks = (host.default_queries - at_start) / 2;  // input and output each time
+    if (live) {
+      EXPECT_EQ(checks, 0);
+    } else {
+      EXPECT_GE(checks, 2);
+    }
+  }
 }
 
 }  // namespace

@@ -55,6 +55,7 @@ std::optional<audio_host::DeviceInfo> FakeAudioHost::last_stream_device() {
 }
 
 std::optional<audio_host::DeviceInfo> FakeAudioHost::default_device(audio_host::Direction direction) {
+  ++default_queries;
   return direction == audio_host::Direction::Input ? default_input : default_output;
 }
 
@@ -70,11 +71,15 @@ std::expected<std::unique_ptr<audio_host::InputStream>, std::string> FakeAudioHo
 }
 
 namespace {
-struct NoNotices final : audio_host::ChangeSubscription {};
+struct NoNotices final : audio_host::ChangeSubscription {
+  explicit NoNotices(bool live) : live_(live) {}
+  [[nodiscard]] bool live() const override { return live_; }
+  bool live_;
+};
 }  // namespace
 
 std::unique_ptr<audio_host::ChangeSubscription> FakeAudioHost::subscribe_changes(std::function<void()>) {
-  return std::make_unique<NoNotices>();
+  return std::make_unique<NoNotices>(notices_live);
 }
 
 }  // namespace kestova::testing

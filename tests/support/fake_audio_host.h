@@ -2,6 +2,7 @@
 // An AudioHost for what a real sound server cannot be made to do: a default input format the
 // meter refuses, a device whose name cannot be read, no input device at all, a stream that
 // cannot be built or never starts, buffers in any sample format, a stream error on demand.
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -23,6 +24,9 @@ class FakeAudioHost final : public audio_host::AudioHost {
   std::optional<std::string> build_error;    // build_input_stream fails with this text
   std::optional<std::string> start_error;    // start() fails with this text
   std::chrono::milliseconds start_delay{0};  // start() takes this long
+  bool notices_live = false;                 // what a change subscription reports as live()
+
+  std::atomic<int> default_queries = 0;  // default_device() calls so far
 
   // Plays the running stream: hands it a buffer, or breaks it. False when no stream runs.
   bool deliver(audio_host::SampleBuffer buffer);

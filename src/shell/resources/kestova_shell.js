@@ -39,11 +39,30 @@
     });
   }
 
-  // Samples arrive as base64 of 32-bit floats in this machine's byte order.
+  // Samples arrive as base64 of 32-bit floats in this machine's byte order. Decoded here straight
+  // into the array's bytes: the engine's atob builds a string on the way, at several times the cost.
+  var base64Values = new Uint8Array(128);
+  (function () {
+    var alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    for (var i = 0; i < alphabet.length; i++) base64Values[alphabet.charCodeAt(i)] = i;
+  })();
+
   function decodeSamples(base64) {
-    var text = atob(base64);
-    var bytes = new Uint8Array(text.length);
-    for (var i = 0; i < text.length; i++) bytes[i] = text.charCodeAt(i);
+    var length = base64.length;
+    var padding = base64.charCodeAt(length - 1) !== 61 ? 0 : base64.charCodeAt(length - 2) === 61 ? 2 : 1;
+    var size = (length / 4) * 3 - padding;
+    var bytes = new Uint8Array(size);
+    var o = 0;
+    for (var i = 0; i < length; i += 4) {
+      var n =
+        (base64Values[base64.charCodeAt(i)] << 18) |
+        (base64Values[base64.charCodeAt(i + 1)] << 12) |
+        (base64Values[base64.charCodeAt(i + 2)] << 6) |
+        base64Values[base64.charCodeAt(i + 3)];
+      bytes[o++] = n >> 16;
+      if (o < size) bytes[o++] = (n >> 8) & 255;
+      if (o < size) bytes[o++] = n & 255;
+    }
     return new Float32Array(bytes.buffer);
   }
 
