@@ -15,16 +15,13 @@ import { cpuSeconds } from "../support/procCpu.mjs";
 import { startPulseServer } from "../../e2e/support/pulseServer.mjs";
 
 const build = resolve(process.argv[2] ?? "build");
-const seconds = Number(
-  process.argv[3] ?? process.env.AUDIO_BENCH_SECONDS ?? 60,
-);
+const seconds = Number(process.argv[3] ?? process.env.AUDIO_BENCH_SECONDS ?? 60);
+const rounds = Number(process.env.AUDIO_BENCH_ROUNDS ?? 3);
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
 const percentile = (values, p) => {
   const sorted = [...values].sort((a, b) => a - b);
-  return sorted[
-    Math.min(sorted.length - 1, Math.floor((p / 100) * sorted.length))
-  ];
+  return sorted[Math.min(sorted.length - 1, Math.floor((p / 100) * sorted.length))];
 };
 
 const pulse = await startPulseServer();
@@ -33,26 +30,17 @@ const tone = spawn(
   "sh",
   [
     "-c",
-    `sox -V1 -n -r 48000 -c 2 -b 16 -e signed -t raw - synth ${3 * seconds + 60} sine 440 vol 0.5 | pacat --playback --device=speakers --format=s16le --rate=48000 --channels=2`,
+    `sox -V1 -n -r 48000 -c 2 -b 16 -e signed -t raw - synth ${(2 * rounds + 2) * seconds + 120} sine 440 vol 0.5 | pacat --playback --device=speakers --format=s16le --rate=48000 --channels=2`,
   ],
   { env, stdio: "ignore", detached: true },
 );
 try {
   // 1. The core alone against parec.
-  const core = spawn(join(build, "tools/kestova-cmd"), [], {
-    env,
-    stdio: ["pipe", "ignore", "ignore"],
-  });
+  const core = spawn(join(build, "tools/kestova-cmd"), [], { env, stdio: ["pipe", "ignore", "ignore"] });
   core.stdin.end(
     `{"cmd":"start_system_audio_capture","args":{"captureGeneration":1}}\n{"sleepMs":${(seconds + 3) * 1000}}\n{"cmd":"stop_system_audio_capture"}\n`,
   );
-  const parecArgs = [
-    "--device=speakers.monitor",
-    "--latency-msec=43",
-    "--format=s16le",
-    "--rate=48000",
-    "--channels=2",
-  ];
+  const parecArgs = ["--device=speakers.monitor", "--latency-msec=43", "--format=s16le", "--rate=48000", "--channels=2"];
   const parec = spawn("parec", parecArgs, {
     env,
     stdio: ["ignore", "ignore", "ignore"],
@@ -61,10 +49,7 @@ try {
   await sleep(1500);
   const before = [cpuSeconds(core.pid), cpuSeconds(parec.pid)];
   await sleep(seconds * 1000);
-  const [coreCpu, parecCpu] = [
-    cpuSeconds(core.pid) - before[0],
-    cpuSeconds(parec.pid) - before[1],
-  ];
+  const [coreCpu, parecCpu] = [cpuSeconds(core.pid) - before[0], cpuSeconds(parec.pid) - before[1]];
   parec.kill();
   await new Promise((r) => core.once("exit", r));
   console.log(
@@ -75,7 +60,6 @@ try {
   // 2. and 3. The program with its page listening. CPU time on this shared virtual machine swings
   // by several milliseconds a second between equal runs, so this runs in several fresh programs
   // and the medians count; the last one stays for the latency.
-  const rounds = Number(process.env.AUDIO_BENCH_ROUNDS ?? 3);
   const figures = [];
   let program;
   let main;
@@ -96,12 +80,9 @@ try {
         });
         await window.kestovaShell.listen("system-audio-pcm", (p) => {
           window.__pcm.count += 1;
-          if (p.samples.some((s) => Math.abs(s) > 0.9))
-            window.__pcm.loudAt.push(Date.now());
+          if (p.samples.some((s) => Math.abs(s) > 0.9)) window.__pcm.loudAt.push(Date.now());
         });
-        await window.kestovaShell.invoke("start_system_audio_capture", {
-          captureGeneration: 2,
-        });
+        await window.kestovaShell.invoke("start_system_audio_capture", { captureGeneration: 2 });
       });
       await sleep(1500);
       const startTree = cpuSeconds(program.pid, { tree: true });
@@ -110,15 +91,10 @@ try {
       const tree = cpuSeconds(program.pid, { tree: true }) - startTree;
       const core = cpuSeconds(program.pid) - startCore;
       const events = await main.evaluate(() => window.__pcm.count);
-      figures.push({
-        idle: (idle / seconds) * 1000,
-        tree: (tree / seconds) * 1000,
-        core: (core / seconds) * 1000,
-        events,
-      });
+      const perSecond = (cpu) => (cpu / seconds) * 1000;
+      figures.push({ idle: perSecond(idle), tree: perSecond(tree), core: perSecond(core), events });
     }
-    const median = (values) =>
-      [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
+    const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
     const summary = (key) =>
       `median ${median(figures.map((f) => f[key])).toFixed(1)} (${figures.map((f) => f[key].toFixed(1)).join(", ")})`;
     console.log(
@@ -131,38 +107,20 @@ try {
     // low-latency pacat; each burst's first loud block in the page against the write time.
     process.kill(-tone.pid, "SIGKILL");
     const burst = Buffer.alloc(48000 * 4 * 0.2);
-    for (let i = 0; i < burst.length; i += 2)
-      burst.writeInt16LE(i % 8 < 4 ? 32767 : -32767, i);
+    for (let i = 0; i < burst.length; i += 2) burst.writeInt16LE(i % 8 < 4 ? 32767 : -32767, i);
     const latencies = [];
     for (let i = 0; i < 20; i++) {
-      const player = spawn(
-        "pacat",
-        [
-          "--playback",
-          "--device=speakers",
-          "--latency-msec=10",
-          "--format=s16le",
-          "--rate=48000",
-          "--channels=2",
-        ],
-        {
-          env,
-          stdio: ["pipe", "ignore", "ignore"],
-        },
-      );
+      const player = spawn("pacat", ["--playback", "--device=speakers", "--latency-msec=10", "--format=s16le", "--rate=48000", "--channels=2"], {
+        env,
+        stdio: ["pipe", "ignore", "ignore"],
+      });
       const played = new Promise((r) => player.once("exit", r));
       await sleep(400);
       const already = await main.evaluate(() => window.__pcm.loudAt.length);
       const written = Date.now();
       player.stdin.end(burst);
-      await main.waitForFunction(
-        (n) => window.__pcm.loudAt.length > n,
-        { timeout: 5000 },
-        already,
-      );
-      latencies.push(
-        (await main.evaluate((n) => window.__pcm.loudAt[n], already)) - written,
-      );
+      await main.waitForFunction((n) => window.__pcm.loudAt.length > n, { timeout: 5000 }, already);
+      latencies.push((await main.evaluate((n) => window.__pcm.loudAt[n], already)) - written);
       await played;
       await sleep(300);
     }
