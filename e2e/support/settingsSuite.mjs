@@ -38,7 +38,7 @@ async function lookAtDialog(page, name) {
   await page.$eval(".settings-body", (node) => (node.scrollTop = 0));
   assert.deepEqual(await seriousAccessibilityFindings(page, "[data-testid=settings-dialog]"), []);
   await page.click("[data-testid=note-language-button]");
-  await page.waitForSelector("[data-testid=note-language-list]");
+  await page.waitForSelector("[data-testid=note-language-menu]");
   await screenshot(page, `${name}-languages`);
   assert.deepEqual(await seriousAccessibilityFindings(page, "[data-testid=settings-dialog]"), []);
   await page.click("[data-testid=note-language-button]");

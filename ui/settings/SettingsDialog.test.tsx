@@ -312,7 +312,7 @@ describe("settings dialog", () => {
       expect(options.map((option) => option.dataset.language)).toEqual(["es"]);
       await act(async () => options[0].click());
       expect(notesStore.getState().settings.enhancedNoteLanguage).toBe("es");
-      expect([textOf("note-language-button"), byTestId("note-language-list")]).toEqual(["Español", null]);
+      expect([textOf("note-language-button"), byTestId("note-language-menu")]).toEqual(["Español", null]);
     });
 
     it("stores the transcription language and hands it to the active note's transcription", async () => {

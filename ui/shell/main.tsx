@@ -5,6 +5,7 @@ import "./shell.css";
 import "./signIn.css";
 import "../templates/templates.css";
 import "../audio/audio.css";
+import "../generation/components/languageMenu.css";
 import "../noteScreen/noteScreen.css";
 import "../capture/components/capture.css";
 import "../settings/settings.css";
