@@ -113,6 +113,7 @@ function browserCases(getMain, getSession, mode) {
     await main.type("[data-testid=output-language-search]", "日本");
     assert.deepEqual(await texts(main, "[data-testid=output-language-option]"), ["日本語Japanese"]);
     assert.deepEqual(await seriousAccessibilityFindings(main), []);
+    await screenshot(main, `note-screen-${mode}-en-languages`);
     await main.keyboard.press("Escape");
 
     await reloadInLocale(main, "zh");
