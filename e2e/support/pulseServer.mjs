@@ -21,6 +21,22 @@ function defaultModules(folder) {
   ];
 }
 
+/**
+ * Server lines for a meeting room: "speakers" as the default output, and a default input "mic"
+ * that hears whatever is played into the null sink `feed`, at the pace of that sink's clock like
+ * a real device.
+ */
+export function speakersAndMicrophoneFedBy(feed) {
+  const description = feed[0].toUpperCase() + feed.slice(1);
+  return [
+    "load-module module-null-sink sink_name=speakers rate=48000 channels=2 sink_properties=device.description=Speakers",
+    `load-module module-null-sink sink_name=${feed} rate=48000 channels=2 sink_properties=device.description=${description}`,
+    `load-module module-remap-source source_name=mic master=${feed}.monitor rate=48000 channels=1 source_properties=device.description=Microphone`,
+    "set-default-source mic",
+    "set-default-sink speakers",
+  ];
+}
+
 export async function startPulseServer(modules) {
   const folder = await mkdtemp(join(tmpdir(), "kestova-e2e-pulse-"));
   const runtime = join(folder, "runtime");

@@ -13,7 +13,7 @@ import { join } from "node:path";
 import { startReferenceService } from "../../ui/test-support/referenceService.mjs";
 import { loadSignedIn, screenshot, testSession } from "../support/appShellScenes.mjs";
 import { startProgram, waitFor } from "../support/program.mjs";
-import { startPulseServer } from "../support/pulseServer.mjs";
+import { speakersAndMicrophoneFedBy, startPulseServer } from "../support/pulseServer.mjs";
 import { floatWindow } from "../support/x11.mjs";
 
 const SCRIPT = {
@@ -144,13 +144,7 @@ describe("a meeting recorded end to end in the program", () => {
       testHooks: true,
       extraArgs: ["--recogniser", "scripted", "--script", join(scriptFolder, "script.json")],
     });
-    pulse = await startPulseServer([
-      "load-module module-null-sink sink_name=speakers rate=48000 channels=2 sink_properties=device.description=Speakers",
-      "load-module module-null-sink sink_name=voice rate=48000 channels=2 sink_properties=device.description=Voice",
-      "load-module module-remap-source source_name=mic master=voice.monitor rate=48000 channels=1 source_properties=device.description=Microphone",
-      "set-default-source mic",
-      "set-default-sink speakers",
-    ]);
+    pulse = await startPulseServer(speakersAndMicrophoneFedBy("voice"));
     pulse.playTone("voice", 440);
     pulse.playTone("speakers", 1000);
     session = await testSession(service.baseUrl, "capturer");

@@ -12,7 +12,7 @@ import { execFileSync } from "node:child_process";
 import { startReferenceService } from "../../ui/test-support/referenceService.mjs";
 import { artifactsDir, draft, loadSignedIn, screenshot, testSession } from "../support/appShellScenes.mjs";
 import { startProgram, waitFor } from "../support/program.mjs";
-import { startPulseServer } from "../support/pulseServer.mjs";
+import { speakersAndMicrophoneFedBy, startPulseServer } from "../support/pulseServer.mjs";
 import { clickAt, floatWindow, mainWindow, screenshot as screenOf } from "../support/x11.mjs";
 
 const MEETING = resolve(import.meta.dirname, "..", "..", "ui", "transcription", "fixtures", "meeting.wav");
@@ -67,13 +67,7 @@ describe("capture views in the program", () => {
     scriptDir = mkdtempSync(join(tmpdir(), "kestova-script-"));
     writeFileSync(join(scriptDir, "meeting.json"), JSON.stringify(SCRIPT));
     service = await startReferenceService({ testHooks: true, extraArgs: ["--script", join(scriptDir, "meeting.json")] });
-    pulse = await startPulseServer([
-      "load-module module-null-sink sink_name=speakers rate=48000 channels=2 sink_properties=device.description=Speakers",
-      "load-module module-null-sink sink_name=feed rate=48000 channels=2 sink_properties=device.description=Feed",
-      "load-module module-remap-source source_name=mic master=feed.monitor rate=48000 channels=1 source_properties=device.description=Microphone",
-      "set-default-source mic",
-      "set-default-sink speakers",
-    ]);
+    pulse = await startPulseServer(speakersAndMicrophoneFedBy("feed"));
     for (const sink of ["feed", "speakers"]) {
       void (async () => {
         while (playing) await pulse.play(MEETING, sink).catch(() => {});

@@ -11,7 +11,7 @@ import { promisify } from "node:util";
 import { startReferenceService } from "../../ui/test-support/referenceService.mjs";
 import { draft, loadSignedIn, testSession } from "../support/appShellScenes.mjs";
 import { startProgram, waitFor } from "../support/program.mjs";
-import { startPulseServer } from "../support/pulseServer.mjs";
+import { speakersAndMicrophoneFedBy, startPulseServer } from "../support/pulseServer.mjs";
 
 const run = promisify(execFile);
 const repoRoot = resolve(import.meta.dirname, "..", "..");
@@ -83,13 +83,7 @@ describe("offline transcription of a recording in the program", () => {
   before(async () => {
     for (const [track, spoken] of Object.entries(SPOKEN)) fixtures[track] = await speech(spoken.voice, spoken.text);
     service = await startReferenceService({ testHooks: true, extraArgs: ["--recogniser", "pocketsphinx"] });
-    pulse = await startPulseServer([
-      "load-module module-null-sink sink_name=speakers rate=48000 channels=2 sink_properties=device.description=Speakers",
-      "load-module module-null-sink sink_name=voice rate=48000 channels=2 sink_properties=device.description=Voice",
-      "load-module module-remap-source source_name=mic master=voice.monitor rate=48000 channels=1 source_properties=device.description=Microphone",
-      "set-default-source mic",
-      "set-default-sink speakers",
-    ]);
+    pulse = await startPulseServer(speakersAndMicrophoneFedBy("voice"));
     session = await testSession(service.baseUrl, "listener");
     program = await startProgram({ env: { ...pulse.env, KESTOVA_API_BASE: service.baseUrl } });
     page = await program.ready("main");
