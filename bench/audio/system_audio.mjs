@@ -1,6 +1,6 @@
 // Figures of system-audio (loopback) capture on a private PulseAudio daemon, 48 kHz stereo:
 //   1. CPU of the core (kestova-cmd capturing the default sink) against `parec` of the same
-//      sink's monitor with the same fragments (one 2048-frame block, ~43 ms), side by side over
+//      sink's monitor with the same fragments (two 2048-frame blocks, ~85 ms), side by side over
 //      the same window (goal: ratio <= 2.0);
 //   2. CPU of the program (core process, and its whole process tree) while the main page
 //      listens to the PCM and level events, as the interface does, over the same length of audio,
@@ -40,7 +40,7 @@ try {
   core.stdin.end(
     `{"cmd":"start_system_audio_capture","args":{"captureGeneration":1}}\n{"sleepMs":${(seconds + 3) * 1000}}\n{"cmd":"stop_system_audio_capture"}\n`,
   );
-  const parecArgs = ["--device=speakers.monitor", "--latency-msec=43", "--format=s16le", "--rate=48000", "--channels=2"];
+  const parecArgs = ["--device=speakers.monitor", "--latency-msec=85", "--format=s16le", "--rate=48000", "--channels=2"];
   const parec = spawn("parec", parecArgs, {
     env,
     stdio: ["ignore", "ignore", "ignore"],
