@@ -1,16 +1,18 @@
 #!/usr/bin/env bash
 # Runs a command with a private X server (Xvfb, 1920 × 1080) and stops the server afterwards.
+# The server picks a free display number itself and reports it once it accepts clients, so
+# several of these can start at the same moment without meeting on one display.
 set -euo pipefail
-display=""
-for n in $(seq 90 140); do
-  if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then display=":$n"; break; fi
-done
-[ -n "$display" ] || { echo "[display] no free X display number" >&2; exit 1; }
-Xvfb "$display" -screen 0 1920x1080x24 -nolisten tcp >/dev/null 2>&1 &
+folder=$(mktemp -d "${TMPDIR:-/tmp}/kestova-display.XXXXXX")
+xvfb_pid=""
+stop() {
+  [ -z "$xvfb_pid" ] || { kill "$xvfb_pid" 2>/dev/null || true; wait "$xvfb_pid" 2>/dev/null || true; }
+  rm -rf "$folder"
+}
+trap stop EXIT
+mkfifo "$folder/display"
+Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$folder/display" >/dev/null 2>&1 &
 xvfb_pid=$!
-trap 'kill "$xvfb_pid" 2>/dev/null || true; wait "$xvfb_pid" 2>/dev/null || true' EXIT
-for _ in $(seq 1 50); do
-  [ -e "/tmp/.X11-unix/X${display#:}" ] && break
-  sleep 0.1
-done
-DISPLAY="$display" "$@"
+read -r number <"$folder/display" || true
+[ -n "${number:-}" ] || { echo "[display] Xvfb did not start" >&2; exit 1; }
+DISPLAY=":$number" "$@"
