@@ -30,6 +30,7 @@ deb: build
 	@bash scripts/make-deb.sh
 
 bench: build
+	@cmake --build --preset $(PRESET) -j $(JOBS) --target benchmarks
 	@bash scripts/bench.sh
 
 fuzz: setup

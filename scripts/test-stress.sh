@@ -36,6 +36,7 @@ failed_cases() {
 
 stress_logs="$build/stress-logs"
 rm -rf "$stress_logs"
+mkdir -p "$stress_logs"
 for run in $(seq 1 "$runs"); do
   echo "[stress] run $run of $runs"
   logs="$stress_logs/run-$run"
