@@ -40,8 +40,12 @@ mkdir -p "$stress_logs"
 for run in $(seq 1 "$runs"); do
   echo "[stress] run $run of $runs"
   logs="$stress_logs/run-$run"
-  pool=("ctest service" "$ctest_command")
-  while read -r suite; do pool+=("e2e $suite" "$(e2e_command "$suite")"); done < <(e2e_suites)
+  read_pool < <(
+    {
+      printf '%s\t%s\t%s\n' "ctest service" "$ctest_command" 60000
+      e2e_pool_lines
+    } | longest_first
+  )
   first=${#suite_names[@]}
   run_pool "$logs" "${pool[@]}" >"$stress_logs/run-$run.out" 2>&1
   for i in $(seq "$first" $((${#suite_names[@]} - 1))); do

@@ -23,15 +23,31 @@ times_file="$build/test-suite-times.tsv"
 now_ms() { date +%s%3N; }
 seconds() { printf '%d.%d' $(($1 / 1000)) $(($1 % 1000 / 100)); }
 
-# The end-to-end suite files, longest first by the last run's times (the biggest files first
-# when there is no earlier run).
-e2e_suites() {
-  local file name last
+# "name<TAB>command<TAB>weight" lines (see longest_first) of the end-to-end suites, one a file;
+# without an earlier run's times the biggest files go first.
+e2e_pool_lines() {
+  local file
   for file in "$root"/e2e/tests/*.test.mjs; do
-    name=$(basename "$file")
-    last=$([ -f "$times_file" ] && awk -F'\t' -v n="e2e $name" '$1 == n { print $2 * 1000 }' "$times_file")
-    printf '%s\t%s\n' "${last:-$(stat -c %s "$file")}" "$name"
-  done | sort -t$'\t' -k1,1nr | cut -f2
+    printf '%s\t%s\t%s\n' "e2e ${file##*/}" "$(e2e_command "${file##*/}")" "$(stat -c %s "$file")"
+  done
+}
+
+# Reads "name<TAB>command" lines into the array pool as name, command, name, command…
+read_pool() {
+  local name command
+  pool=()
+  while IFS=$'\t' read -r name command; do pool+=("$name" "$command"); done
+}
+
+# Reads "name<TAB>command<TAB>weight" lines and writes "name<TAB>command" lines, the longest
+# suite first by the last run's times; a suite without a time ranks by its weight (its
+# expected milliseconds).
+longest_first() {
+  local name command weight last
+  while IFS=$'\t' read -r name command weight; do
+    last=$([ -f "$times_file" ] && awk -F'\t' -v n="$name" '$1 == n { print $2 * 1000 }' "$times_file")
+    printf '%s\t%s\t%s\n' "${last:-$weight}" "$name" "$command"
+  done | sort -t$'\t' -k1,1nr | cut -f2-
 }
 
 # The command line of one end-to-end suite, run from e2e/.

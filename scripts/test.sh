@@ -1,23 +1,27 @@
 #!/usr/bin/env bash
 # Runs every test suite against the release build: the formatting and lint check, core and
 # service tests (CTest), the interface's unit tests (Vitest), and the end-to-end suites against
-# the real program, each under a private X server. Every suite runs even when an earlier one
-# failed; the run ends with each suite's time and fails when any suite failed.
-# JOBS (default 2): CTest's parallel tests, and how many end-to-end suites run side by side.
+# the real program, each under a private X server. JOBS suites (default 2) run side by side, each
+# shown in one piece when it ends; every suite runs even when another failed. The run ends with
+# each suite's time and fails when any suite failed. CTest runs JOBS of its tests at a time.
 # The Debian package check installs and removes the package on this machine: it runs only
 # when CI=true or KESTOVA_TEST_PACKAGE=1.
 set -uo pipefail
 # shellcheck source=scripts/test-suites.sh
 source "$(dirname "$0")/test-suites.sh"
 
-run_now "formatting and lint" bash "$root/scripts/style.sh" check
-run_now "core and service (ctest)" ctest --test-dir "$build" --output-on-failure -j "$suite_jobs"
-run_now "interface (vitest)" bash -c "cd '$root/ui' && npx vitest run --reporter=tap-flat"
-
 logs="$build/test-logs"
 rm -rf "$logs"
-pool=()
-while read -r suite; do pool+=("e2e $suite" "$(e2e_command "$suite")"); done < <(e2e_suites)
+# Without an earlier run's times: Vitest and CTest first, then the biggest end-to-end files.
+read_pool < <(
+  {
+    printf '%s\t%s\t%s\n' "formatting and lint" "$(printf '%q ' bash "$root/scripts/style.sh" check)" 10000
+    printf '%s\t%s\t%s\n' "core and service (ctest)" \
+      "$(printf '%q ' ctest --test-dir "$build" --output-on-failure -j "$suite_jobs")" 60000
+    printf '%s\t%s\t%s\n' "interface (vitest)" "cd $(printf '%q' "$root/ui") && npx vitest run --reporter=tap-flat" 150000
+    e2e_pool_lines
+  } | longest_first
+)
 run_pool "$logs" "${pool[@]}"
 echo "=== end to end (real program): the node test runner's counts over all suites"
 e2e_totals "$logs"
