@@ -75,9 +75,13 @@ export class Program {
     return page;
   }
 
-  /** Connects again once the program has started itself anew in this process (a relaunch). */
+  /**
+   * Connects again once the program has started itself anew in this process (a relaunch). The
+   * old start answers on the same debugging port until it ends, which also closes this
+   * connection: only after that is an answer on the port the new start's.
+   */
   async reconnect() {
-    if (this.browser.connected) await this.browser.disconnect();
+    if (this.browser.connected) await new Promise((resolve) => this.browser.once("disconnected", resolve));
     const browserURL = `http://127.0.0.1:${this.port}`;
     await waitFor(async () => (await fetch(`${browserURL}/json/version`)).ok, { what: "the relaunched program's debugging port" });
     this.browser = await puppeteer.connect({ browserURL, defaultViewport: null });
