@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Runs a command with a private X server (Xvfb, 1920 × 1080) and stops the server afterwards.
-# The server picks a free display number itself and reports it once it accepts clients, so
-# several of these can start at the same moment without meeting on one display.
+# Display numbers from :90 up, clear of the :0 that a program without DISPLAY would try. The
+# server takes its number's lock itself and reports the number once it accepts clients: when
+# another server took the number first this one ends, and the next number is tried, so several
+# of these can start at the same moment.
 set -euo pipefail
 folder=$(mktemp -d "${TMPDIR:-/tmp}/kestova-display.XXXXXX")
 xvfb_pid=""
@@ -11,8 +13,15 @@ stop() {
 }
 trap stop EXIT
 mkfifo "$folder/display"
-Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$folder/display" >/dev/null 2>&1 &
-xvfb_pid=$!
-read -r number <"$folder/display" || true
-[ -n "${number:-}" ] || { echo "[display] Xvfb did not start" >&2; exit 1; }
+number=""
+for n in $(seq 90 190); do
+  [ ! -e "/tmp/.X$n-lock" ] || continue
+  Xvfb ":$n" -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$folder/display" >/dev/null 2>&1 &
+  xvfb_pid=$!
+  read -r number <"$folder/display" || true
+  [ -z "$number" ] || break
+  wait "$xvfb_pid" 2>/dev/null || true
+  xvfb_pid=""
+done
+[ -n "$number" ] || { echo "[display] no free X display number" >&2; exit 1; }
 DISPLAY=":$number" "$@"
