@@ -1,13 +1,13 @@
 import { afterEach, describe, expect, it, vi } from "vitest";
-import type { KestovaShell } from "../shell/bridge";
+import type { KestovaShell } from "../platform/bridge";
+import { clientPlatform } from "../common/clientPlatform";
 import { persistSession, type StoredSession } from "../service/storedSession";
-import { formatTraceLine, redactTraceText } from "./captureTrace";
+import { formatTraceLine, redactTraceText } from "../common/captureTrace";
 import {
   agentQuestionMessage,
   audioChunkMessage,
   captureMode,
   captureTracks,
-  clientPlatform,
   meetingResumeMessage,
   meetingStartMessage,
   meetingStopMessage,

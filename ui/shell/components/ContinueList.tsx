@@ -2,7 +2,7 @@
 import { useMemo } from "react";
 import { continueGroups } from "../../notes/noteLists";
 import { t } from "../../strings/i18n";
-import { useLocale, useMeetingListStatus, useVisibleNotes } from "../hooks";
+import { useLocale, useMeetingListStatus, useVisibleNotes } from "../../window/hooks";
 import { ContinueRow } from "./ContinueRow";
 
 export function ContinueList() {

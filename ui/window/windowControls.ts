@@ -1,5 +1,5 @@
 // The title bar's window operations. Outside the desktop shell there is no window to operate.
-import { currentWindow, invoke } from "./bridge";
+import { currentWindow, invoke } from "../platform/bridge";
 import { isRecordingHeld } from "./recordingHold";
 
 /** While a recording is held the main window goes to the background (the float takes over). */

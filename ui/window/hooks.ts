@@ -9,13 +9,11 @@ import type { Note } from "../notes/noteTypes";
 import { authStore, type AuthState } from "../service/authStore";
 import { getLocale, subscribeLocale, type Locale } from "../strings/i18n";
 import { recordingNoteId } from "./recordingHold";
-import { signInScreenStore, type SignInScreenState } from "./signInScreen";
 import { uiStore, type UiState } from "./uiStore";
 
 export const useUi = <T>(select: (state: UiState) => T): T => useStore(uiStore, select);
 export const useNotes = <T>(select: (state: NotesState) => T): T => useStore(notesStore, select);
 export const useAuth = <T>(select: (state: AuthState) => T): T => useStore(authStore, select);
-export const useSignInScreen = <T>(select: (state: SignInScreenState) => T): T => useStore(signInScreenStore, select);
 export const useCapture = <T>(select: (state: CaptureState) => T): T => useStore(captureStore, select);
 export const useMeetingListStatus = () => useStore(meetingListStatus);
 
