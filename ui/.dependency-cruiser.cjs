@@ -1,6 +1,24 @@
 // The import rules of the interface: no cycle; the frame (shell/) on top, imported by nothing;
 // the door to the core (platform/) and the shared helpers (common/) at the bottom; audio and
 // transcription apart from each other.
+const builtIns = ["core"];
+
+/** Files of `folder` import only from `allowed` folders, packages and node's own modules. */
+const importsOnly = (folder, allowed) => ({
+  name: `${folder}-imports-only-${allowed.join("-")}`,
+  severity: "error",
+  from: { path: `^${folder}/` },
+  to: { pathNot: [...allowed.map((name) => `^${name}/`), "node_modules"], dependencyTypesNot: builtIns },
+});
+
+/** Files of `folder` never import from `other`. */
+const apart = (folder, other) => ({
+  name: `${folder}-apart-from-${other}`,
+  severity: "error",
+  from: { path: `^${folder}/` },
+  to: { path: `^${other}/` },
+});
+
 /** @type {import('dependency-cruiser').IConfiguration} */
 module.exports = {
   forbidden: [
@@ -12,30 +30,10 @@ module.exports = {
       from: { pathNot: "^shell/" },
       to: { path: "^shell/" },
     },
-    {
-      name: "platform-at-the-bottom",
-      severity: "error",
-      from: { path: "^platform/" },
-      to: { pathNot: ["^platform/", "node_modules"], dependencyTypesNot: ["core"] },
-    },
-    {
-      name: "common-above-platform-only",
-      severity: "error",
-      from: { path: "^common/" },
-      to: { pathNot: ["^common/", "^platform/", "node_modules"], dependencyTypesNot: ["core"] },
-    },
-    {
-      name: "audio-apart-from-transcription",
-      severity: "error",
-      from: { path: "^audio/" },
-      to: { path: "^transcription/" },
-    },
-    {
-      name: "transcription-apart-from-audio",
-      severity: "error",
-      from: { path: "^transcription/" },
-      to: { path: "^audio/" },
-    },
+    importsOnly("platform", ["platform"]),
+    importsOnly("common", ["common", "platform"]),
+    apart("audio", "transcription"),
+    apart("transcription", "audio"),
   ],
   options: {
     doNotFollow: { path: "node_modules" },

@@ -21,12 +21,12 @@ import { startDeepLinkIntake } from "./deepLinkIntake";
 import { followLocaleSetting } from "../window/localeSync";
 import { returnHomeOnChanges } from "./homeReturn";
 import { goHome } from "../window/navigation";
-import { recordingNoteId } from "../window/recordingHold";
+import { recordingNoteId } from "../capture/recordingHold";
 import { showToast } from "../window/toast";
 import { uiStore } from "../window/uiStore";
 import { startAutoUpdate } from "../updates/autoUpdate";
 import { PRODUCT_NAME } from "../window/untranslatedTexts";
-import { setWindowTitle } from "../window/windowControls";
+import { setWindowTitle } from "../platform/windowControls";
 import { isRecordingFloatWindow } from "../platform/windowKind";
 
 function startLinkIntake(): () => void {

@@ -5,7 +5,7 @@ import { authStore } from "../service/authStore";
 import { notesStore, type NotesStore } from "../notes/notesStore";
 import { t } from "../strings/i18n";
 import { APP_VERSION } from "../platform/appVersion";
-import { isRecordingHeld } from "../window/recordingHold";
+import { isRecordingHeld } from "../capture/recordingHold";
 import { showToast, type ToastOptions } from "../window/toast";
 import { mayAttemptInstall, recordAttempt } from "./autoUpdateGuard";
 import { isCaptureBusy, updateErrorMessage } from "./updateError";

@@ -3,7 +3,7 @@
 import { createStore } from "zustand/vanilla";
 import { t } from "../strings/i18n";
 import { requestConfirm } from "../window/confirm";
-import { isRecordingHeld } from "../window/recordingHold";
+import { isRecordingHeld } from "../capture/recordingHold";
 import { showToast } from "../window/toast";
 import type { ConfirmRequest } from "../window/uiStore";
 import { isCaptureBusy, updateErrorMessage } from "./updateError";

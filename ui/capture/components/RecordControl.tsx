@@ -3,7 +3,8 @@
 import { useCaptureActions } from "../CaptureActionsContext";
 import { captureLevel } from "../captureLevels";
 import { noteCapture, recordAction } from "../captureViewState";
-import { useCapture, useLocale, useUi } from "../../window/hooks";
+import { useLocale, useUi } from "../../window/hooks";
+import { useCapture } from "../useCapture";
 import { uiStore } from "../../window/uiStore";
 import { t } from "../../strings/i18n";
 import { PauseIcon, PlayIcon } from "./captureIcons";

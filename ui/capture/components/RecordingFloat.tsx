@@ -5,7 +5,7 @@ import { useStore } from "zustand";
 import { invoke } from "../../platform/bridge";
 import { Logo } from "../../window/components/Logo";
 import { useLocale } from "../../window/hooks";
-import { startWindowDrag } from "../../window/windowControls";
+import { startWindowDrag } from "../../platform/windowControls";
 import { t } from "../../strings/i18n";
 import { floatBars } from "../captureLevels";
 import { floatLevelStore } from "../floatLevel";

@@ -3,7 +3,8 @@
 // footer. A sent note's transcript is read-only. A click outside the sheet closes it.
 import { useRef, useState } from "react";
 import type { Note } from "../../notes/noteTypes";
-import { useCapture, useLocale, useNotes, useUi } from "../../window/hooks";
+import { useLocale, useNotes, useUi } from "../../window/hooks";
+import { useCapture } from "../useCapture";
 import { uiStore } from "../../window/uiStore";
 import { t } from "../../strings/i18n";
 import { connectionBannerText, noteCapture, searchLines, systemAudioNotReady } from "../captureViewState";

@@ -2,7 +2,7 @@
 // the middle and actions plus the window buttons on the right.
 import { ActiveNoteTitleBarActions } from "../../noteContent/NoteTitleBarActions";
 import { t } from "../../strings/i18n";
-import { onTitleBarMouseDown } from "../../window/dragRegion";
+import { onTitleBarMouseDown } from "../../platform/dragRegion";
 import { useLocale, useUi } from "../../window/hooks";
 import { goHome, quickNote } from "../../window/navigation";
 import { uiStore } from "../../window/uiStore";
