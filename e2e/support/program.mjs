@@ -81,7 +81,7 @@ export class Program {
    * connection: only after that is an answer on the port the new start's.
    */
   async reconnect() {
-    if (this.browser.connected) await new Promise((resolve) => this.browser.once("disconnected", resolve));
+    await waitFor(() => !this.browser.connected, { what: "the old start to close its debugging connection" });
     const browserURL = `http://127.0.0.1:${this.port}`;
     await waitFor(async () => (await fetch(`${browserURL}/json/version`)).ok, { what: "the relaunched program's debugging port" });
     this.browser = await puppeteer.connect({ browserURL, defaultViewport: null });
