@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Runs the end-to-end suites and the service-backed CTest cases STRESS_RUNS times (default 10)
+# Runs the end-to-end suites, CTest and the service-backed Vitest files STRESS_RUNS times (default 10)
 # while stress-ng keeps every core but one busy, then lists each case that failed at least once
 # and in how many runs. Fails when any case failed. JOBS (default 2): suites side by side, as in
 # scripts/test.sh. On a shared machine give it a few cores of its own: taskset -c 0-2 make test-stress
@@ -11,8 +11,10 @@ runs=${STRESS_RUNS:-10}
 [[ $runs =~ ^[1-9][0-9]*$ ]] || { echo "STRESS_RUNS must be a positive number, not \"$runs\"" >&2; exit 2; }
 command -v stress-ng >/dev/null || { echo "stress-ng is missing: make setup installs it" >&2; exit 2; }
 
-# The CTest cases that start the reference service or a PulseAudio daemon.
-ctest_command=$(printf '%q ' ctest --test-dir "$build" --output-on-failure -j "$suite_jobs" -L service)
+# All of CTest (most of its time goes to the cases that start the reference service or a
+# PulseAudio daemon), and the Vitest files that talk to the reference service.
+ctest_command=$(printf '%q ' ctest --test-dir "$build" --output-on-failure -j "$suite_jobs")
+vitest_command="cd $(printf '%q' "$root/ui") && npx vitest run --reporter=tap-flat .service.test."
 
 cores=$(nproc)
 busy=$((cores > 1 ? cores - 1 : 1))
@@ -42,7 +44,8 @@ for run in $(seq 1 "$runs"); do
   logs="$stress_logs/run-$run"
   read_pool < <(
     {
-      printf '%s\t%s\t%s\n' "ctest service" "$ctest_command" 60000
+      printf '%s\t%s\t%s\n' "ctest" "$ctest_command" 60000
+      printf '%s\t%s\t%s\n' "vitest service" "$vitest_command" 70000
       e2e_pool_lines
     } | longest_first
   )
