@@ -16,7 +16,7 @@ mkfifo "$folder/display"
 number=""
 for n in $(seq 90 190); do
   [ ! -e "/tmp/.X$n-lock" ] || continue
-  Xvfb ":$n" -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$folder/display" >/dev/null 2>&1 &
+  Xvfb ":$n" -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp -noreset 3>"$folder/display" >/dev/null 2>&1 &
   xvfb_pid=$!
   read -r number <"$folder/display" || true
   [ -z "$number" ] || break
