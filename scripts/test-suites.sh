@@ -113,7 +113,7 @@ finish_one() {
 
 # The node test runner's closing counts over every end-to-end log in LOG_DIR.
 e2e_totals() {
-  cat "$1"/*.log 2>/dev/null | awk '
+  cat "$1"/e2e\ *.log 2>/dev/null | awk '
     /^# tests [0-9]+$/ { tests += $3 }
     /^# pass [0-9]+$/ { pass += $3 }
     /^# fail [0-9]+$/ { fail += $3 }
