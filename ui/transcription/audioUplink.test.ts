@@ -91,6 +91,16 @@ describe("the voice gate", () => {
     expect(sent.map((c) => c.seq)).toEqual([0, 1, 2, 3, 4, 5, 6, 7]);
   });
 
+  it("sends the block held back just before the one that opens the gate, and no earlier one", () => {
+    push(0.001);
+    push(0.002);
+    push(0.1);
+    expect(sent.map((c) => [c.seq, c.samples[0]])).toEqual([
+      [0, Math.trunc(0.002 * 32767)],
+      [1, Math.trunc(0.1 * 32767)],
+    ]);
+  });
+
   it("sends one block of a silent system track after 60 held back in a row, and traces the drops", () => {
     for (let i = 0; i < 120; i += 1) push(0, "system");
     expect(sent.map((c) => [c.track, c.seq])).toEqual([

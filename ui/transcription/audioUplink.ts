@@ -64,6 +64,8 @@ interface TrackState {
   gateOpenUntilMs: number;
   /** Blocks in a row that the gate held back. */
   droppedChunkStreak: number;
+  /** The last block the gate held back, while the next one may still open it. */
+  heldBack: Float32Array | null;
 }
 
 const FLUSH_BATCH = 8;
@@ -74,7 +76,14 @@ const FORCED_SYSTEM_STREAK = 60;
 const GATE_DROP_TRACE_EVERY = 50;
 
 function newTrackState(): TrackState {
-  return { pcmBuffer: new SampleQueue(), seq: 0, lastSentAtMs: 0, gateOpenUntilMs: 0, droppedChunkStreak: 0 };
+  return {
+    pcmBuffer: new SampleQueue(),
+    seq: 0,
+    lastSentAtMs: 0,
+    gateOpenUntilMs: 0,
+    droppedChunkStreak: 0,
+    heldBack: null,
+  };
 }
 
 function trackOf(source: PcmSourceName): TrackName {
@@ -109,15 +118,22 @@ export function createAudioUplink(hooks: AudioUplinkHooks): AudioUplink {
     sendChunk(meetingId, track, buffer.take(CHUNK_SAMPLES), Date.now());
   }
 
-  /** Whether the gate lets the block through; a silent system track is let through now and then. */
-  function passesGate(track: TrackName, samples: Float32Array, now: number): boolean {
+  /**
+   * What of the block goes on: nothing while the gate holds it back, the block while the gate is
+   * open, and a silent system block now and then. A block that opens the gate brings the block
+   * held back just before it, which holds the start of the first word, too quiet on its own.
+   */
+  function throughGate(track: TrackName, samples: Float32Array, now: number): Float32Array[] {
     const state = tracks[track];
     const verdict = voiceGate(rms(samples), gateThreshold(track, hooks.wantsSystemAudio()), state.gateOpenUntilMs, now);
     state.gateOpenUntilMs = verdict.openUntilMs;
+    const heldBack = state.heldBack;
+    state.heldBack = null;
     if (verdict.passes) {
       state.droppedChunkStreak = 0;
-      return true;
+      return heldBack ? [heldBack, samples] : [samples];
     }
+    state.heldBack = samples;
     state.droppedChunkStreak += 1;
     const stats = hooks.stats();
     stats.gateDrop[track] += 1;
@@ -126,10 +142,11 @@ export function createAudioUplink(hooks: AudioUplinkHooks): AudioUplink {
     }
     if (track === "system" && state.droppedChunkStreak >= FORCED_SYSTEM_STREAK) {
       state.droppedChunkStreak = 0;
+      state.heldBack = null;
       hooks.trace("force-system-chunk", { reason: "gate_drop_streak", streak: FORCED_SYSTEM_STREAK });
-      return true;
+      return [samples];
     }
-    return false;
+    return [];
   }
 
   function onPcm(samples: Float32Array, sampleRate: number, source: PcmSourceName): void {
@@ -143,10 +160,12 @@ export function createAudioUplink(hooks: AudioUplinkHooks): AudioUplink {
     stats.lastPcmAtMs = now;
     const resampled = resampleTo16k(samples, sampleRate);
     const buffer = tracks[track].pcmBuffer;
-    if (passesGate(track, resampled, now)) buffer.push(resampled);
+    const passed = throughGate(track, resampled, now);
+    for (const samples of passed) buffer.push(samples);
     archives.append(track, toInt16(resampled));
     if (!hooks.meetingId()) buffer.keepNewest(MAX_BUFFERED_SAMPLES);
-    sendChunkIfReady(track);
+    // A chunk at most for each block that went on, so that a backlog still goes out in batches.
+    for (let i = 0; i < passed.length; i += 1) sendChunkIfReady(track);
   }
 
   /** Sends what was buffered while connecting, a few chunks at a time. */
