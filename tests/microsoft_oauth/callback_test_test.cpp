@@ -21,9 +21,9 @@ TEST(MicrosoftCallback, NeedsATrustedHostAndTheSessionInTheQuery) {
       {"https://sso.partner.test/done?token=t&userId=1&username=u", true},  // the expected origin
       {"https://SSO.PARTNER.TEST/done?username=u&userId=1&token=", true},   // any case, any order, empty values
       {"https://sso.partner.test:443/done?token=t&userId=1&username=u", true},
-      {"http://sso.partner.test/done?token=t&userId=1&username=u", false},  // another scheme
+      {"http://sso.partner.test/done?token=t&userId=1&username=u", false},        // another scheme
       {"https://sso.partner.test:8443/done?token=t&userId=1&username=u", false},  // another port
-      {"http://localhost:9/x?token=t&userId=1&username=u", false},  // any local process may listen there
+      {"http://localhost:9/x?token=t&userId=1&username=u", false},                // any local process may listen there
       {"http://127.0.0.1:8767/x?token=t&userId=1&username=u", false},
       {"https://kestova.com/cb?token=t&userId=1&username=u", true},
       {"https://app.kestova.cn/cb?token=t&userId=1&username=u", true},
