@@ -35,7 +35,7 @@ enum class InstallStatus : int {
 
 // Where the Debian package puts the helper, and the update's size limit.
 inline constexpr std::string_view kInstallHelperPath = "/usr/lib/kestova-penvale/kestova-penvale-install-update";
-inline constexpr std::uint64_t kMaxPackageBytes = 512ull * 1024 * 1024;
+inline constexpr std::uint64_t kMaxPackageBytes = 256ull * 1024 * 1024;
 
 struct InstallSettings {
   std::string public_key;                        // base64 of the minisign public-key file

@@ -1,5 +1,6 @@
 #include "deep_links/updater.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "deep_links/install_command.h"
@@ -101,7 +102,9 @@ std::expected<void, std::string> Updater::download(std::uint64_t id, const Downl
   std::filesystem::create_directories(download_dir_, ec);
   if (ec) return std::unexpected("Could not make the folder " + download_dir_.string() + ": " + ec.message());
 
-  if (auto fetched = download_to_file(pending->release.url, pending->file, events, *pending->cancelled); !fetched) {
+  const std::uint64_t limit = std::min(pending->release.size.value_or(kMaxPackageBytes), kMaxPackageBytes);
+  if (auto fetched = download_to_file(pending->release.url, pending->file, limit, events, *pending->cancelled);
+      !fetched) {
     return std::unexpected(fetched.error());
   }
   if (auto verified = verify(pending->file, pending->release.signature); !verified) {

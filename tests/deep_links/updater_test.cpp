@@ -16,6 +16,7 @@
 #include "deep_links/test_signing_key.h"
 #include "deep_links/updater_operations.h"
 #include "kestova_api/support/environment_scope.h"
+#include "kestova_api/support/loopback_server.h"
 #include "lib/app_context.h"
 #include "support/fake_audio_host.h"
 #include "support/fake_shell.h"
@@ -317,6 +318,51 @@ TEST_F(UpdaterTest, ADismissedPromptIsReported) {
   write_script(pkexec, "exit 126\n");
   environment.set("KESTOVA_UPDATE_PKEXEC", pkexec.string());
   EXPECT_EQ(updater.install(id, false).error(), "The update was not installed: permission to install was not given.");
+}
+
+// A release host that never stops sending: the manifest and the package end at their limits
+// with a clear error, and nothing of the package stays on disk.
+TEST_F(UpdaterTest, EndlessAndOversizedBodiesStopAtTheirLimits) {
+  const std::string chunk(64 * 1024, 'x');
+  testing::LoopbackServer endless([&](const testing::ReceivedRequest& request) {
+    testing::ScriptedReply reply;
+    reply.body = chunk;
+    reply.endless = request.target != "/announced.deb";
+    if (!reply.endless) {
+      reply.body = std::string(4096, 'y');
+      reply.headers = {{"X-Kind", "announced"}};
+    }
+    return reply;
+  });
+  environment.set("KESTOVA_UPDATE_ENDPOINT", endless.url("/latest.json"));
+  EXPECT_EQ(updater.check().error(), "The update manifest is larger than 1 MB.");
+
+  environment.set("KESTOVA_UPDATE_ENDPOINT", host.url("latest.json"));
+  struct Case {
+    const char* name;
+    std::string url;
+    std::optional<std::uint64_t> size;
+    std::string error;
+  };
+  const Case cases[] = {
+      {"an endless package under the stated size", endless.url("/endless.deb"), 3u * 1024 * 1024,
+       "The update package is larger than the release allows (3 MB)."},
+      {"an endless package and no stated size", endless.url("/endless.deb"), std::nullopt,
+       "The update package is larger than the release allows (256 MB)."},
+      {"a package announced larger than stated", endless.url("/announced.deb"), 100u,
+       "The update package is larger than the release allows (1 MB)."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Json target = {{"url", c.url}, {"signature", key.sign("package")}};
+    if (c.size) target["size"] = *c.size;
+    host.put("latest.json", Json{{"version", "2.0.4"}, {"platforms", {{"linux-x86_64", target}}}}.dump());
+    const std::uint64_t id = check_newer();
+    const auto downloaded = updater.download(id, [](const Json&) {});
+    ASSERT_FALSE(downloaded.has_value());
+    EXPECT_EQ(downloaded.error(), c.error);
+    EXPECT_TRUE(std::filesystem::is_empty(home.data_home() / "updates")) << "the partial file is removed";
+  }
 }
 
 TEST_F(UpdaterTest, ClosingForgetsTheUpdateAndItsFile) {
