@@ -116,6 +116,37 @@ describe("sign-in windows in the program", () => {
     });
   }
 
+  it("Microsoft: a local address is no callback, and with a named callback address only that one is", async () => {
+    const session = "token=t3&userId=9&username=eve";
+    const expectedCallbackUrl = `http://127.0.0.1:${closedPort}/oauth/microsoft/callback`;
+    for (const [target, args] of [
+      [`http://localhost:${closedPort}/x?${session}`, {}],
+      [`http://127.0.0.1:${closedPort}/x?${session}`, {}],
+      [`http://127.0.0.1:${closedPort}/oauth/microsoft/callback/?${session}`, { expectedCallbackUrl }],
+      [`${service.baseUrl}/sso/callback?${session}`, { expectedCallbackUrl }],
+    ]) {
+      const call = invoke("microsoft_oauth_capture_token", {
+        authUrl: hop(target),
+        expectedCallbackOrigin: `${service.baseUrl}/`,
+        ...args,
+      });
+      assert.equal(await stillWaiting(call), true, target);
+      requestClose((await signInWindow(MICROSOFT)).id);
+      assert.deepEqual(await call, { err: "Microsoft sign-in was cancelled." }, target);
+      await noSignInWindow(MICROSOFT);
+    }
+    const callback = `${expectedCallbackUrl}?${session}&state=s1`;
+    assert.deepEqual(
+      await invoke("microsoft_oauth_capture_token", {
+        authUrl: hop(callback),
+        expectedCallbackOrigin: `${service.baseUrl}/`,
+        expectedCallbackUrl,
+      }),
+      { ok: callback },
+    );
+    await noSignInWindow(MICROSOFT);
+  });
+
   it("a new sign-in closes the window of the old one, whose call ends as cancelled", async () => {
     const waitingPage = `${service.baseUrl}/dev/providers/microsoft/complete`;
     const first = captureToken(waitingPage);
