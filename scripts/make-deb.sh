@@ -87,6 +87,15 @@ Description: lightweight desktop note companion for meetings
 CONTROL
 (cd "$stage" && find usr -type f -print0 | sort -z | xargs -0 md5sum) >"$stage/DEBIAN/md5sums"
 chmod 0644 "$stage/DEBIAN/control" "$stage/DEBIAN/md5sums"
+# The install helper's private folder is made at the first update; a purge takes it away.
+cat >"$stage/DEBIAN/postrm" <<'POSTRM'
+#!/bin/sh
+set -e
+if [ "$1" = purge ]; then
+  rm -rf /var/lib/kestova-penvale
+fi
+POSTRM
+chmod 0755 "$stage/DEBIAN/postrm"
 
 mkdir -p "$out_dir"
 dpkg-deb --root-owner-group -Zxz --build "$stage" "$deb" >/dev/null

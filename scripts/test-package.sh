@@ -49,7 +49,8 @@ handler=$(env -u XDG_CURRENT_DESKTOP HOME="$scratch" XDG_DATA_HOME="$scratch/dat
 trap - EXIT
 DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get purge -y -qq "$package"
 rm -rf "$scratch"
-for path in "/usr/lib/$package" "/usr/bin/$package" "$desktop_file" "/usr/share/doc/$package" "$polkit_action"; do
+for path in "/usr/lib/$package" "/usr/bin/$package" "$desktop_file" "/usr/share/doc/$package" "$polkit_action" \
+  "/var/lib/$package"; do
   if [ -e "$path" ] || [ -L "$path" ]; then
     echo "[package] $path is left after removal" >&2
     exit 1
