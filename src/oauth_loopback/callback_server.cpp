@@ -68,7 +68,8 @@ void serve(CallbackListener listener, const ServerExpectations& expected, Outcom
       watched.push_back(&each.connection);
       next = std::min(next, each.read_deadline);
     }
-    wait_for_activity(listener, watched, until(next));
+    // While every place is taken, waiting connections stay queued and are not watched.
+    wait_for_activity(open.size() < kMaxOpenConnections ? &listener : nullptr, watched, until(next));
     const Clock::time_point now = Clock::now();
     if (now >= deadline) return channel.deliver(std::unexpected(std::string(kTimedOut)));
     while (open.size() < kMaxOpenConnections) {

@@ -26,7 +26,7 @@ class CallbackConnection final {
   bool write_all(std::string_view bytes);
 
  private:
-  friend void wait_for_activity(const class CallbackListener&, std::span<const CallbackConnection* const>,
+  friend void wait_for_activity(const class CallbackListener*, std::span<const CallbackConnection* const>,
                                 std::chrono::milliseconds);
   int fd_;
 };
@@ -44,15 +44,15 @@ class CallbackListener final {
   [[nodiscard]] std::expected<std::optional<CallbackConnection>, std::string> accept_waiting();
 
  private:
-  friend void wait_for_activity(const CallbackListener&, std::span<const CallbackConnection* const>,
+  friend void wait_for_activity(const CallbackListener*, std::span<const CallbackConnection* const>,
                                 std::chrono::milliseconds);
   explicit CallbackListener(int fd) : fd_(fd) {}
   int fd_;
 };
 
-// Waits at most `limit` until a connection is waiting at `listener` or one of `connections` has
-// bytes or has closed.
-void wait_for_activity(const CallbackListener& listener, std::span<const CallbackConnection* const> connections,
+// Waits at most `limit` until a connection is waiting at `listener` (null: not watched) or one of
+// `connections` has bytes or has closed.
+void wait_for_activity(const CallbackListener* listener, std::span<const CallbackConnection* const> connections,
                        std::chrono::milliseconds limit);
 
 }  // namespace kestova::oauth_loopback

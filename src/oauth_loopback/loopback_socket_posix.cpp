@@ -108,11 +108,11 @@ std::expected<std::optional<CallbackConnection>, std::string> CallbackListener::
   }
 }
 
-void wait_for_activity(const CallbackListener& listener, std::span<const CallbackConnection* const> connections,
+void wait_for_activity(const CallbackListener* listener, std::span<const CallbackConnection* const> connections,
                        std::chrono::milliseconds limit) {
   std::vector<pollfd> watched;
   watched.reserve(connections.size() + 1);
-  watched.push_back({listener.fd_, POLLIN, 0});
+  if (listener != nullptr) watched.push_back({listener->fd_, POLLIN, 0});
   for (const CallbackConnection* connection : connections) watched.push_back({connection->fd_, POLLIN, 0});
   // An interruption only shortens the wait; the caller loops anyway.
   (void)::poll(watched.data(), watched.size(), static_cast<int>(std::max<std::int64_t>(limit.count(), 0)));

@@ -187,19 +187,24 @@ TEST(LoopbackReceiver, RequestsThatAreNotTheCallbackAreRefusedWhileThePortStaysH
   EXPECT_TRUE(capture.brought_to_front_);
 }
 
+// 30 idle connections are read side by side with the real one; 100 exceed the connections read
+// at once, and the real one waits its turn in the queue while the idle ones are let go.
 TEST(LoopbackReceiver, IdleConnectionsDoNotHoldTheRealCallback) {
-  const std::uint16_t port = testing::unused_loopback_port();
-  RunningCapture capture(redirect_uri(port), 20s);
-  std::vector<std::unique_ptr<RawHttpClient>> idle;
-  for (int i = 0; i < 30; ++i) {
-    idle.push_back(std::make_unique<RawHttpClient>(port));
-    if (i % 2 == 1) idle.back()->send("GET /oauth/microsoft/callback?code=half");
+  for (const int count : {30, 100}) {
+    SCOPED_TRACE(count);
+    const std::uint16_t port = testing::unused_loopback_port();
+    RunningCapture capture(redirect_uri(port), 20s);
+    std::vector<std::unique_ptr<RawHttpClient>> idle;
+    for (int i = 0; i < count; ++i) {
+      idle.push_back(std::make_unique<RawHttpClient>(port));
+      if (i % 2 == 1) idle.back()->send("GET /oauth/microsoft/callback?code=half");
+    }
+    (void)send_request(port, get(port, text::concat(kPath, "?code=real&state=st+ate/1")), 20);
+    auto outcome = capture.outcome();
+    ASSERT_TRUE(outcome) << outcome.error();
+    EXPECT_EQ(outcome->code, "real");
+    for (auto& client : idle) EXPECT_TRUE(client->read_until_closed(10).has_value()) << "each idle client is let go";
   }
-  (void)send_request(port, get(port, text::concat(kPath, "?code=real&state=st+ate/1")));
-  auto outcome = capture.outcome();
-  ASSERT_TRUE(outcome) << outcome.error();
-  EXPECT_EQ(outcome->code, "real");
-  for (auto& client : idle) EXPECT_TRUE(client->read_until_closed(10).has_value()) << "each idle client is let go";
 }
 
 TEST(LoopbackReceiver, AnEmptyCodeAndARepeatedKeyAreTakenAsSent) {
