@@ -92,9 +92,11 @@ export function appShellSuite(mode, start) {
       assert.deepEqual(await texts(main, "[data-testid=history] h3"), ["Today", "Previous 7 days", "Older"]);
       await screenshot(main, `app-shell-${mode}-en-side-menu`);
       await main.type("[data-testid=side-menu-search]", "  BUDGET ");
-      assert.deepEqual(await texts(main, "[data-testid=history-row] .shell-history-title"), ["Budget review"]);
+      await main.waitForSelector("[data-testid=search-result]");
+      assert.deepEqual(await texts(main, "[data-testid=search-result] .shell-history-title"), ["Budget review"]);
+      assert.equal(await main.$("[data-testid=history]"), null, "the results take the history's place");
       await main.type("[data-testid=side-menu-search]", "x");
-      assert.equal(await main.$eval("[data-testid=history-empty]", (node) => node.textContent), "No matching notes.");
+      await main.waitForFunction(() => document.querySelector("[data-testid=search-empty]")?.textContent === "No matching notes.");
       await closeSideMenu(main);
       await openSideMenu(main);
       assert.equal(await main.$eval("[data-testid=side-menu-search]", (input) => input.value), "", "closing the menu clears the search");

@@ -78,7 +78,12 @@ describe("searching notes", () => {
   });
 
   it("ranks a title above a transcript, and equal matches by recency", () => {
-    const older = note({ id: "note_old", title: "Weekly", createdAt: "2025-01-01T00:00:00.000Z", myNotes: "launch plan" });
+    const older = note({
+      id: "note_old",
+      title: "Weekly",
+      createdAt: "2025-01-01T00:00:00.000Z",
+      myNotes: "launch plan",
+    });
     const newer = { ...older, id: "note_new", createdAt: "2025-02-01T00:00:00.000Z" };
     const titled = note({ id: "note_titled", title: "Launch", createdAt: "2024-01-01T00:00:00.000Z" });
     const all = [older, newer, titled];
@@ -91,7 +96,8 @@ describe("searching notes", () => {
     const documents = new Map<string, import("./noteDocuments").SearchDocument>();
     const stored = createSearchIndex((change) => change.put.forEach((each) => documents.set(each.id, each)));
     NOTES.forEach((each) => indexNote(stored, each));
-    const read = async (ids: readonly string[]) => new Map(ids.flatMap((id) => (documents.has(id) ? [[id, documents.get(id)!]] : [])));
+    const read = async (ids: readonly string[]) =>
+      new Map(ids.flatMap((id) => (documents.has(id) ? [[id, documents.get(id)!]] : [])));
     const [english] = await searchNotes("Launch fri", stored, { read }, NOTES);
     expect(english.line).toEqual({ id: "seg_launch", text: "the launch moves to friday" });
     const { text, marks } = english.snippet;

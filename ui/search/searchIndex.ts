@@ -13,6 +13,8 @@ export interface NoteHit {
   documentId: string;
   kind: DocumentKind;
   score: number;
+  /** The transcript chunk that matched best, when the transcript matched at all. */
+  transcriptId?: string;
   /** The folded words of the query, for marking the snippet. */
   terms: string[];
 }
@@ -126,12 +128,14 @@ export function createSearchIndex(onChange: (change: IndexChange) => void = () =
         boostDocument: (_id, _term, stored) => KIND_WEIGHT[(stored as unknown as Stored).kind],
       });
       const best = new Map<string, NoteHit>();
+      // Results come best first: a note's first result is its best, its first transcript chunk
+      // its best line's.
       for (const result of results) {
         const { noteId, kind } = result as unknown as Stored;
-        const hit = best.get(noteId);
-        if (!hit || result.score > hit.score) {
-          best.set(noteId, { noteId, documentId: String(result.id), kind, score: result.score, terms });
-        }
+        const id = String(result.id);
+        const hit = best.get(noteId) ?? { noteId, documentId: id, kind, score: result.score, terms };
+        if (kind === "transcript" && hit.transcriptId === undefined) hit.transcriptId = id;
+        best.set(noteId, hit);
       }
       return [...best.values()]
         .sort((a, b) => b.score - a.score || recency(b.noteId) - recency(a.noteId))

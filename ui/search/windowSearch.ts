@@ -36,8 +36,7 @@ function startAccount(accountId: string): () => void {
     },
     fetchDetail,
     mayFetch: () => !isRecordingHeld() && isLikelyJwt(meetingServiceAccessToken()),
-    onIndex: (index, storage) =>
-      searchStore.setState((state) => ({ index, storage, revision: state.revision + 1 })),
+    onIndex: (index, storage) => searchStore.setState((state) => ({ index, storage, revision: state.revision + 1 })),
     onFailure: (error) => console.error("[search] index unavailable:", error),
   });
   return () => {

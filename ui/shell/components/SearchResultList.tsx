@@ -76,6 +76,12 @@ export function SearchResultList({ results, loading, selected, onOpen }: SearchR
           </span>
           <span className="ui-micro shell-search-kind">{supplementaryText(KIND_LABEL[result.kind])}</span>
           <MarkedSnippet snippet={result.snippet} />
+          {result.lineSnippet && (
+            <>
+              <span className="ui-micro shell-search-kind">{supplementaryText("searchInTranscript")}</span>
+              <MarkedSnippet snippet={result.lineSnippet} />
+            </>
+          )}
         </div>
       ))}
     </div>
