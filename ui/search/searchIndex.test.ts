@@ -6,7 +6,7 @@ import { line, note } from "../notes/notes.fixture";
 import type { Note } from "../notes/noteTypes";
 import { LINES_PER_CHUNK } from "./noteDocuments";
 import { followNotes, indexMeetingDetail, indexNote } from "./noteIndexing";
-import { createSearchIndex, type IndexChange, type SearchIndex } from "./searchIndex";
+import { COMPLETIONS, createSearchIndex, type IndexChange, type SearchIndex } from "./searchIndex";
 import { noteTime, searchNotes } from "./searchResults";
 
 const budget = note({
@@ -92,7 +92,22 @@ describe("searching notes", () => {
     expect(ranked.map((hit) => hit.noteId)).toEqual(["note_titled", "note_new", "note_old"]);
   });
 
-  it("gives a transcript result its line, with the matching words marked", async () => {
+  it("lets a typed prefix stand for its most frequent completions only", () => {
+    const rare = Array.from({ length: COMPLETIONS + 3 }, (_, i) =>
+      note({ id: `note_rare${i}`, title: `pla${i}x once`, createdAt: "2025-01-01T00:00:00.000Z" }),
+    );
+    const often = note({ id: "note_often", title: "plan", myNotes: "plan plan plan plan" });
+    const all = indexOf([...rare, often]);
+    const hits = all.search("pla", () => 0).map((hit) => hit.noteId);
+    expect(hits).toHaveLength(COMPLETIONS);
+    expect(hits).toContain("note_often");
+    expect(
+      all.search("pla14", () => 0).map((hit) => hit.noteId),
+      "typing on reaches the rare ones",
+    ).toEqual(["note_rare14"]);
+  });
+
+  it("gives a result its best transcript line, with the matching words marked", async () => {
     const documents = new Map<string, import("./noteDocuments").SearchDocument>();
     const stored = createSearchIndex((change) => change.put.forEach((each) => documents.set(each.id, each)));
     NOTES.forEach((each) => indexNote(stored, each));

@@ -3,9 +3,10 @@
 // text changed. Queries find every word (the last one also as a prefix while it is typed),
 // rank notes by their best document's relevance, titles weighing most, and break ties by
 // recency. Every change is reported to `onChange` for the store on disk.
-import MiniSearch from "minisearch";
+import MiniSearch, { type Query } from "minisearch";
 import type { DocumentKind, SearchDocument } from "./noteDocuments";
 import { foldTerm, queryTerms, words } from "./searchText";
+import { createTermVocabulary } from "./termVocabulary";
 
 export interface NoteHit {
   noteId: string;
@@ -44,6 +45,9 @@ function prefixWorthy(term: string): boolean {
   return term.length >= 2 || term.charCodeAt(0) > 0x2e7f;
 }
 
+/** How many completions the word being typed stands for. */
+export const COMPLETIONS = 12;
+
 function fingerprint(document: SearchDocument): string {
   let hash = 0x811c9dc5;
   const text = document.text + "\u0000" + (document.lines?.map((line) => `${line.id}@${line.offset}`).join(",") ?? "");
@@ -57,12 +61,26 @@ interface Stored {
 }
 
 export function createSearchIndex(onChange: (change: IndexChange) => void = () => {}): SearchIndex {
+  const vocabulary = createTermVocabulary();
   const engine = new MiniSearch<SearchDocument>({
     fields: ["text"],
     storeFields: ["noteId", "kind"],
     tokenize: words,
-    processTerm: (term) => foldTerm(term) || null,
+    processTerm: (term) => {
+      const folded = foldTerm(term);
+      if (folded) vocabulary.add(folded);
+      return folded || null;
+    },
+    searchOptions: { processTerm: (term) => foldTerm(term) || null },
   });
+
+  /** Every word found, the last one as itself or one of its most frequent completions. */
+  const queryOf = (terms: string[]): Query => {
+    const typing = terms[terms.length - 1];
+    const completions = prefixWorthy(typing) ? vocabulary.completions(typing, COMPLETIONS) : [typing];
+    const last: Query = { combineWith: "OR", queries: completions.length > 0 ? completions : [typing] };
+    return { combineWith: "AND", queries: [...terms.slice(0, -1), last] };
+  };
   /** Per note, per document id, the fingerprint of what is indexed. */
   const byNote = new Map<string, Map<string, string>>();
 
@@ -122,9 +140,7 @@ export function createSearchIndex(onChange: (change: IndexChange) => void = () =
     search(query, recency, limit = 50) {
       const terms = queryTerms(query);
       if (terms.length === 0) return [];
-      const results = engine.search(query, {
-        combineWith: "AND",
-        prefix: (term, index, all) => index === all.length - 1 && prefixWorthy(term),
+      const results = engine.search(queryOf(terms), {
         boostDocument: (_id, _term, stored) => KIND_WEIGHT[(stored as unknown as Stored).kind],
       });
       const best = new Map<string, NoteHit>();

@@ -1,7 +1,8 @@
 // The search index of one account on disk: the browser database "kestova-search-" + account id
 // holds the indexed documents (the index is rebuilt from them at start) and, per service meeting
 // whose detail was read for the index, the meeting's last update then. Writes are gathered and
-// written together a moment later; reads see gathered writes at once.
+// written together a moment later; reads see gathered writes at once, and the documents read
+// lately are kept for the next keystrokes.
 import { finished, settle } from "../common/indexedDb";
 import type { SearchDocument } from "./noteDocuments";
 import type { IndexChange } from "./searchIndex";
@@ -10,6 +11,8 @@ const DATABASE_VERSION = 1;
 const DOCUMENTS = "documents";
 const MEETINGS = "meetings";
 const WRITE_DELAY_MS = 300;
+/** Documents read lately, kept for the next keystrokes of the same search. */
+const RECENT_DOCUMENTS = 256;
 
 interface FetchedMeeting {
   noteId: string;
@@ -55,8 +58,17 @@ export async function openSearchStorage(
   /** Gathered writes: a document, or null for a removal. */
   const pending = new Map<string, SearchDocument | null>();
   const pendingMeetings = new Map<string, FetchedMeeting>();
+  const recent = new Map<string, SearchDocument>();
+  /** Moves with every write, so that a read overtaken by one keeps nothing it read. */
+  let writes = 0;
   let timer: ReturnType<typeof setTimeout> | null = null;
   let closed = false;
+
+  const keepRecent = (document: SearchDocument) => {
+    recent.delete(document.id);
+    recent.set(document.id, document);
+    if (recent.size > RECENT_DOCUMENTS) recent.delete(recent.keys().next().value as string);
+  };
 
   const flush = async () => {
     if (timer !== null) clearTimeout(timer);
@@ -89,20 +101,27 @@ export async function openSearchStorage(
     async read(ids) {
       const found = new Map<string, SearchDocument>();
       const missing = ids.filter((id) => {
-        const gathered = pending.get(id);
-        if (gathered) found.set(id, gathered);
-        return gathered === undefined;
+        const known = pending.has(id) ? pending.get(id) : recent.get(id);
+        if (known) found.set(id, known);
+        return known === undefined;
       });
       if (missing.length === 0) return found;
+      const writesBefore = writes;
       const store = db.transaction(DOCUMENTS, "readonly").objectStore(DOCUMENTS);
       const documents = await Promise.all(missing.map((id) => settle(store.get(id) as IDBRequest<SearchDocument>)));
-      documents.forEach((document) => document && found.set(document.id, document));
+      for (const document of documents) {
+        if (!document) continue;
+        found.set(document.id, document);
+        if (writes === writesBefore) keepRecent(document);
+      }
       return found;
     },
 
     write(change) {
+      writes += 1;
       change.put.forEach((document) => pending.set(document.id, document));
       change.removed.forEach((id) => pending.set(id, null));
+      [...change.put.map((document) => document.id), ...change.removed].forEach((id) => recent.delete(id));
       schedule();
     },
 
