@@ -1,7 +1,8 @@
 // The search across every note in the real program against the reference service: a word
 // spoken in one recorded meeting (the scripted recogniser) and typed into another note is found
 // in both, in English and in Chinese, and again after the program restarts; the transcript
-// result opens the transcript panel at the line that was said.
+// result opens the transcript panel at the line that was said. A meeting of the account on the
+// service, never opened here, is found by its transcript too (read in the background).
 import { after, before, describe, it } from "node:test";
 import assert from "node:assert/strict";
 import { mkdtemp, rm, writeFile } from "node:fs/promises";
@@ -88,7 +89,21 @@ describe("search across every note in the program", () => {
       KESTOVA_API_BASE: service.baseUrl,
     });
     page = program.main;
-    await loadSignedIn(page, { session: await testSession(service.baseUrl, "searcher") });
+    const session = await testSession(service.baseUrl, "searcher");
+    const seeded = await fetch(`${service.baseUrl}/dev/meetings`, {
+      method: "POST",
+      headers: { "content-type": "application/json" },
+      body: JSON.stringify({
+        username: "searcher",
+        title: "Field trip",
+        transcript: [
+          { track: "system", text: "good morning everyone", start_ms: 0, end_ms: 2000 },
+          { track: "system", text: "the albatross circles the lighthouse", start_ms: 2000, end_ms: 5000 },
+        ],
+      }),
+    });
+    assert.equal(seeded.status, 200, "the meeting on the service");
+    await loadSignedIn(page, { session });
     await page.waitForFunction(() => window.kestovaCapture, { timeout: 30000 });
   });
 
@@ -125,6 +140,17 @@ describe("search across every note in the program", () => {
     assert.equal(await found.evaluate((node) => node.dataset.lineId), spoken.lineId);
     assert.match(await found.evaluate((node) => node.textContent), /zeppelin/);
     await screenshot(page, "search-program-found-line");
+  });
+
+  it("finds a service meeting never opened by its transcript, and opens it at the line", async () => {
+    await searchFor(page, "albatross");
+    const [result] = await waitForResults(page, 1);
+    assert.ok(result.lineId, JSON.stringify(result));
+    assert.deepEqual(result.marked, ["albatross"]);
+    await page.click("[data-testid=search-result]");
+    const found = await page.waitForSelector("[data-testid=transcript-line][data-found]", { timeout: 30000 });
+    assert.equal(await page.$eval("[data-testid=note-screen]", (node) => node.dataset.noteId), result.noteId);
+    assert.match(await found.evaluate((node) => node.textContent), /albatross circles the lighthouse/);
   });
 
   it("finds both again after a restart", async () => {
