@@ -4,7 +4,7 @@ import assert from "node:assert/strict";
 import { after, before, describe, it } from "node:test";
 import { startReferenceService } from "../../ui/test-support/referenceService.mjs";
 import { seriousAccessibilityFindings } from "./axe.mjs";
-import { draft, loadSignedIn, recordToasts, screenshot, seedGeneratedMeeting, testSession, texts, withGeneratedContent } from "./appShellScenes.mjs";
+import { closeSideMenu, draft, loadSignedIn, recordToasts, screenshot, seedGeneratedMeeting, testSession, texts, withGeneratedContent } from "./appShellScenes.mjs";
 
 const KESTOVA_GREEN = "rgb(15, 118, 110)";
 const WHITE = "rgb(255, 255, 255)";
@@ -14,11 +14,6 @@ const ids = (page, selector) => page.$$eval(selector, (nodes) => nodes.map((node
 async function openSideMenu(page) {
   await page.click("[data-testid=open-menu]");
   await page.waitForSelector("[data-testid=side-menu]");
-}
-
-async function closeSideMenu(page) {
-  await page.click("[data-testid=side-menu-backdrop]", { offset: { x: 380, y: 300 } });
-  await page.waitForSelector("[data-testid=side-menu]", { hidden: true });
 }
 
 /** The row of a list ("history-row", "continue-row") that shows `title`. */

@@ -1,7 +1,8 @@
 // The search across every note in the real program against the reference service: a word
 // spoken in one recorded meeting (the scripted recogniser) and typed into another note is found
-// in both, in English and in Chinese, and again after the program restarts; the transcript
-// result opens the transcript panel at the line that was said. A meeting of the account on the
+// in both, in English and in Chinese (the spoken line already while it records), and again
+// after the program restarts; the transcript result opens the transcript panel at the line
+// that was said. A meeting of the account on the
 // service, never opened here, is found by its transcript too (read in the background).
 import { after, before, describe, it } from "node:test";
 import assert from "node:assert/strict";
@@ -9,7 +10,7 @@ import { mkdtemp, rm, writeFile } from "node:fs/promises";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { startReferenceService } from "../../ui/test-support/referenceService.mjs";
-import { loadSignedIn, screenshot, testSession } from "../support/appShellScenes.mjs";
+import { closeSideMenu, loadSignedIn, screenshot, testSession } from "../support/appShellScenes.mjs";
 import { startRestartableProgram, waitFor } from "../support/program.mjs";
 import { speakersAndMicrophoneFedBy, startPulseServer } from "../support/pulseServer.mjs";
 import { searchFor, waitForResults } from "../support/searchScenes.mjs";
@@ -54,6 +55,10 @@ describe("search across every note in the program", () => {
       intervalMs: 500,
       what: "the spoken line",
     });
+    await searchFor(page, "飞艇");
+    const [live] = await waitForResults(page, 1);
+    assert.equal(live.lineId, (await note(noteId)).transcript.find((line) => line.text.includes("飞艇")).id, "found while recording");
+    await closeSideMenu(page);
     await page.evaluate(() => window.kestovaCapture.stopCapture());
   }
 
