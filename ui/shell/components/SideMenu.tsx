@@ -102,7 +102,7 @@ export function SideMenu() {
             />
           </div>
         ) : (
-          <HistoryList search="" />
+          <HistoryList />
         )}
         <AccountMenu />
       </nav>
