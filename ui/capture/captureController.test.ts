@@ -237,6 +237,29 @@ describe("pause, resume and stop", () => {
     expect(h.store.getState()).toMatchObject({ status: "error", captureError: t("capture.audioStopFailed") });
   });
 
+  it.each([
+    ["stop", (h: CaptureHarness) => h.actions.stopCapture(), t("capture.audioStopFailed")],
+    ["pause", (h: CaptureHarness) => h.actions.pauseCapture(), "Device busy."],
+  ])("keeps a failed %s's error readable while the stretch's audio is saved", async (_name, end, error) => {
+    const saved = deferred<void>();
+    const h = captureHarness({
+      saveAudio: async (_meetingId, track) => {
+        await saved.promise;
+        return { path: `/recordings/m1/${track}.wav`, sizeBytes: 32044 };
+      },
+    });
+    await recording(h);
+    h.engine.archive = [{ track: "mic", chunks: [new Int16Array(16000)], sampleCount: 16000 }];
+    h.router.stopFailure = new Error("Device busy.");
+    await end(h);
+    await vi.advanceTimersByTimeAsync(10);
+    expect(h.store.getState()).toMatchObject({ captureError: error, transcriptStatus: "Saving mic track (1s)…" });
+    saved.resolve();
+    await vi.advanceTimersByTimeAsync(10);
+    expect(h.toasts.map((toast) => toast.message)).toContain(t("transcriptEngine.localSaveRecorded"));
+    expect(h.store.getState().captureError).toBe(error);
+  });
+
   it("shows a failed pause as paused with its text", async () => {
     const h = captureHarness();
     await recording(h);

@@ -25,7 +25,9 @@ export function announceConnectionLoss(ctx: CaptureContext): void {
 }
 
 /** The status and error callbacks, which a language change without a note uses alone. */
-export function statusCallbacks(ctx: CaptureContext): Pick<LiveTranscriptCallbacks, "onStatus" | "onError"> {
+export function statusCallbacks(
+  ctx: CaptureContext,
+): Pick<LiveTranscriptCallbacks, "onStatus" | "onSaveProgress" | "onError"> {
   const { marks, deps } = ctx;
   return {
     onStatus(text) {
@@ -37,6 +39,10 @@ export function statusCallbacks(ctx: CaptureContext): Pick<LiveTranscriptCallbac
         marks.networkToastShown = false;
       }
       ctx.set({ transcriptStatus: text, captureError: null });
+    },
+    // The save follows a pause or stop, whose failure the user has yet to read.
+    onSaveProgress(text) {
+      ctx.set({ transcriptStatus: text });
     },
     onError(text, code) {
       marks.healthySince = deps.now();
