@@ -155,8 +155,9 @@ export class StandInEngine implements ControllerEngine {
   notifySystemAudioAttached() {
     this.log.push("engine system attached");
   }
-  async updateCaptureLanguage(language: string) {
+  async updateCaptureLanguage(language: string, callbacks?: LiveTranscriptCallbacks) {
     this.log.push(`engine language ${language}`);
+    if (callbacks) this.callbacks = callbacks;
   }
   askQuestion = () => false;
   getMeetingId = () => this.meetingId;
@@ -201,7 +202,6 @@ export function captureHarness(options: HarnessOptions = {}) {
     captureSettings: () => notes.getState().settings,
     isSystemCaptureActive: () => router.requested.system,
     isServiceConfigured: () => true,
-    activeNoteId: () => store.getState().activeNoteId,
     notes,
     companion: createMeetingCompanionStore(),
     recording: options.saveAudio

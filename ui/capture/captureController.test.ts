@@ -12,6 +12,16 @@ afterEach(() => {
   vi.useRealTimers();
 });
 
+const segment = (id: string, text: string) => ({
+  id,
+  startTime: 0,
+  recordedAt: new Date().toISOString(),
+  source: "microphone" as const,
+  speaker: "You",
+  text,
+  isFinal: true,
+});
+
 async function recording(h: CaptureHarness, noteId = "note_a") {
   await h.actions.startCaptureForNote(noteId);
   expect(h.store.getState().status).toBe("capturing");
@@ -355,6 +365,35 @@ describe("switching the recording to another note", () => {
     expect(h.note("note_a").status).toBe("paused");
   });
 
+  it("keeps the meeting, the lines and a language change with the recording note while another is open", async () => {
+    const h = captureHarness({
+      notes: [
+        { id: "note_a", title: "Recorded" },
+        { id: "note_b", title: "Opened" },
+      ],
+    });
+    const sound = deferred<void>();
+    h.holdSound(sound.promise);
+    const started = h.actions.startCaptureForNote("note_a");
+    await settle();
+    h.notes.getState().openNote("note_b");
+    await h.actions.syncForNote("note_b");
+    sound.resolve();
+    await started;
+    expect([h.note("note_a").tandrelMeetingId, h.note("note_b").tandrelMeetingId]).toEqual(["m1", undefined]);
+
+    h.notes.getState().updateSettings({ defaultLanguage: "中文" });
+    await h.actions.applyTranscriptLanguageChange();
+    expect(h.log.at(-1)).toBe("engine language 中文");
+    h.engine.callbacks?.onSegment(segment("seg_1", "we agreed on the budget"));
+    h.engine.callbacks?.onMeetingEvents?.("m1", [
+      { event_id: "e1", event_type: "decision", payload: { description: "Ship" } },
+    ]);
+    expect(h.note("note_a").transcript.map((line) => line.text)).toEqual(["we agreed on the budget"]);
+    expect(h.note("note_a").meetingIntelligenceEvents).toHaveLength(1);
+    expect([h.note("note_b").transcript, h.note("note_b").meetingIntelligenceEvents]).toEqual([[], undefined]);
+  });
+
   it("leaves a held recording alone when another note is opened, and clears a finished one", async () => {
     const h = captureHarness({ notes: [{ id: "note_a" }, { id: "note_b" }] });
     await recording(h);
@@ -437,15 +476,7 @@ describe("transcription status and errors", () => {
   it("merges segments into the recording note", async () => {
     const h = captureHarness();
     await recording(h);
-    h.engine.callbacks!.onSegment({
-      id: "seg_1",
-      startTime: 0,
-      recordedAt: new Date().toISOString(),
-      source: "microphone",
-      speaker: "You",
-      text: "hello there",
-      isFinal: true,
-    });
+    h.engine.callbacks!.onSegment(segment("seg_1", "hello there"));
     expect(h.note().transcript.map((line) => line.text)).toEqual(["hello there"]);
   });
 });
