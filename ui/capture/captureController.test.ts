@@ -218,6 +218,21 @@ describe("pause, resume and stop", () => {
     expect(h.store.getState().elapsedSeconds).toBe(75);
   });
 
+  it.each([
+    ["a resume", (h: CaptureHarness) => h.actions.pauseCapture().then(() => h.actions.startCaptureForNote("note_a"))],
+    ["a language change", (h: CaptureHarness) => h.actions.applyTranscriptLanguageChange()],
+  ])("never joins what is heard after %s to the line before it", async (_, restart) => {
+    const h = captureHarness();
+    await recording(h);
+    h.engine.callbacks!.onSegment(segment("seg_1", "the first item is the morning"));
+    await restart(h);
+    h.engine.callbacks!.onSegment(segment("seg_2", "morning everyone agreed on nine"));
+    expect(h.note().transcript.map((line) => line.text)).toEqual([
+      "the first item is the morning",
+      "morning everyone agreed on nine",
+    ]);
+  });
+
   it("stops: the meeting finished with the note's text, the session settled, levels zeroed", async () => {
     const h = captureHarness({ notes: [{ id: "note_a", myNotes: "Budget agreed" }] });
     await recording(h);

@@ -52,12 +52,14 @@ export function statusCallbacks(
   };
 }
 
+/** The callbacks of one run (a start, a resume or a language change): what it hears never joins the lines before it. */
 export function recordingCallbacks(ctx: CaptureContext, noteId: string): LiveTranscriptCallbacks {
+  const settledThroughId = ctx.note(noteId)?.transcript.at(-1)?.id;
   return {
     ...statusCallbacks(ctx),
     onSegment(segment: TranscriptSegment) {
       if (segment.text.trim() !== "") ctx.marks.lastSpeechAt = ctx.deps.now();
-      ctx.deps.notes.getState().upsertTranscriptSegment(noteId, segment);
+      ctx.deps.notes.getState().upsertTranscriptSegment(noteId, segment, settledThroughId);
     },
   };
 }
