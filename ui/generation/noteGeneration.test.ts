@@ -265,9 +265,10 @@ describe("applying a template", () => {
         output_id: "5",
         template_id: "general",
         status: "completed",
+        language: "en",
         sections: [{ section_id: "s", kind: "summary", content: content.summary }],
       },
-      { output_id: "6", template_id: "general", status: "failed" },
+      { output_id: "6", template_id: "general", status: "failed", language: "en" },
     ];
     expect(await generation.applyTemplate("42", "general")).toBe("outputs");
     expect(listCalls).toEqual(["42/general"]);

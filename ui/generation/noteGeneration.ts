@@ -2,7 +2,7 @@
 // the enhanced-note button, applying a template (an earlier output in the same language comes
 // back without a call), and following the note's output language.
 import { isNoteRecording, type CaptureStore } from "../capture/captureState";
-import { currentEnhancementSource, withEnhancementSource } from "../notes/enhancementSource";
+import { changedSinceEnhancement, currentEnhancementSource, withEnhancementSource } from "../notes/enhancementSource";
 import type { NotesStore } from "../notes/notesStore";
 import { resumeIdOf } from "../notes/meetingIdentity";
 import type { EnhancedNote, Note, TemplateOutputEntry } from "../notes/noteTypes";
@@ -12,13 +12,7 @@ import { t } from "../strings/i18n";
 import type { NoteTemplate } from "../templates/templateTypes";
 import { changedSections } from "./changedSections";
 import type { GenerationView } from "./generationStore";
-import {
-  canGenerate,
-  changedSinceEnhancement,
-  generationState,
-  hasGeneratedContent,
-  type GenerationEnvironment,
-} from "./generationState";
+import { canGenerate, generationState, hasGeneratedContent, type GenerationEnvironment } from "./generationState";
 import { sameLanguage } from "./outputLanguages";
 import { newestUsableOutput, requestGeneration, type GenerationClient } from "./requestGeneration";
 
@@ -159,16 +153,46 @@ export function createNoteGeneration(deps: NoteGenerationDeps) {
     return Promise.resolve();
   }
 
-  /** The stored outputs of the template for this meeting; true when one became the note's content. */
-  async function takeListedOutput(note: Note, templateId: string): Promise<boolean> {
+  /**
+   * The service's stored output of the template in `language` (as last edited) becomes the
+   * note's content, when the note has not changed since it was generated; true when one did.
+   */
+  async function takeListedOutput(note: Note, templateId: string, language: string): Promise<boolean> {
     const meetingId = resumeIdOf(note);
-    if (!meetingId) return false;
+    if (!meetingId || changedSinceEnhancement(note)) return false;
     const { items } = await deps.client.listOutputs(meetingId, templateId, OUTPUTS_LIMIT);
-    const output = newestUsableOutput(items);
-    if (!output) return false;
+    const output = newestUsableOutput(items, language);
+    if (!output || output.status === "failed") return false;
     const content = contentFromOutput(output, note.myNotes, note.templateOutputMarkdown);
-    settle(note.id, note.enhancedNote, { ...content, lastEnhancedTemplateId: templateId, enhanceStatus: "idle" });
+    const outputLanguage = language.toLowerCase();
+    const current = noteById(note.id) ?? note;
+    settle(note.id, note.enhancedNote, {
+      ...content,
+      appliedTemplateId: templateId,
+      lastEnhancedTemplateId: templateId,
+      enhanceStatus: "idle",
+      enhancedOutputLanguage: outputLanguage,
+      templateOutputs: {
+        ...(current.templateOutputs ?? {}),
+        [templateId]: {
+          outputId: content.templateOutputId,
+          ...(content.templateOutputMarkdown !== undefined ? { markdown: content.templateOutputMarkdown } : {}),
+          enhancedNote: content.enhancedNote,
+          language: outputLanguage,
+        },
+      },
+    });
+    ui.getState().setNoteViewMode(ENHANCED_VIEW_MODE);
     return true;
+  }
+
+  /** Shows the stored output of the note's template in its language, else writes the note again. */
+  async function showOrRegenerate(noteId: string): Promise<"outputs" | "generated"> {
+    const note = noteById(noteId);
+    if (note && (await takeListedOutput(note, deps.template(note.appliedTemplateId).id, deps.outputLanguage(note))))
+      return "outputs";
+    await regenerateEnhancedNote(noteId);
+    return "generated";
   }
 
   async function applyTemplate(noteId: string, templateId: string): Promise<TemplateApplication> {
@@ -203,9 +227,7 @@ export function createNoteGeneration(deps: NoteGenerationDeps) {
     ui.getState().setNoteViewMode(ENHANCED_VIEW_MODE);
     if (!generatable(note)) return "applied";
     try {
-      const applied = noteById(noteId) ?? note;
-      if (storedInLanguage && !changedSinceEnhancement(applied) && (await takeListedOutput(applied, templateId)))
-        return "outputs";
+      if (storedInLanguage) return await showOrRegenerate(noteId);
       await regenerateEnhancedNote(noteId);
       return "generated";
     } catch (error) {
@@ -214,11 +236,11 @@ export function createNoteGeneration(deps: NoteGenerationDeps) {
     }
   }
 
-  /** The picker's choice of language: kept on the note, and the note is written again in it. */
+  /** The picker's choice of language: kept on the note, which shows its output in that language, written anew when there is none. */
   async function chooseOutputLanguage(noteId: string, code: string): Promise<void> {
     notes.getState().updateNote(noteId, { enhancedOutputLanguage: code });
     const note = noteById(noteId);
-    if (note && generatable(note) && hasAnyContent(note)) await reported(regenerateEnhancedNote(noteId));
+    if (note && generatable(note) && hasAnyContent(note)) await reported(showOrRegenerate(noteId).then(() => {}));
   }
 
   /**
@@ -242,7 +264,7 @@ export function createNoteGeneration(deps: NoteGenerationDeps) {
     if (languageAttempts.has(attempt)) return;
     languageAttempts.add(attempt);
     try {
-      await regenerateEnhancedNote(noteId);
+      await showOrRegenerate(noteId);
     } catch (error) {
       languageAttempts.delete(attempt);
       deps.reportFailure(error);
