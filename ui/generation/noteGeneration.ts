@@ -74,6 +74,8 @@ export function createNoteGeneration(deps: NoteGenerationDeps) {
   const generatable = (note: Note) => canGenerate(note, deps.environment());
   /** Combinations of note, template and language already regenerated for their language. */
   const languageAttempts = new Set<string>();
+  /** Notes whose stored outputs are being looked up before they are written again. */
+  const lookingUp = new Set<string>();
 
   /** The finished content becomes the note's, with its sections highlighted. */
   function settle(noteId: string, previous: EnhancedNote | undefined, patch: Partial<Note>): void {
@@ -189,8 +191,13 @@ export function createNoteGeneration(deps: NoteGenerationDeps) {
   /** Shows the stored output of the note's template in its language, else writes the note again. */
   async function showOrRegenerate(noteId: string): Promise<"outputs" | "generated"> {
     const note = noteById(noteId);
-    if (note && (await takeListedOutput(note, deps.template(note.appliedTemplateId).id, deps.outputLanguage(note))))
-      return "outputs";
+    lookingUp.add(noteId);
+    try {
+      if (note && (await takeListedOutput(note, deps.template(note.appliedTemplateId).id, deps.outputLanguage(note))))
+        return "outputs";
+    } finally {
+      lookingUp.delete(noteId);
+    }
     await regenerateEnhancedNote(noteId);
     return "generated";
   }
@@ -250,7 +257,7 @@ export function createNoteGeneration(deps: NoteGenerationDeps) {
    */
   async function followOutputLanguage(noteId: string): Promise<void> {
     const note = noteById(noteId);
-    if (!note || note.status === "processing" || note.status === "capturing") return;
+    if (!note || note.status === "processing" || note.status === "capturing" || lookingUp.has(noteId)) return;
     if (isNoteRecording(capture.getState(), noteId) || !hasGeneratedContent(note)) return;
     const templateId = deps.template(note.appliedTemplateId).id;
     const storedLanguage = note.templateOutputs?.[templateId]?.language;
