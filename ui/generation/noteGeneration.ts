@@ -48,6 +48,16 @@ function hasAnyContent(note: Note): boolean {
   );
 }
 
+/** What a note files of an output under its template. */
+function outputEntry(content: OutputContent, language: string): TemplateOutputEntry {
+  return {
+    outputId: content.templateOutputId,
+    ...(content.templateOutputMarkdown !== undefined ? { markdown: content.templateOutputMarkdown } : {}),
+    enhancedNote: content.enhancedNote,
+    language,
+  };
+}
+
 function storedHasContent(entry: TemplateOutputEntry | undefined): entry is TemplateOutputEntry {
   return entry !== undefined && (entry.enhancedNote !== undefined || (entry.markdown ?? "").trim() !== "");
 }
@@ -117,15 +127,7 @@ export function createNoteGeneration(deps: NoteGenerationDeps) {
       lastEnhancedTemplateId: template.id,
       appliedTemplateId: template.id,
       enhancedOutputLanguage: outputLanguage,
-      templateOutputs: {
-        ...(current.templateOutputs ?? {}),
-        [template.id]: {
-          outputId: content.templateOutputId,
-          ...(content.templateOutputMarkdown !== undefined ? { markdown: content.templateOutputMarkdown } : {}),
-          enhancedNote: content.enhancedNote,
-          language: outputLanguage,
-        },
-      },
+      templateOutputs: { ...(current.templateOutputs ?? {}), [template.id]: outputEntry(content, outputLanguage) },
       enhancementSource: currentEnhancementSource(current),
     });
     view.setEnhancing(noteId, false);
@@ -174,15 +176,7 @@ export function createNoteGeneration(deps: NoteGenerationDeps) {
       lastEnhancedTemplateId: templateId,
       enhanceStatus: "idle",
       enhancedOutputLanguage: outputLanguage,
-      templateOutputs: {
-        ...(current.templateOutputs ?? {}),
-        [templateId]: {
-          outputId: content.templateOutputId,
-          ...(content.templateOutputMarkdown !== undefined ? { markdown: content.templateOutputMarkdown } : {}),
-          enhancedNote: content.enhancedNote,
-          language: outputLanguage,
-        },
-      },
+      templateOutputs: { ...(current.templateOutputs ?? {}), [templateId]: outputEntry(content, outputLanguage) },
     });
     ui.getState().setNoteViewMode(ENHANCED_VIEW_MODE);
     return true;
