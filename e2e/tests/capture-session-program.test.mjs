@@ -187,6 +187,11 @@ describe("a meeting recorded end to end in the program", () => {
       );
       const firstStretch = await note(noteId);
       assert.equal(firstStretch.status, "paused");
+      assert.deepEqual(
+        firstStretch.transcript.filter((line) => !line.isFinal),
+        [],
+        "a pause settles the line being spoken",
+      );
       assert.equal(firstStretch.captureSessions.length, 1);
       assert.equal(firstStretch.captureSessions[0].status, "paused");
       const saved = await savedTracks(meetingId);
@@ -235,6 +240,14 @@ describe("a meeting recorded end to end in the program", () => {
         `${captured.captureActiveSeconds} s active of ${recordedSeconds.toFixed(1)} s recorded`,
       );
       const finals = finished.transcript.filter((line) => line.isFinal);
+      const words = (text) => text.toLowerCase().replace(/[^\p{L}\p{N}\s]/gu, "").split(/\s+/).filter(Boolean).join(" ");
+      const utterances = Object.values(SCRIPT.tracks).flat().map((utterance) => words(utterance.text));
+      for (const line of finished.transcript) {
+        assert.ok(
+          utterances.some((utterance) => utterance.startsWith(words(line.text))),
+          `a line of one utterance, not joined across the pause: ${JSON.stringify(line.text)}`,
+        );
+      }
       assert.ok(
         finals.some((line) => line.speaker === "You" && line.source === "microphone" && line.text.toLowerCase().includes("budget")),
         JSON.stringify(finals),
