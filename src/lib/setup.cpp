@@ -41,6 +41,7 @@ std::expected<void, std::string> run_setup(AppContext& app) {
   if (auto tray = window_lifecycle::create_tray(app); !tray) return std::unexpected(tray.error());
 
   app.device_watcher.start();
+  app.microphone_use_watcher.start();
 
   if (auto scheme = deep_links::register_url_scheme(); !scheme) {
     std::cerr << "[deep-link] register_all failed: " << scheme.error() << '\n';
