@@ -8,6 +8,7 @@ import { uiStore } from "../window/uiStore";
 import { t } from "../strings/i18n";
 import { AboutSection } from "./AboutSection";
 import { AudioSection } from "./AudioSection";
+import { CallsSection } from "./CallsSection";
 import { CaptureDevicesSection } from "./CaptureDevicesSection";
 import { CaptureSection } from "./CaptureSection";
 import { StorageSection } from "./StorageSection";
@@ -37,6 +38,7 @@ function SettingsPanel() {
         <CaptureSection />
         <CaptureDevicesSection />
         <AudioSection />
+        <CallsSection />
         <StorageSection />
         <AboutSection />
       </div>

@@ -1,5 +1,6 @@
 // The signed-in main window: side menu, title bar and content, with the dialogs (settings,
-// template manager, confirmation, audio onboarding) and the toast over them.
+// template manager, confirmation, audio onboarding), the offer to record a call and the toast
+// over them.
 import { useEffect } from "react";
 import { useUi } from "../../window/hooks";
 import { quickNote } from "../../window/navigation";
@@ -12,6 +13,7 @@ import { SettingsDialog } from "../../settings/SettingsDialog";
 import { SideMenu } from "./SideMenu";
 import { TitleBar } from "./TitleBar";
 import { Toast } from "./Toast";
+import { CallPromptCard } from "../../capture/components/CallPromptCard";
 import { LivePill } from "../../capture/components/LivePill";
 
 export function MainLayout() {
@@ -27,6 +29,7 @@ export function MainLayout() {
       <TemplateManager />
       <ConfirmDialog />
       <OnboardingDialog />
+      <CallPromptCard />
       <Toast />
     </div>
   );

@@ -1,0 +1,33 @@
+// The window's offer to record a call, over the sign-in state, the capture state, the settings
+// and the core's "microphone-use-started" event.
+import { notesStore } from "../notes/notesStore";
+import { invoke, listen } from "../platform/bridge";
+import { authStore } from "../service/authStore";
+import { quickNote } from "../window/navigation";
+import { callOfferStore, dismissCallOffer, startCallPrompt } from "./callPrompt";
+import { captureStore } from "./captureState";
+import { isRecordingHeld } from "./recordingHold";
+import { windowCaptureController } from "./windowCaptureController";
+
+export function startWindowCallPrompt(): () => void {
+  return startCallPrompt({
+    offers: callOfferStore,
+    listen,
+    signedIn: () => authStore.getState().session !== null,
+    recordingHeld: isRecordingHeld,
+    subscribeRecording: (listener) => captureStore.subscribe(listener),
+    settings: () => notesStore.getState().settings,
+    rememberApp: (key, choice) => {
+      const { callApps } = notesStore.getState().settings;
+      notesStore.getState().updateSettings({ callApps: { ...callApps, [key]: choice } });
+    },
+  });
+}
+
+/** "Record": the main window in front, a new note, and its recording started as the record button would. */
+export async function recordCallOffer(): Promise<void> {
+  dismissCallOffer();
+  await invoke("restore_main_window_command").catch(() => {});
+  const noteId = await quickNote();
+  await windowCaptureController().startCaptureForNote(noteId);
+}
