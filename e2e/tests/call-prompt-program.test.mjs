@@ -1,0 +1,104 @@
+// The offer to record a call, in the real program: a private PulseAudio server, the reference
+// service, a stored session. The program's own microphone stream never brings the offer; a
+// recorder that calls itself "Zoom Meeting" (binary "zoom") on the microphone does, once it held
+// it for five seconds; "Record" opens a new note and records it after the participants'
+// confirmation.
+import { after, before, describe, it } from "node:test";
+import assert from "node:assert/strict";
+import { spawn } from "node:child_process";
+import { startReferenceService } from "../../ui/test-support/referenceService.mjs";
+import { loadSignedIn, screenshot, testSession } from "../support/appShellScenes.mjs";
+import { startProgram, waitFor } from "../support/program.mjs";
+import { speakersAndMicrophoneFedBy, startPulseServer } from "../support/pulseServer.mjs";
+
+describe("the offer to record a call in the program", () => {
+  let service;
+  let pulse;
+  let program;
+  let page;
+  const recorders = [];
+
+  /** A recorder of the microphone that is no part of the program, under the given names. */
+  function startCallApp(name, binary) {
+    const recorder = spawn(
+      "parec",
+      ["-d", "mic", `--property=application.name=${name}`, `--property=application.process.binary=${binary}`],
+      { env: { ...process.env, ...pulse.env }, stdio: "ignore" },
+    );
+    recorders.push(recorder);
+    return recorder;
+  }
+
+  /** The record streams open on the server, as "application.name" texts. */
+  async function streamNames() {
+    const list = await pulse.pactl("list", "source-outputs");
+    return [...list.matchAll(/application\.name = "([^"]*)"/g)].map((match) => match[1]);
+  }
+
+  before(async () => {
+    service = await startReferenceService({ testHooks: true });
+    pulse = await startPulseServer(speakersAndMicrophoneFedBy("voice"));
+    pulse.playTone("voice", 440);
+    const session = await testSession(service.baseUrl, "caller");
+    program = await startProgram({ env: { ...pulse.env, KESTOVA_API_BASE: service.baseUrl } });
+    page = await program.ready("main");
+    await loadSignedIn(page, { session });
+    await page.waitForFunction(() => window.kestovaCapture, { timeout: 30000 });
+    await page.evaluate(() => {
+      window.microphoneUses = [];
+      return window.kestovaShell.listen("microphone-use-started", (payload) => window.microphoneUses.push(payload));
+    });
+  });
+
+  after(async () => {
+    for (const recorder of recorders) recorder.kill("SIGKILL");
+    await program?.stop();
+    await pulse?.stop();
+    await service?.stop();
+  });
+
+  it("offers to record another app's call but never the program's own microphone use", async () => {
+    // The page's own microphone, open with no recording held, as the level bars do.
+    await page.evaluate(async () => {
+      window.ownMicrophone = await navigator.mediaDevices.getUserMedia({ audio: true });
+    });
+    const ownStreams = await waitFor(async () => ((await streamNames()).length > 0 ? streamNames() : null), {
+      what: "the program's own record stream",
+    });
+
+    const openedAt = Date.now();
+    startCallApp("Zoom Meeting", "zoom");
+    const prompt = await page.waitForSelector("[data-testid=call-prompt]", { timeout: 30000 });
+    assert.ok(Date.now() - openedAt >= 5000, "the offer waits until the app held the microphone for five seconds");
+    assert.equal(
+      await prompt.evaluate((node) => node.querySelector("p").textContent),
+      "Zoom Meeting is using your microphone — record this meeting?",
+    );
+    // The program's stream was open for longer than the hold before the call app's was.
+    assert.deepEqual(await page.evaluate(() => window.microphoneUses), [{ application: "Zoom Meeting", binary: "zoom" }]);
+    assert.ok(ownStreams.length >= 1);
+    await page.evaluate(() => window.ownMicrophone.getTracks().forEach((track) => track.stop()));
+    await screenshot(page, "call-prompt");
+
+    const known = await page.evaluate(() => window.kestovaCapture.notes.getState().settings.callApps);
+    assert.deepEqual(known, { zoom: { name: "Zoom Meeting", ask: true } });
+  });
+
+  it("records a new note from the offer after the participants' confirmation", async () => {
+    const notesBefore = await page.evaluate(() => window.kestovaCapture.notes.getState().notes.length);
+    await page.click("[data-testid=call-prompt-record]");
+    const dialog = await page.waitForSelector("[data-testid=confirm-dialog]", { timeout: 30000 });
+    assert.match(await dialog.evaluate((node) => node.textContent), /Before you start/);
+    await page.click("[data-testid=confirm-checkbox]");
+    await page.click("[data-testid=confirm-accept]");
+    await page.waitForFunction(() => window.kestovaCapture.store.getState().status === "capturing", { timeout: 60000 });
+    const state = await page.evaluate(() => {
+      const { notes, activeNoteId } = window.kestovaCapture.notes.getState();
+      return { count: notes.length, recording: window.kestovaCapture.store.getState().activeNoteId, activeNoteId };
+    });
+    assert.equal(state.count, notesBefore + 1, "a new note");
+    assert.equal(state.recording, state.activeNoteId, "the new note is the one on screen and recording");
+    assert.equal(await page.$("[data-testid=call-prompt]"), null, "the offer is gone");
+    await page.evaluate(() => window.kestovaCapture.stopCapture());
+  });
+});
