@@ -7,6 +7,7 @@ import { after, before, describe, it } from "node:test";
 import assert from "node:assert/strict";
 import { spawn } from "node:child_process";
 import { startReferenceService } from "../../ui/test-support/referenceService.mjs";
+import { seriousAccessibilityFindings } from "../support/axe.mjs";
 import { loadSignedIn, screenshot, testSession } from "../support/appShellScenes.mjs";
 import { startProgram, waitFor } from "../support/program.mjs";
 import { speakersAndMicrophoneFedBy, startPulseServer } from "../support/pulseServer.mjs";
@@ -79,6 +80,7 @@ describe("the offer to record a call in the program", () => {
     assert.ok(ownStreams.length >= 1);
     await page.evaluate(() => window.ownMicrophone.getTracks().forEach((track) => track.stop()));
     await screenshot(page, "call-prompt");
+    assert.deepEqual(await seriousAccessibilityFindings(page, "[data-testid=call-prompt]"), []);
 
     const known = await page.evaluate(() => window.kestovaCapture.notes.getState().settings.callApps);
     assert.deepEqual(known, { zoom: { name: "Zoom Meeting", ask: true } });
