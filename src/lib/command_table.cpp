@@ -50,6 +50,7 @@ const std::vector<CommandSpec>& table() {
       {"google_oauth_complete", {}, T},
       {"microsoft_oauth_capture_token", {{"authUrl", kString}, {"expectedCallbackOrigin", kString}}, T},
       {"wechat_oauth_capture_code", {{"authUrl", kString}, {"redirectUri", kString}, {"state", kString}}, T},
+      {"fetch_calendar_feed", {{"address", kString}}, T},
   };
   return specs;
 }
