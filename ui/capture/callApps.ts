@@ -43,11 +43,11 @@ export interface CallPromptDecision {
 
 export function decideCallPrompt(
   use: MicrophoneUse,
-  settings: { offerRecordingOnCalls: boolean; callApps: Readonly<Record<string, CallAppChoice>> },
+  settings: { offerRecordingOnCalls?: boolean; callApps?: Readonly<Record<string, CallAppChoice>> },
 ): CallPromptDecision {
   const key = callAppKey(use);
   if (!key) return { offer: false, remember: null };
-  const known = settings.callApps[key];
+  const known = settings.callApps?.[key];
   const choice = known ?? { name: use.application || use.binary, ask: isKnownCallApp(use) };
-  return { offer: settings.offerRecordingOnCalls && choice.ask, remember: known ? null : choice };
+  return { offer: settings.offerRecordingOnCalls !== false && choice.ask, remember: known ? null : choice };
 }

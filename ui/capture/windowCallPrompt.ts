@@ -18,7 +18,7 @@ export function startWindowCallPrompt(): () => void {
     subscribeRecording: (listener) => captureStore.subscribe(listener),
     settings: () => notesStore.getState().settings,
     rememberApp: (key, choice) => {
-      const { callApps } = notesStore.getState().settings;
+      const callApps = notesStore.getState().settings.callApps ?? {};
       notesStore.getState().updateSettings({ callApps: { ...callApps, [key]: choice } });
     },
   });

@@ -17,10 +17,10 @@ export interface NoteSettings {
   captureMicrophone: boolean;
   /** Output language code of enhanced notes; follows the interface language while unset. */
   enhancedNoteLanguage?: string;
-  /** Offer to record when another app starts using the microphone. */
-  offerRecordingOnCalls: boolean;
-  /** The apps seen using the microphone, by their key (see `callAppKey`). */
-  callApps: Readonly<Record<string, CallAppChoice>>;
+  /** Offer to record when another app starts using the microphone; on while unset. */
+  offerRecordingOnCalls?: boolean;
+  /** The apps seen using the microphone, by their key (see `callAppKey`); none while unset. */
+  callApps?: Readonly<Record<string, CallAppChoice>>;
 }
 
 export const SETTINGS_SCHEMA_VERSION = 8;
@@ -30,8 +30,6 @@ export const DEFAULT_SETTINGS: Readonly<NoteSettings> = Object.freeze({
   defaultLanguage: "Multi",
   captureSystemAudio: true,
   captureMicrophone: true,
-  offerRecordingOnCalls: true,
-  callApps: Object.freeze({}),
 });
 
 /** Defaults, then the stored settings, then the change; later values win. */

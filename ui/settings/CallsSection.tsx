@@ -2,13 +2,15 @@
 // and, for each app seen using the microphone, whether it does.
 import type { CallAppChoice } from "../notes/noteSettings";
 import { notesStore } from "../notes/notesStore";
-import { t } from "../strings/i18n";
+import { supplementaryText } from "../strings/supplementaryTexts";
 import { useNotes } from "../window/hooks";
 import { SettingsRow } from "./SettingsRow";
 import { SettingsSection } from "./SettingsSection";
 
+const NO_APPS: Readonly<Record<string, CallAppChoice>> = {};
+
 function setAppChoice(key: string, choice: CallAppChoice): void {
-  const { callApps } = notesStore.getState().settings;
+  const callApps = notesStore.getState().settings.callApps ?? {};
   notesStore.getState().updateSettings({ callApps: { ...callApps, [key]: choice } });
 }
 
@@ -17,14 +19,14 @@ function CallAppList({ apps }: { apps: Readonly<Record<string, CallAppChoice>> }
   if (entries.length === 0) return null;
   return (
     <fieldset className="settings-call-apps" data-testid="call-apps">
-      <legend className="ui-subheading">{t("callPrompt.appsTitle")}</legend>
-      <p className="ui-micro">{t("callPrompt.appsHint")}</p>
+      <legend className="ui-subheading">{supplementaryText("callsAppsTitle")}</legend>
+      <p className="ui-micro">{supplementaryText("callsAppsHint")}</p>
       {entries.map(([key, choice]) => (
         <label key={key} className="ui-body settings-call-app" data-testid={`call-app-${key}`}>
           <input
             type="checkbox"
             checked={choice.ask}
-            aria-label={t("callPrompt.askFor", { app: choice.name })}
+            aria-label={supplementaryText("callsAskFor", { app: choice.name })}
             onChange={(event) => setAppChoice(key, { ...choice, ask: event.target.checked })}
           />
           {choice.name}
@@ -35,14 +37,14 @@ function CallAppList({ apps }: { apps: Readonly<Record<string, CallAppChoice>> }
 }
 
 export function CallsSection() {
-  const enabled = useNotes((state) => state.settings.offerRecordingOnCalls);
-  const apps = useNotes((state) => state.settings.callApps);
+  const enabled = useNotes((state) => state.settings.offerRecordingOnCalls !== false);
+  const apps = useNotes((state) => state.settings.callApps ?? NO_APPS);
   return (
-    <SettingsSection id="settings-calls" title={t("callPrompt.sectionTitle")}>
+    <SettingsSection id="settings-calls" title={supplementaryText("callsSection")}>
       <SettingsRow
-        label={t("callPrompt.offerToRecord")}
+        label={supplementaryText("callsOfferToRecord")}
         controlId="settings-call-prompt"
-        hint={t("callPrompt.sectionHint")}
+        hint={supplementaryText("callsHint")}
         testId="call-prompt-row"
         control={
           <input

@@ -671,17 +671,4 @@ export const en = {
       thingsToTry: "List the ideas or techniques worth trying.",
     },
   },
-  callPrompt: {
-    offer: "{app} is using your microphone — record this meeting?",
-    record: "Record",
-    notNow: "Not now",
-    unknownApp: "Another app",
-    sectionTitle: "Calls",
-    sectionHint:
-      "When another app starts using your microphone, as a call app does when a call starts, offer to record the meeting.",
-    offerToRecord: "Offer to record when a call starts",
-    appsTitle: "Apps seen using the microphone",
-    appsHint: "Ticked apps get the offer. Call apps are ticked when first seen; tick any other app to always be asked.",
-    askFor: "Ask when {app} uses the microphone",
-  },
 };

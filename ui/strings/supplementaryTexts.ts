@@ -1,5 +1,7 @@
 // Texts the interface shows that the documented string tables hold no key for. Each exists in
 // both languages; "{name}" placeholders are filled as in the tables.
+import { calendarTexts } from "./calendarTexts";
+import { callPromptTexts } from "./callPromptTexts";
 import { fillPlaceholders, getLocale, type Locale, type PlaceholderValues } from "./i18n";
 
 const supplementary = {
@@ -34,6 +36,8 @@ const supplementary = {
   sectionKindOpenQuestions: { en: "Open questions", zh: "待解决问题" },
   enhancedEditorToolbar: { en: "Formatting", zh: "格式" },
   noteCopyFailed: { en: "Could not copy the note", zh: "无法复制笔记" },
+  ...callPromptTexts,
+  ...calendarTexts,
 } satisfies Record<string, Record<Locale, string>>;
 
 export type SupplementaryKey = keyof typeof supplementary;

@@ -650,16 +650,4 @@ export const zh: typeof en = {
       thingsToTry: "列出值得尝试的想法或方法。",
     },
   },
-  callPrompt: {
-    offer: "{app} 正在使用你的麦克风——要录制这场会议吗？",
-    record: "录制",
-    notNow: "暂不",
-    unknownApp: "另一个应用",
-    sectionTitle: "通话",
-    sectionHint: "当其他应用开始使用你的麦克风（例如通话应用开始通话）时，提示你录制会议。",
-    offerToRecord: "通话开始时提示录制",
-    appsTitle: "使用过麦克风的应用",
-    appsHint: "勾选的应用会收到提示。通话应用首次出现时自动勾选；勾选其他应用即可每次都询问。",
-    askFor: "{app} 使用麦克风时询问",
-  },
 };

@@ -1,7 +1,7 @@
 // The offer to record a call that another app has started: a card under the title bar with
 // "Record" and "Not now".
 import { useStore } from "zustand";
-import { t } from "../../strings/i18n";
+import { supplementaryText } from "../../strings/supplementaryTexts";
 import { useLocale } from "../../window/hooks";
 import { callOfferStore, dismissCallOffer } from "../callPrompt";
 import { recordCallOffer } from "../windowCallPrompt";
@@ -10,11 +10,11 @@ export function CallPromptCard() {
   useLocale();
   const offer = useStore(callOfferStore, (state) => state.offer);
   if (!offer) return null;
-  const app = offer.application || t("callPrompt.unknownApp");
+  const app = offer.application || supplementaryText("callOfferUnknownApp");
   return (
     <section className="call-prompt" role="dialog" aria-labelledby="call-prompt-text" data-testid="call-prompt">
       <p id="call-prompt-text" className="call-prompt-text">
-        {t("callPrompt.offer", { app })}
+        {supplementaryText("callOffer", { app })}
       </p>
       <div className="call-prompt-actions">
         <button
@@ -23,7 +23,7 @@ export function CallPromptCard() {
           data-testid="call-prompt-record"
           onClick={() => void recordCallOffer()}
         >
-          {t("callPrompt.record")}
+          {supplementaryText("callOfferRecord")}
         </button>
         <button
           type="button"
@@ -31,7 +31,7 @@ export function CallPromptCard() {
           data-testid="call-prompt-dismiss"
           onClick={() => dismissCallOffer()}
         >
-          {t("callPrompt.notNow")}
+          {supplementaryText("callOfferNotNow")}
         </button>
       </div>
     </section>
