@@ -14,7 +14,12 @@ describe("occurrencesBetween", () => {
   it("expands a weekly event in its time zone, with a dropped and a moved occurrence, and keeps all-day days", () => {
     expect(span.map(({ title, start, end, allDay }) => ({ title, start, end, allDay }))).toEqual([
       { title: "Weekly sync", start: utc("2026-12-21T09:00:00Z"), end: utc("2026-12-21T09:30:00Z"), allDay: false },
-      { title: "Weekly sync (moved)", start: utc("2027-01-05T13:00:00Z"), end: utc("2027-01-05T14:00:00Z"), allDay: false },
+      {
+        title: "Weekly sync (moved)",
+        start: utc("2027-01-05T13:00:00Z"),
+        end: utc("2027-01-05T14:00:00Z"),
+        allDay: false,
+      },
       { title: "Team offsite", start: localDay(2027, 1, 6), end: localDay(2027, 1, 8), allDay: true },
       { title: "Weekly sync", start: utc("2027-01-11T09:00:00Z"), end: utc("2027-01-11T09:30:00Z"), allDay: false },
     ]);
@@ -43,7 +48,10 @@ describe("occurrencesBetween", () => {
 
 describe("findCallLink", () => {
   it.each([
-    [["Room 4", "Join https://teams.microsoft.com/l/meetup-join/19%3a/0?context=x now"], "https://teams.microsoft.com/l/meetup-join/19%3a/0?context=x"],
+    [
+      ["Room 4", "Join https://teams.microsoft.com/l/meetup-join/19%3a/0?context=x now"],
+      "https://teams.microsoft.com/l/meetup-join/19%3a/0?context=x",
+    ],
     [["https://example.com/agenda", "<https://acme.webex.com/meet/ann>"], "https://acme.webex.com/meet/ann"],
     [["Room 4", null, undefined], null],
     [["http://acme.zoom.us/j/1"], null],

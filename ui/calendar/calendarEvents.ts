@@ -38,7 +38,10 @@ export function parseCalendar(calendarId: string, text: string): ParsedCalendar 
   const single: ICAL.Event[] = [];
   for (const component of root.getAllSubcomponents("vevent")) {
     const event = new ICAL.Event(component);
-    if (String(component.getFirstPropertyValue("status") ?? "").toUpperCase() === "CANCELLED" && !event.isRecurrenceException()) {
+    if (
+      String(component.getFirstPropertyValue("status") ?? "").toUpperCase() === "CANCELLED" &&
+      !event.isRecurrenceException()
+    ) {
       continue;
     }
     if (event.isRecurrenceException()) exceptions.push(event);
@@ -69,7 +72,13 @@ function attendeesOf(event: ICAL.Event): string[] {
   return names;
 }
 
-function occurrence(calendarId: string, item: ICAL.Event, start: ICAL.Time, end: ICAL.Time, originalStart: ICAL.Time): CalendarOccurrence | null {
+function occurrence(
+  calendarId: string,
+  item: ICAL.Event,
+  start: ICAL.Time,
+  end: ICAL.Time,
+  originalStart: ICAL.Time,
+): CalendarOccurrence | null {
   if (String(item.component.getFirstPropertyValue("status") ?? "").toUpperCase() === "CANCELLED") return null;
   return {
     key: `${calendarId}:${item.uid}:${originalStart.toString()}`,
@@ -89,14 +98,24 @@ function occurrence(calendarId: string, item: ICAL.Event, start: ICAL.Time, end:
 }
 
 /** The occurrences that overlap [from, to) (milliseconds), in order of their start. */
-export function occurrencesBetween(calendars: readonly ParsedCalendar[], from: number, to: number): CalendarOccurrence[] {
+export function occurrencesBetween(
+  calendars: readonly ParsedCalendar[],
+  from: number,
+  to: number,
+): CalendarOccurrence[] {
   const found: CalendarOccurrence[] = [];
   const overlaps = (o: CalendarOccurrence) => o.start < to && Math.max(o.end, o.start + 1) > from;
   for (const { calendarId, events } of calendars) {
     for (const event of events) {
       if (!event.startDate) continue;
       if (!event.isRecurring()) {
-        const single = occurrence(calendarId, event, event.startDate, event.endDate ?? event.startDate, event.startDate);
+        const single = occurrence(
+          calendarId,
+          event,
+          event.startDate,
+          event.endDate ?? event.startDate,
+          event.startDate,
+        );
         if (single && overlaps(single)) found.push(single);
         continue;
       }

@@ -2,7 +2,14 @@
 // An address carries the feed's access key: it is stored like the session and never shown or
 // logged whole (`addressLabel` is what the screen shows).
 
-export const CALENDAR_COLOURS = ["#2f7d6d", "#3b6fd8", "#c2553a", "#8a5cc2", "#c79a1e", "#5f6b73"] as const;
+export const CALENDAR_COLOURS = [
+  { value: "#0f766e", name: "calendarColourGreen" },
+  { value: "#2563eb", name: "calendarColourBlue" },
+  { value: "#c2410c", name: "calendarColourRed" },
+  { value: "#7c3aed", name: "calendarColourPurple" },
+  { value: "#b45309", name: "calendarColourYellow" },
+  { value: "#57534e", name: "calendarColourGrey" },
+] as const;
 
 export interface CalendarSource {
   id: string;

@@ -53,7 +53,9 @@ describe("calendar sync", () => {
     expect(first.store.getState().status.cal_1).toMatchObject({ error: null, reading: false });
     stop();
 
-    const offline = setUp({ "https://cal.example.com/team.ics": new Error("The calendar server did not answer in time.") });
+    const offline = setUp({
+      "https://cal.example.com/team.ics": new Error("The calendar server did not answer in time."),
+    });
     const stopOffline = offline.sync.start();
     await offline.sync.refreshAll();
     expect(offline.titles()).toContain("Weekly sync (moved)");

@@ -8,6 +8,7 @@ import { uiStore } from "../window/uiStore";
 import { t } from "../strings/i18n";
 import { AboutSection } from "./AboutSection";
 import { AudioSection } from "./AudioSection";
+import { CalendarsSection } from "./CalendarsSection";
 import { CallsSection } from "./CallsSection";
 import { CaptureDevicesSection } from "./CaptureDevicesSection";
 import { CaptureSection } from "./CaptureSection";
@@ -38,6 +39,7 @@ function SettingsPanel() {
         <CaptureSection />
         <CaptureDevicesSection />
         <AudioSection />
+        <CalendarsSection />
         <CallsSection />
         <StorageSection />
         <AboutSection />
