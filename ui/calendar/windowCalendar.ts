@@ -33,11 +33,9 @@ export async function openOccurrenceNote(occurrence: CalendarOccurrence): Promis
   });
   const note = notesStore.getState().notes.find((candidate) => candidate.id === id);
   if (note && !note.myNotes && occurrence.attendees.length) {
-    notesStore
-      .getState()
-      .updateNote(id, {
-        myNotes: `${supplementaryText("calendarAttendees", { names: occurrence.attendees.join(", ") })}\n`,
-      });
+    notesStore.getState().updateNote(id, {
+      myNotes: `${supplementaryText("calendarAttendees", { names: occurrence.attendees.join(", ") })}\n`,
+    });
   }
   await openNote(id);
 }

@@ -32,7 +32,7 @@ export function DayEvents({ dayStart, occurrences, sources, locale }: DayEventsP
             <button
               type="button"
               className="shell-day-event-open"
-              aria-label={t("home.openNoteFor", { title })}
+              title={t("home.openNoteFor", { title })}
               onClick={() => void openOccurrenceNote(occurrence)}
             >
               <span className="shell-day-event-dot" style={{ background: colour }} aria-hidden="true" />
