@@ -88,7 +88,7 @@ describe("the offer to record a call in the program", () => {
 
   it("records a new note from the offer after the participants' confirmation", async () => {
     const notesBefore = await page.evaluate(() => window.kestovaCapture.notes.getState().notes.length);
-    await page.click("[data-testid=call-prompt-record]");
+    await page.click("[data-testid=call-prompt-accept]");
     const dialog = await page.waitForSelector("[data-testid=confirm-dialog]", { timeout: 30000 });
     assert.match(await dialog.evaluate((node) => node.textContent), /Before you start/);
     await page.click("[data-testid=confirm-checkbox]");

@@ -2,7 +2,7 @@ import { readFileSync } from "node:fs";
 import { join } from "node:path";
 import { describe, expect, it } from "vitest";
 import { findCallLink } from "./callLinks";
-import { occurrencesBetween, parseCalendar } from "./calendarEvents";
+import { occurrenceNow, occurrencesBetween, parseCalendar } from "./calendarEvents";
 
 const team = parseCalendar("team", readFileSync(join(import.meta.dirname, "teamCalendar.fixture.ics"), "utf8"));
 const utc = (text: string) => Date.parse(text);
@@ -57,5 +57,17 @@ describe("findCallLink", () => {
     [["http://acme.zoom.us/j/1"], null],
   ])("%j → %s", (texts, link) => {
     expect(findCallLink(texts)).toBe(link);
+  });
+});
+
+describe("occurrenceNow", () => {
+  it.each([
+    ["during the event", "2026-12-21T09:10:00Z", "Weekly sync"],
+    ["a few minutes before it starts", "2026-12-21T08:55:00Z", "Weekly sync"],
+    ["long before it", "2026-12-21T08:00:00Z", null],
+    ["after it ended", "2026-12-21T09:30:00Z", null],
+    ["during an all-day event only", "2027-01-06T12:00:00Z", null],
+  ])("%s", (_case, at, title) => {
+    expect(occurrenceNow([team], Date.parse(at))?.title ?? null).toBe(title);
   });
 });

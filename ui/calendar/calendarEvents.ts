@@ -130,3 +130,15 @@ export function occurrencesBetween(
   }
   return found.sort((a, b) => a.start - b.start || a.title.localeCompare(b.title));
 }
+
+// An event counts as now from this long before its start, as people join a little early.
+const EARLY_JOIN_MS = 10 * 60 * 1000;
+
+/** The timed event going on at `now` (or about to start), the one starting nearest to `now`; null when none. */
+export function occurrenceNow(calendars: readonly ParsedCalendar[], now: number): CalendarOccurrence | null {
+  const going = occurrencesBetween(calendars, now, now + EARLY_JOIN_MS + 1).filter(
+    (o) => !o.allDay && o.start - EARLY_JOIN_MS <= now && now < o.end && o.title,
+  );
+  going.sort((a, b) => Math.abs(a.start - now) - Math.abs(b.start - now));
+  return going[0] ?? null;
+}

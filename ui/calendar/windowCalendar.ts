@@ -23,8 +23,8 @@ export const windowCalendars = createCalendarSync({
   newId: () => newCalendarId(),
 });
 
-/** The note of a calendar event: the one made for it before, else a new one with its title and attendees. */
-export async function openOccurrenceNote(occurrence: CalendarOccurrence): Promise<void> {
+/** The note of a calendar event, made the active note: the one made for it before, else a new one with its title and attendees. */
+export function noteForOccurrence(occurrence: CalendarOccurrence): string {
   const notes = notesStore.getState();
   const id = notes.openNoteFromCalendar({
     title: occurrence.title || supplementaryText("calendarUntitledEvent"),
@@ -37,5 +37,10 @@ export async function openOccurrenceNote(occurrence: CalendarOccurrence): Promis
       myNotes: `${supplementaryText("calendarAttendees", { names: occurrence.attendees.join(", ") })}\n`,
     });
   }
-  await openNote(id);
+  return id;
+}
+
+/** Shows the note of a calendar event. */
+export async function openOccurrenceNote(occurrence: CalendarOccurrence): Promise<void> {
+  await openNote(noteForOccurrence(occurrence));
 }

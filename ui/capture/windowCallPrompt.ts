@@ -1,9 +1,12 @@
 // The window's offer to record a call, over the sign-in state, the capture state, the settings
 // and the core's "microphone-use-started" event.
+import { occurrenceNow } from "../calendar/calendarEvents";
+import { calendarStore } from "../calendar/calendarStore";
+import { noteForOccurrence } from "../calendar/windowCalendar";
 import { notesStore } from "../notes/notesStore";
 import { invoke, listen } from "../platform/bridge";
 import { authStore } from "../service/authStore";
-import { quickNote } from "../window/navigation";
+import { openNote, quickNote } from "../window/navigation";
 import { callOfferStore, dismissCallOffer, startCallPrompt } from "./callPrompt";
 import { captureStore } from "./captureState";
 import { isRecordingHeld } from "./recordingHold";
@@ -24,10 +27,18 @@ export function startWindowCallPrompt(): () => void {
   });
 }
 
-/** "Record": the main window in front, a new note, and its recording started as the record button would. */
+/** A note for the call: the calendar event's going on now (made for it if need be), else a new one. */
+async function noteForCall(): Promise<string> {
+  const event = occurrenceNow(calendarStore.getState().parsed, Date.now());
+  if (!event) return quickNote();
+  const noteId = noteForOccurrence(event);
+  await openNote(noteId);
+  return noteId;
+}
+
+/** "Record": the main window in front, the call's note, and its recording started as the record button would. */
 export async function recordCallOffer(): Promise<void> {
   dismissCallOffer();
   await invoke("restore_main_window_command").catch(() => {});
-  const noteId = await quickNote();
-  await windowCaptureController().startCaptureForNote(noteId);
+  await windowCaptureController().startCaptureForNote(await noteForCall());
 }

@@ -2,15 +2,17 @@
 // notices of the lower layers, the interface language, the deep-link intake, in the recording
 // float its transparent background and level, and in the main window the return-home rules,
 // the audio source router with the room-device watcher and the audio onboarding while signed in,
-// the transcription and capture controllers, the offer to record calls, the calendars, note
-// generation, the meeting-list sync and, inside the desktop shell, the automatic update; in
-// every window, the recording float sync while signed in. Returns the function that stops it all.
+// the transcription and capture controllers, the offers to record calls and to title
+// recordings after calendar events, the calendars, note generation, the meeting-list sync and,
+// inside the desktop shell, the automatic update; in every window, the recording float sync
+// while signed in. Returns the function that stops it all.
 import { startSignedInAudio } from "../audio/startSignedInAudio";
 import { startRecordingFloat } from "../capture/startRecordingFloat";
 import { windowAudioRouter } from "../audio/windowAudioRouter";
 import { windowTranscription } from "../capture/windowTranscription";
 import { startRecordingFloatSync, windowCaptureController } from "../capture/windowCaptureController";
 import { startWindowCallPrompt } from "../capture/windowCallPrompt";
+import { startWindowEventTitleOffer } from "../capture/windowEventTitleOffer";
 import { windowCalendars } from "../calendar/windowCalendar";
 import { startNoteGeneration } from "../generation/generation";
 import { startMeetingListSync } from "../notes/meetingListSync";
@@ -70,7 +72,9 @@ export function startShell(): () => void {
   const stopAutoUpdate = isInsideDesktopShell() ? startAutoUpdate() : () => {};
   const stopCallPrompt = startWindowCallPrompt();
   const stopCalendars = windowCalendars.start();
+  const stopEventTitleOffer = startWindowEventTitleOffer();
   return () => {
+    stopEventTitleOffer();
     stopCalendars();
     stopCallPrompt();
     stopAutoUpdate();

@@ -29,6 +29,11 @@ export const calendarTexts = {
   calendarAllDay: { en: "All day", zh: "全天" },
   calendarNoEvents: { en: "No events", zh: "无活动" },
   calendarJoinCall: { en: "Join call: {title}", zh: "加入通话：{title}" },
+  eventTitleOffer: {
+    en: "Recording during “{title}” — use it as this note's title?",
+    zh: "正在「{title}」期间录制——用它作为这条笔记的标题吗？",
+  },
+  eventTitleAccept: { en: "Use title", zh: "使用标题" },
   calendarColourGreen: { en: "Green", zh: "绿色" },
   calendarColourBlue: { en: "Blue", zh: "蓝色" },
   calendarColourRed: { en: "Red", zh: "红色" },

@@ -1,6 +1,6 @@
 // "Coming up": five days from today, paged five at a time, with the events of the user's
 // calendars; while no calendar is set, each day says that calendars can be connected.
-import { useMemo, useState } from "react";
+import { useState } from "react";
 import { useStore } from "zustand";
 import { occurrencesBetween } from "../../calendar/calendarEvents";
 import { calendarStore } from "../../calendar/calendarStore";
@@ -20,7 +20,7 @@ export function ComingUp() {
   const days = comingUpDays(offset, locale);
   const first = days[0].start;
   const last = days[days.length - 1].start;
-  const occurrences = useMemo(() => occurrencesBetween(parsed, first, last + DAY_MS), [parsed, first, last]);
+  const occurrences = occurrencesBetween(parsed, first, last + DAY_MS);
   return (
     <section className="shell-section" data-testid="coming-up">
       <div className="shell-section-header">

@@ -1,6 +1,6 @@
 // The signed-in main window: side menu, title bar and content, with the dialogs (settings,
-// template manager, confirmation, audio onboarding), the offer to record a call and the toast
-// over them.
+// template manager, confirmation, audio onboarding), the offers to record a call and to title a
+// recording after the calendar's event, and the toast over them.
 import { useEffect } from "react";
 import { useUi } from "../../window/hooks";
 import { quickNote } from "../../window/navigation";
@@ -14,6 +14,7 @@ import { SideMenu } from "./SideMenu";
 import { TitleBar } from "./TitleBar";
 import { Toast } from "./Toast";
 import { CallPromptCard } from "../../capture/components/CallPromptCard";
+import { EventTitleCard } from "../../capture/components/EventTitleCard";
 import { LivePill } from "../../capture/components/LivePill";
 
 export function MainLayout() {
@@ -30,6 +31,7 @@ export function MainLayout() {
       <ConfirmDialog />
       <OnboardingDialog />
       <CallPromptCard />
+      <EventTitleCard />
       <Toast />
     </div>
   );
