@@ -2,7 +2,8 @@
 // service, a stored session. The program's own microphone stream never brings the offer; a
 // recorder that calls itself "Zoom Meeting" (binary "zoom") on the microphone does, once it held
 // it for five seconds; "Record" opens a new note and records it after the participants'
-// confirmation.
+// confirmation, titled by the calendar's event going on; a recording started on an untitled
+// note during the event offers the event's title.
 import { after, before, describe, it } from "node:test";
 import assert from "node:assert/strict";
 import { spawn } from "node:child_process";
@@ -36,6 +37,45 @@ describe("the offer to record a call in the program", () => {
     return [...list.matchAll(/application\.name = "([^"]*)"/g)].map((match) => match[1]);
   }
 
+  /** A calendar whose one event runs from a few minutes ago for half an hour, as last read. */
+  async function seedCalendarEventNow(userId) {
+    const stamp = (ms) => new Date(ms).toISOString().replace(/[-:]/g, "").replace(/\.\d+Z$/, "Z");
+    const text = [
+      "BEGIN:VCALENDAR",
+      "VERSION:2.0",
+      "BEGIN:VEVENT",
+      "UID:now@kestova.test",
+      "DTSTAMP:20260101T000000Z",
+      `DTSTART:${stamp(Date.now() - 5 * 60000)}`,
+      `DTEND:${stamp(Date.now() + 30 * 60000)}`,
+      "SUMMARY:Design review",
+      "ATTENDEE;CN=Ann Lee:mailto:ann@example.com",
+      "END:VEVENT",
+      "END:VCALENDAR",
+      "",
+    ].join("\r\n");
+    await page.evaluate(
+      (id, calendar) => {
+        const source = { id: "cal_1", name: "Work", colour: "#0f766e", address: "https://calendar.example.com/work.ics" };
+        localStorage.setItem(`kestova-penvale-calendars-v1:${id}`, JSON.stringify([source]));
+        localStorage.setItem(`kestova-penvale-calendar-cache-v1:${id}`, JSON.stringify({ cal_1: { text: calendar, fetchedAt: Date.now() } }));
+      },
+      userId,
+      text,
+    );
+    await page.reload();
+    await page.waitForSelector("[data-testid=main-layout]", { timeout: 30000 });
+  }
+
+  /** Answers the real "Before you start" dialog and waits for the recording. */
+  async function confirmStart() {
+    const dialog = await page.waitForSelector("[data-testid=confirm-dialog]", { timeout: 30000 });
+    assert.match(await dialog.evaluate((node) => node.textContent), /Before you start/);
+    await page.click("[data-testid=confirm-checkbox]");
+    await page.click("[data-testid=confirm-accept]");
+    await page.waitForFunction(() => window.kestovaCapture.store.getState().status === "capturing", { timeout: 60000 });
+  }
+
   before(async () => {
     service = await startReferenceService({ testHooks: true });
     pulse = await startPulseServer(speakersAndMicrophoneFedBy("voice"));
@@ -44,6 +84,7 @@ describe("the offer to record a call in the program", () => {
     program = await startProgram({ env: { ...pulse.env, KESTOVA_API_BASE: service.baseUrl } });
     page = await program.ready("main");
     await loadSignedIn(page, { session });
+    await seedCalendarEventNow(session.user.id);
     await page.waitForFunction(() => window.kestovaCapture, { timeout: 30000 });
     await page.evaluate(() => {
       window.microphoneUses = [];
@@ -86,21 +127,41 @@ describe("the offer to record a call in the program", () => {
     assert.deepEqual(known, { zoom: { name: "Zoom Meeting", ask: true } });
   });
 
-  it("records a new note from the offer after the participants' confirmation", async () => {
+  it("records the calendar event's note from the offer after the participants' confirmation", async () => {
     const notesBefore = await page.evaluate(() => window.kestovaCapture.notes.getState().notes.length);
     await page.click("[data-testid=call-prompt-accept]");
-    const dialog = await page.waitForSelector("[data-testid=confirm-dialog]", { timeout: 30000 });
-    assert.match(await dialog.evaluate((node) => node.textContent), /Before you start/);
-    await page.click("[data-testid=confirm-checkbox]");
-    await page.click("[data-testid=confirm-accept]");
-    await page.waitForFunction(() => window.kestovaCapture.store.getState().status === "capturing", { timeout: 60000 });
+    await confirmStart();
     const state = await page.evaluate(() => {
       const { notes, activeNoteId } = window.kestovaCapture.notes.getState();
-      return { count: notes.length, recording: window.kestovaCapture.store.getState().activeNoteId, activeNoteId };
+      const note = notes.find((n) => n.id === activeNoteId);
+      return { count: notes.length, recording: window.kestovaCapture.store.getState().activeNoteId, activeNoteId, title: note.title };
     });
     assert.equal(state.count, notesBefore + 1, "a new note");
+    assert.equal(state.title, "Design review", "titled by the event going on");
     assert.equal(state.recording, state.activeNoteId, "the new note is the one on screen and recording");
     assert.equal(await page.$("[data-testid=call-prompt]"), null, "the offer is gone");
+    assert.equal(await page.$("[data-testid=event-title-offer]"), null, "a titled note gets no title offer");
+    await page.evaluate(() => window.kestovaCapture.stopCapture());
+  });
+
+  it("offers the event's title when an untitled note starts recording during the event", async () => {
+    const noteId = await page.evaluate(() => window.kestovaCapture.notes.getState().createNote());
+    await page.evaluate((id) => {
+      window.recordOutcome = window.kestovaCapture.startCaptureForNote(id);
+    }, noteId);
+    await confirmStart();
+    const offer = await page.waitForSelector("[data-testid=event-title-offer]", { timeout: 30000 });
+    assert.equal(
+      await offer.evaluate((node) => node.querySelector("p").textContent),
+      "Recording during “Design review” — use it as this note's title?",
+    );
+    assert.deepEqual(await seriousAccessibilityFindings(page, "[data-testid=event-title-offer]"), []);
+    await page.click("[data-testid=event-title-offer-accept]");
+    assert.equal(
+      await page.evaluate((id) => window.kestovaCapture.notes.getState().notes.find((n) => n.id === id).title, noteId),
+      "Design review",
+    );
+    assert.equal(await page.$("[data-testid=event-title-offer]"), null);
     await page.evaluate(() => window.kestovaCapture.stopCapture());
   });
 });
