@@ -3,7 +3,9 @@
 // recorder that calls itself "Zoom Meeting" (binary "zoom") on the microphone does, once it held
 // it for five seconds; "Record" opens a new note and records it after the participants'
 // confirmation, titled by the calendar's event going on; a recording started on an untitled
-// note during the event offers the event's title.
+// note during the event offers the event's title; with the main window hidden the offer comes
+// as a desktop notification too (a stand-in notification service on a private session bus),
+// whose "Record" brings the window back and records.
 import { after, before, describe, it } from "node:test";
 import assert from "node:assert/strict";
 import { spawn } from "node:child_process";
@@ -11,6 +13,7 @@ import { startReferenceService } from "../../ui/test-support/referenceService.mj
 import { seriousAccessibilityFindings } from "../support/axe.mjs";
 import { loadSignedIn, screenshot, testSession } from "../support/appShellScenes.mjs";
 import { startProgram, waitFor } from "../support/program.mjs";
+import { startNotificationServer } from "../support/notificationServer.mjs";
 import { speakersAndMicrophoneFedBy, startPulseServer } from "../support/pulseServer.mjs";
 
 describe("the offer to record a call in the program", () => {
@@ -18,6 +21,7 @@ describe("the offer to record a call in the program", () => {
   let pulse;
   let program;
   let page;
+  let notifications;
   const recorders = [];
 
   /** A recorder of the microphone that is no part of the program, under the given names. */
@@ -81,7 +85,8 @@ describe("the offer to record a call in the program", () => {
     pulse = await startPulseServer(speakersAndMicrophoneFedBy("voice"));
     pulse.playTone("voice", 440);
     const session = await testSession(service.baseUrl, "caller");
-    program = await startProgram({ env: { ...pulse.env, KESTOVA_API_BASE: service.baseUrl } });
+    notifications = await startNotificationServer();
+    program = await startProgram({ env: { ...pulse.env, ...notifications.env, KESTOVA_API_BASE: service.baseUrl } });
     page = await program.ready("main");
     await loadSignedIn(page, { session });
     await seedCalendarEventNow(session.user.id);
@@ -95,6 +100,7 @@ describe("the offer to record a call in the program", () => {
   after(async () => {
     for (const recorder of recorders) recorder.kill("SIGKILL");
     await program?.stop();
+    await notifications?.stop();
     await pulse?.stop();
     await service?.stop();
   });
@@ -162,6 +168,29 @@ describe("the offer to record a call in the program", () => {
       "Design review",
     );
     assert.equal(await page.$("[data-testid=event-title-offer]"), null);
+    await page.evaluate(() => window.kestovaCapture.stopCapture());
+  });
+
+  it("offers in a desktop notification while the window is hidden, whose Record brings the window back and records", async () => {
+    await page.evaluate(() => window.kestovaShell.invoke("background_main_window_command"));
+    const before = notifications.notifications().length;
+    startCallApp("Microsoft Teams", "teams");
+    const shown = await waitFor(() => notifications.notifications()[before] ?? null, {
+      timeoutMs: 30000,
+      what: "the offer's desktop notification",
+    });
+    assert.deepEqual(
+      { app: shown.app, summary: shown.summary, body: shown.body, actions: shown.actions },
+      {
+        app: "Kestova Penvale",
+        summary: "Kestova Penvale",
+        body: "Microsoft Teams is using your microphone — record this meeting?",
+        actions: ["accept", "Record", "dismiss", "Not now"],
+      },
+    );
+    notifications.press(shown.id, "accept");
+    await confirmStart();
+    assert.equal(await page.evaluate(() => window.kestovaShell.window.isVisible()), true, "the window is back");
     await page.evaluate(() => window.kestovaCapture.stopCapture());
   });
 });

@@ -52,6 +52,16 @@ struct TrayConfig {
   std::function<void()> on_left_click;  // a release of the left button on the icon
 };
 
+// A notification of the desktop with buttons (`actions`: id and label). `on_action` runs on the
+// main thread, at most once, with the id of the button pressed, or "default" for a press on the
+// notification itself.
+struct DesktopNotification {
+  std::string title;
+  std::string body;
+  std::vector<TrayMenuItem> actions;
+  std::function<void(std::string_view action)> on_action;
+};
+
 class Shell {
  public:
   virtual ~Shell() = default;
@@ -102,6 +112,10 @@ class Shell {
 
   // Creates the tray icon from the executable's default window icon.
   [[nodiscard]] virtual ShellStatus create_tray(TrayConfig config) = 0;
+
+  // Shows a notification through the desktop's notification service, in place of the last one
+  // the program showed; the error says why none could be shown.
+  [[nodiscard]] virtual ShellStatus show_notification(DesktopNotification notification) = 0;
 
   [[nodiscard]] virtual ShellStatus open_url(std::string_view url) = 0;
   [[nodiscard]] virtual ShellStatus reveal_item_in_folder(std::string_view path) = 0;

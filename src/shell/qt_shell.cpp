@@ -304,6 +304,10 @@ ShellStatus QtShell::create_tray(TrayConfig config) {
   return {};
 }
 
+ShellStatus QtShell::show_notification(DesktopNotification notification) {
+  return notifications_.show(std::move(notification));
+}
+
 ShellStatus QtShell::open_url(std::string_view url) {
   if (!manifest::url_allowed(url)) return std::unexpected("URL not allowed: " + std::string(url));
   if (!QDesktopServices::openUrl(QUrl(qstr(url))))

@@ -154,6 +154,12 @@ std::function<bool(const std::string&)> FakeShell::last_navigation_handler() {
   return last_navigation_handler_;
 }
 
+ShellStatus FakeShell::show_notification(DesktopNotification notification) {
+  if (auto failure = failures.find("notification"); failure != failures.end()) return std::unexpected(failure->second);
+  notifications.push_back(std::move(notification));
+  return {};
+}
+
 ShellStatus FakeShell::open_url(std::string_view url) {
   if (!manifest::url_allowed(url)) return std::unexpected("URL not allowed: " + std::string(url));
   opened_urls.emplace_back(url);

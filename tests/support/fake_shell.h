@@ -37,6 +37,7 @@ class FakeShell final : public Shell {
   std::map<std::string, std::string, std::less<>> failures;
   std::vector<std::pair<std::string, Json>> events;
   std::vector<std::string> opened_urls;
+  std::vector<DesktopNotification> notifications;
   std::optional<TrayConfig> tray;
   std::optional<int> exit_code;
   // Each window's microphone handler, as on_microphone_request installed it.
@@ -76,6 +77,8 @@ class FakeShell final : public Shell {
   void run_on_main_thread(std::function<void()> task) override;
   ShellStatus on_microphone_request(std::string_view label, std::function<bool(std::string_view)> decide) override;
   ShellStatus create_tray(TrayConfig config) override;
+  // Records the notification; "notification" in `failures` makes it fail.
+  ShellStatus show_notification(DesktopNotification notification) override;
   ShellStatus open_url(std::string_view url) override;
   ShellStatus reveal_item_in_folder(std::string_view path) override;
   void exit(int code) override { exit_code = code; }

@@ -130,5 +130,28 @@ TEST_F(MainWindowCloseTest, ClosingDropsBackgroundErrorsAndKeepsRunning) {
   EXPECT_TRUE(main_window().visible);
 }
 
+TEST_F(WindowCommandTest, AnOfferNotificationHasTwoButtonsAndTellsThePagesWhichWasPressed) {
+  const Json args{{"title", "Kestova Penvale"},
+                  {"body", "Zoom Meeting is using your microphone — record this meeting?"},
+                  {"acceptLabel", "Record"},
+                  {"dismissLabel", "Not now"}};
+  ASSERT_EQ(call("show_offer_notification", args), CommandOutcome(Json()));
+  ASSERT_EQ(shell.notifications.size(), 1U);
+  const auto& shown = shell.notifications[0];
+  EXPECT_EQ(shown.title, "Kestova Penvale");
+  EXPECT_EQ(shown.body, "Zoom Meeting is using your microphone — record this meeting?");
+  ASSERT_EQ(shown.actions.size(), 2U);
+  EXPECT_EQ(std::pair(shown.actions[0].id, shown.actions[0].text),
+            std::pair(std::string("accept"), std::string("Record")));
+  EXPECT_EQ(std::pair(shown.actions[1].id, shown.actions[1].text),
+            std::pair(std::string("dismiss"), std::string("Not now")));
+  shown.on_action("accept");
+  EXPECT_EQ(shell.events_so_far().back(),
+            (std::pair<std::string, Json>{std::string(kOfferNotificationActionEvent), Json{{"action", "accept"}}}));
+
+  shell.failures["notification"] = "The desktop shows no notifications.";
+  EXPECT_EQ(call("show_offer_notification", args).error(), "The desktop shows no notifications.");
+}
+
 }  // namespace
 }  // namespace kestova::window_lifecycle

@@ -1,14 +1,28 @@
 import { describe, expect, it, vi } from "vitest";
 import { createStore } from "zustand/vanilla";
 import type { CallAppChoice } from "../notes/noteSettings";
-import { MICROPHONE_USE_EVENT, startCallPrompt, type CallOffer, type CallOfferStore } from "./callPrompt";
+import {
+  MICROPHONE_USE_EVENT,
+  OFFER_NOTIFICATION_ACTION_EVENT,
+  startCallPrompt,
+  type CallOffer,
+  type CallOfferStore,
+} from "./callPrompt";
 
-function setUp({ signedIn = true, recording = false, apps = {} as Record<string, CallAppChoice> } = {}) {
+function setUp({
+  signedIn = true,
+  recording = false,
+  hidden = false,
+  apps = {} as Record<string, CallAppChoice>,
+} = {}) {
   const offers: CallOfferStore = createStore(() => ({ offer: null as CallOffer | null }));
   const handlers = new Map<string, (payload: unknown) => void>();
   const recordingListeners = new Set<() => void>();
   const state = { recording, apps: { ...apps } };
   const unlisten = vi.fn();
+  const notify = vi.fn(async (_app: string) => {});
+  const record = vi.fn();
+  const showWindow = vi.fn();
   const stop = startCallPrompt({
     offers,
     listen: async (event, handler) => {
@@ -25,13 +39,21 @@ function setUp({ signedIn = true, recording = false, apps = {} as Record<string,
     rememberApp: (key, choice) => {
       state.apps = { ...state.apps, [key]: choice };
     },
+    windowHidden: async () => hidden,
+    notify,
+    record,
+    showWindow,
   });
   return {
     offers,
     state,
     stop,
     unlisten,
+    notify,
+    record,
+    showWindow,
     fire: (payload: unknown) => handlers.get(MICROPHONE_USE_EVENT)?.(payload),
+    press: (action: string) => handlers.get(OFFER_NOTIFICATION_ACTION_EVENT)?.({ action }),
     setRecording: (value: boolean) => {
       state.recording = value;
       for (const listener of recordingListeners) listener();
@@ -74,5 +96,26 @@ describe("startCallPrompt", () => {
     prompt.stop();
     expect(prompt.offers.getState().offer).toBeNull();
     expect(prompt.unlisten).toHaveBeenCalled();
+  });
+
+  it("offers in a desktop notification too while the window is hidden, whose buttons answer the offer", async () => {
+    const shown = setUp();
+    await Promise.resolve();
+    shown.fire(zoom);
+    await vi.waitFor(() => expect(shown.offers.getState().offer).not.toBeNull());
+    expect(shown.notify).not.toHaveBeenCalled();
+
+    const hidden = setUp({ hidden: true });
+    await Promise.resolve();
+    hidden.fire(zoom);
+    await vi.waitFor(() => expect(hidden.notify).toHaveBeenCalledWith("Zoom Meeting"));
+    hidden.press("default");
+    expect(hidden.showWindow).toHaveBeenCalled();
+    hidden.press("accept");
+    expect(hidden.record).toHaveBeenCalled();
+    hidden.press("dismiss");
+    expect(hidden.offers.getState().offer).toBeNull();
+    hidden.press("accept");
+    expect(hidden.record).toHaveBeenCalledTimes(1);
   });
 });

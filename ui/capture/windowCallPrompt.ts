@@ -4,7 +4,9 @@ import { occurrenceNow } from "../calendar/calendarEvents";
 import { calendarStore } from "../calendar/calendarStore";
 import { noteForOccurrence } from "../calendar/windowCalendar";
 import { notesStore } from "../notes/notesStore";
-import { invoke, listen } from "../platform/bridge";
+import { currentWindow, invoke, listen } from "../platform/bridge";
+import { supplementaryText } from "../strings/supplementaryTexts";
+import { PRODUCT_NAME } from "../window/untranslatedTexts";
 import { authStore } from "../service/authStore";
 import { openNote, quickNote } from "../window/navigation";
 import { callOfferStore, dismissCallOffer, startCallPrompt } from "./callPrompt";
@@ -24,6 +26,16 @@ export function startWindowCallPrompt(): () => void {
       const callApps = notesStore.getState().settings.callApps ?? {};
       notesStore.getState().updateSettings({ callApps: { ...callApps, [key]: choice } });
     },
+    windowHidden: async () => !(await (currentWindow()?.isVisible() ?? Promise.resolve(true))),
+    notify: (application) =>
+      invoke("show_offer_notification", {
+        title: PRODUCT_NAME,
+        body: supplementaryText("callOffer", { app: application || supplementaryText("callOfferUnknownApp") }),
+        acceptLabel: supplementaryText("callOfferRecord"),
+        dismissLabel: supplementaryText("callOfferNotNow"),
+      }),
+    record: () => void recordCallOffer(),
+    showWindow: () => void invoke("restore_main_window_command").catch(() => {}),
   });
 }
 
