@@ -1,6 +1,7 @@
 // Thin RAII wrapper over one CMU PocketSphinx decoder (ps_decoder_t and its cmd_ln_t).
 // A decoder is not thread-safe: one thread at a time uses it. Decoders share nothing, so
-// different threads may use different decoders at once.
+// different threads may use different decoders at once. Loads are serialised inside load():
+// the library keeps process-wide state (its log stream) that loading touches.
 #pragma once
 
 #include <expected>
