@@ -2,14 +2,18 @@
 // notices of the lower layers, the interface language, the deep-link intake, in the recording
 // float its transparent background and level, and in the main window the return-home rules,
 // the audio source router with the room-device watcher and the audio onboarding while signed in,
-// the transcription and capture controllers, note generation, the meeting-list sync and, inside
-// the desktop shell, the automatic update; in every window, the recording float sync while
-// signed in. Returns the function that stops it all.
+// the transcription and capture controllers, the pause of a recording before quitting, note
+// generation, the meeting-list sync and, inside the desktop shell, the automatic update; in
+// every window, the recording float sync while signed in. Returns the function that stops it all.
 import { startSignedInAudio } from "../audio/startSignedInAudio";
 import { startRecordingFloat } from "../capture/startRecordingFloat";
 import { windowAudioRouter } from "../audio/windowAudioRouter";
 import { windowTranscription } from "../capture/windowTranscription";
-import { startRecordingFloatSync, windowCaptureController } from "../capture/windowCaptureController";
+import {
+  startRecordingFloatSync,
+  startRecordingQuitSettling,
+  windowCaptureController,
+} from "../capture/windowCaptureController";
 import { startNoteGeneration } from "../generation/generation";
 import { startMeetingListSync } from "../notes/meetingListSync";
 import { notesStore } from "../notes/notesStore";
@@ -61,6 +65,7 @@ export function startShell(): () => void {
   windowAudioRouter();
   windowTranscription();
   windowCaptureController();
+  const stopQuitSettling = startRecordingQuitSettling();
   const stopSignedInAudio = startSignedInAudio();
   const stopGeneration = startNoteGeneration();
   const stopHomeReturn = returnHomeOnChanges(authStore, notesStore, uiStore, goHome);
@@ -73,6 +78,7 @@ export function startShell(): () => void {
     stopSync();
     stopHomeReturn();
     stopFloatSync();
+    stopQuitSettling();
     stopLinkIntake();
     stopLocale();
     setToastSink(null);
