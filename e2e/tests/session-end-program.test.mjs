@@ -33,9 +33,9 @@ describe("SIGTERM at the end of a desktop session", () => {
     page = await program.ready("main");
   }
 
-  /** Sends SIGTERM to the program's own process, as a session manager does, and waits for its end. */
-  async function terminate() {
-    process.kill(program.pid, "SIGTERM");
+  /** Sends `signal` to the program's own process, as a session manager does, and waits for its end. */
+  async function terminate(signal = "SIGTERM") {
+    process.kill(program.pid, signal);
     const ended = await program.exit;
     await program.browser.disconnect().catch(() => {});
     assert.deepEqual(ended, { code: 0, signal: null }, `the program quit on its own: ${program.stderr}`);
@@ -74,6 +74,13 @@ describe("SIGTERM at the end of a desktop session", () => {
     await loadSignedIn(page, { session });
     await terminate();
     await restartSignedIn();
+  });
+
+  it("quits as cleanly on SIGINT (Ctrl+C) and SIGHUP (a closed terminal)", async () => {
+    for (const signal of ["SIGINT", "SIGHUP"]) {
+      await terminate(signal);
+      await restartSignedIn();
+    }
   });
 
   it("keeps a draft typed right before the signal", async () => {

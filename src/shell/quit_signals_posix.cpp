@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cerrno>
 #include <iostream>
+#include <tuple>
 
 namespace kestova::shell {
 namespace {
@@ -19,8 +20,8 @@ void on_quit_signal(int) {
   const int saved = errno;
   const int fd = signal_pipe.load(std::memory_order_relaxed);
   const char byte = 1;
-  if (fd >= 0) [[maybe_unused]]
-    const auto written = ::write(fd, &byte, 1);  // a full pipe already wakes the loop
+  // A write that fails finds the pipe full, which wakes the loop all the same.
+  if (fd >= 0) std::ignore = ::write(fd, &byte, 1);
   errno = saved;
 }
 
