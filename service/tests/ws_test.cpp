@@ -486,6 +486,37 @@ TEST_F(LiveSocket, KnobDropsTheSocketAfterNChunks) {
   EXPECT_TRUE(again->next_of_type("meeting.started")) << "the knob fires once";
 }
 
+// What the client sent after the knob cut the connection never arrived: the resume names, per
+// track it resumes, the chunk the service wants next, so that the client can send it again.
+TEST_F(LiveSocket, AResumeNamesEachTracksNextExpectedChunk) {
+  auto first = connect(token_);
+  first->send(start_message(json::array({"mic", "system"})));
+  const auto started = first->next_of_type("meeting.started");
+  ASSERT_TRUE(started);
+  EXPECT_FALSE(started->contains("next_seq")) << "a new meeting starts from 0";
+  const std::string id = (*started)["meeting_id"];
+  post(svc_->port(), "/dev/ws/faults", {{"drop_after_chunks", 6}});
+  const std::vector<std::pair<const char*, int>> sent = {{"mic", 0}, {"system", 0}, {"mic", 1}, {"system", 1},
+                                                         {"mic", 2}, {"mic", 3},    {"mic", 4}, {"system", 2}};
+  for (const auto& [track, seq] : sent) first->send(audio_chunk(id, track, seq, kSilence));
+  for (int i = 0; i < 100 && !first->closed(); ++i) first->drain(100ms);
+  ASSERT_TRUE(first->closed());
+
+  struct Case {
+    json tracks;
+    json next_seq;
+  };
+  for (const Case& c : {Case{{"mic", "system"}, {{"mic", 4}, {"system", 2}}}, Case{{"mic"}, {{"mic", 4}}}}) {
+    auto again = connect(token_);
+    auto resume = resume_message(id);
+    resume["audio"]["tracks"] = c.tracks;
+    again->send(resume);
+    const auto resumed = again->next_of_type("meeting.started");
+    ASSERT_TRUE(resumed) << c.tracks;
+    EXPECT_EQ((*resumed)["next_seq"], c.next_seq) << c.tracks;
+  }
+}
+
 TEST_F(LiveSocket, KnobRefusesResumesThenLetsThemThrough) {
   auto ws = connect(token_);
   const std::string id = start(*ws);

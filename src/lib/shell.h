@@ -3,6 +3,7 @@
 // tray, the opener and the process. The Qt implementation lives in src/shell; tests use fakes.
 // All methods are called on the main thread, except emit_event, emit_sample_event,
 // emit_event_then_samples and run_on_main_thread, which any thread may call.
+#include <chrono>
 #include <expected>
 #include <functional>
 #include <optional>
@@ -104,6 +105,9 @@ class Shell {
   // Runs `task` on the main thread, where the web views live: at once when called there, else
   // queued. Any thread. Once the program is quitting the task is dropped without running.
   virtual void run_on_main_thread(std::function<void()> task) = 0;
+  // Runs `task` on the main thread once `delay` has passed; dropped when the program quits first.
+  // Main thread.
+  virtual void run_after(std::chrono::milliseconds delay, std::function<void()> task) = 0;
 
   // Microphone requests of the window's page go to `decide` with the requesting page's origin,
   // which answers whether to grant them; the page's other permission requests are refused.

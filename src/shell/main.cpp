@@ -14,8 +14,10 @@
 #include "shell/desktop_program.h"
 #include "shell/instance_user.h"
 #include "shell/qt_text.h"
+#include "shell/quit_signals.h"
 #include "shell/relaunch.h"
 #include "shell/single_instance.h"
+#include "window_lifecycle/quit_request.h"
 
 int main(int argc, char** argv) {
   using namespace kestova;
@@ -50,7 +52,12 @@ int main(int argc, char** argv) {
     std::cerr << "fatal: set-up failed: " << ready.error() << '\n';
     return 1;
   }
-  const int code = QApplication::exec();
+  // A logout or shutdown quits as the tray's "Quit completely" does, so the event loop ends
+  // normally and the web views write what they hold.
+  const int code = [&program] {
+    shell::QuitSignals quit_signals([&program] { window_lifecycle::request_quit(program.app); });
+    return QApplication::exec();
+  }();
   // Quitting awaits none of the work that still runs (task commands, native captures): the
   // shell and the web engine clean up, then the process ends and that work with it.
   program.shell.shut_down();

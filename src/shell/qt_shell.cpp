@@ -81,6 +81,16 @@ void QtShell::run_on_main_thread(std::function<void()> task) {
   QMetaObject::invokeMethod(qApp, std::move(task), Qt::QueuedConnection);
 }
 
+void QtShell::run_after(std::chrono::milliseconds delay, std::function<void()> task) {
+  QTimer::singleShot(delay, qApp, [this, task = std::move(task)] {
+    {
+      std::lock_guard lock(quitting_mutex_);
+      if (quitting_) return;
+    }
+    task();
+  });
+}
+
 void QtShell::create_windows(Dispatcher& dispatcher) {
   std::vector<AppWindow*> hidden;
   AppWindow* first_visible = nullptr;

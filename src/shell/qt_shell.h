@@ -95,6 +95,7 @@ class QtShell final : public Shell {
   // Runs `task` on the main thread: at once when called there, else queued. Any thread. Once
   // the program is quitting nothing runs any more, so pages get no further answers or events.
   void run_on_main_thread(std::function<void()> task) override;
+  void run_after(std::chrono::milliseconds delay, std::function<void()> task) override;
   // Releases the windows with their pages, the tray and the web profile. Main thread, once the
   // event loop has ended.
   void shut_down();

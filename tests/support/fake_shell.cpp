@@ -100,6 +100,10 @@ ShellStatus FakeShell::create_tray(TrayConfig config) {
 }
 
 // Unless held, the task runs at once, on the calling thread, one task at a time.
+void FakeShell::run_after(std::chrono::milliseconds delay, std::function<void()> task) {
+  delayed_tasks.emplace_back(delay, std::move(task));
+}
+
 void FakeShell::run_on_main_thread(std::function<void()> task) {
   std::lock_guard lock(main_thread_mutex_);
   if (hold_main_thread_tasks) {

@@ -75,6 +75,9 @@ class FakeShell final : public Shell {
   // Recorded like any other event, its samples read back as the numbers the JSON text holds.
   void emit_sample_event(std::string_view name, SampleEvent event) override;
   void run_on_main_thread(std::function<void()> task) override;
+  // Kept in `delayed_tasks` with their delays; a test runs them when it wants the time to have passed.
+  void run_after(std::chrono::milliseconds delay, std::function<void()> task) override;
+  std::vector<std::pair<std::chrono::milliseconds, std::function<void()>>> delayed_tasks;
   ShellStatus on_microphone_request(std::string_view label, std::function<bool(std::string_view)> decide) override;
   ShellStatus create_tray(TrayConfig config) override;
   // Records the notification; "notification" in `failures` makes it fail.

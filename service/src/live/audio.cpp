@@ -38,6 +38,16 @@ void record_chunk(Db& db, const ChunkRecord& c) {
   s.run();
 }
 
+json next_expected_seqs(Db& db, std::int64_t meeting_id, const json& tracks) {
+  json next = json::object();
+  for (const auto& track : tracks) next[track.get<std::string>()] = 0;
+  auto s = db.prepare("SELECT track, MAX(seq) FROM audio_chunks WHERE meeting_id = ? GROUP BY track");
+  s.bind(1, meeting_id);
+  while (s.step())
+    if (next.contains(s.text(0))) next[s.text(0)] = s.integer(1) + 1;
+  return next;
+}
+
 json audio_stats(Db& db, std::int64_t meeting_id) {
   std::map<std::string, std::vector<std::int64_t>> seqs;
   auto s = db.prepare("SELECT track, seq FROM audio_chunks WHERE meeting_id = ? ORDER BY id");

@@ -29,6 +29,10 @@ struct ChunkRecord {
 // Throws DbError when the meeting no longer exists.
 void record_chunk(Db& db, const ChunkRecord& chunk);
 
+// Per track of `tracks`: the seq after the highest one received (0 for a track with none), so
+// that a resuming client sends again whatever was on its way when its socket went down.
+[[nodiscard]] json next_expected_seqs(Db& db, std::int64_t meeting_id, const json& tracks);
+
 // {"meeting_id", "tracks": {track: {"received", "seqs", "missing", "duplicates", "max_seq"}}}
 [[nodiscard]] json audio_stats(Db& db, std::int64_t meeting_id);
 
