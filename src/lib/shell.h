@@ -102,6 +102,9 @@ class Shell {
 
   // Creates the tray icon from the executable's default window icon.
   [[nodiscard]] virtual ShellStatus create_tray(TrayConfig config) = 0;
+  // Whether the desktop shows tray icons now (a StatusNotifier host or an XEmbed tray); without
+  // one the tray icon is there but nobody sees it.
+  [[nodiscard]] virtual bool tray_available() const = 0;
 
   [[nodiscard]] virtual ShellStatus open_url(std::string_view url) = 0;
   [[nodiscard]] virtual ShellStatus reveal_item_in_folder(std::string_view path) = 0;

@@ -69,6 +69,7 @@ class QtShell final : public Shell {
   [[nodiscard]] ShellStatus on_microphone_request(std::string_view label,
                                                   std::function<bool(std::string_view origin)> decide) override;
   [[nodiscard]] ShellStatus create_tray(TrayConfig config) override;
+  [[nodiscard]] bool tray_available() const override;
   [[nodiscard]] ShellStatus open_url(std::string_view url) override;
   [[nodiscard]] ShellStatus reveal_item_in_folder(std::string_view path) override;
   void exit(int code) override;

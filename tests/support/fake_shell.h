@@ -38,6 +38,7 @@ class FakeShell final : public Shell {
   std::vector<std::pair<std::string, Json>> events;
   std::vector<std::string> opened_urls;
   std::optional<TrayConfig> tray;
+  bool tray_shown = true;  // what tray_available() answers
   std::optional<int> exit_code;
   // Each window's microphone handler, as on_microphone_request installed it.
   std::map<std::string, std::function<bool(std::string_view)>, std::less<>> microphone_handlers;
@@ -76,6 +77,7 @@ class FakeShell final : public Shell {
   void run_on_main_thread(std::function<void()> task) override;
   ShellStatus on_microphone_request(std::string_view label, std::function<bool(std::string_view)> decide) override;
   ShellStatus create_tray(TrayConfig config) override;
+  bool tray_available() const override { return tray_shown; }
   ShellStatus open_url(std::string_view url) override;
   ShellStatus reveal_item_in_folder(std::string_view path) override;
   void exit(int code) override { exit_code = code; }

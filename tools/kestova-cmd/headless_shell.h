@@ -36,6 +36,7 @@ class HeadlessShell final : public Shell {
     return no_windows();
   }
   ShellStatus create_tray(TrayConfig) override { return std::unexpected(kNoWindows); }
+  bool tray_available() const override { return false; }
   ShellStatus open_url(std::string_view url) override;
   ShellStatus reveal_item_in_folder(std::string_view path) override;
   void exit(int code) override;
