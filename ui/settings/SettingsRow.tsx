@@ -1,7 +1,8 @@
 // One row of the settings: a label with an optional icon, an optional control at the right, and
 // an optional status under the label. Status and hint together (status first, an empty line
-// between) are the label's tooltip.
-import type { ReactNode } from "react";
+// between) are the label's tooltip. A status that appears or changes is scrolled into the
+// dialog's view, so a long one is not cut off by the dialog's edge.
+import { useLayoutEffect, useRef, type ReactNode } from "react";
 
 interface SettingsRowProps {
   label: string;
@@ -18,6 +19,18 @@ interface SettingsRowProps {
 export function rowTooltip(status: string | null | undefined, hint: string | undefined): string | undefined {
   const parts = [status, hint].filter((part): part is string => Boolean(part));
   return parts.length ? parts.join("\n\n") : undefined;
+}
+
+function RowStatus({ text, testId }: { text: string; testId?: string }) {
+  const node = useRef<HTMLSpanElement>(null);
+  useLayoutEffect(() => {
+    node.current?.scrollIntoView?.({ block: "nearest" });
+  }, [text]);
+  return (
+    <span ref={node} className="settings-row-status ui-micro" role="status" data-testid={testId && `${testId}-status`}>
+      {text}
+    </span>
+  );
 }
 
 export function SettingsRow({ label, controlId, icon, status, hint, control, testId, children }: SettingsRowProps) {
@@ -46,11 +59,7 @@ export function SettingsRow({ label, controlId, icon, status, hint, control, tes
               {label}
             </span>
           )}
-          {status && (
-            <span className="settings-row-status ui-micro" role="status" data-testid={testId && `${testId}-status`}>
-              {status}
-            </span>
-          )}
+          {status && <RowStatus text={status} testId={testId} />}
         </div>
         {control && <div className="settings-row-control">{control}</div>}
       </div>
