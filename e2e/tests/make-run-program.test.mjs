@@ -7,7 +7,7 @@ import { mkdtemp, rm } from "node:fs/promises";
 import { tmpdir } from "node:os";
 import { join, resolve } from "node:path";
 import { after, before, describe, it } from "node:test";
-import { recordToasts, screenshot } from "../support/appShellScenes.mjs";
+import { recordToasts, reloadInLocale, screenshot } from "../support/appShellScenes.mjs";
 import { startProgram, waitFor } from "../support/program.mjs";
 import { mainWindow, requestClose } from "../support/x11.mjs";
 
@@ -15,6 +15,20 @@ const runScript = resolve(import.meta.dirname, "..", "..", "scripts", "run.sh");
 const account = { username: "nia", password: "a quiet evening" };
 // Chromium's own log lines: "[pid:tid:MMDD/HHMMSS.micros:LEVEL:file(line)] text".
 const CHROMIUM_LOG_LINE = /^\[\d+:\d+:\d{4}\/\d{6}\.\d+:[A-Z]+:/m;
+
+async function openSettings(page) {
+  await page.click("[data-testid=open-menu]");
+  await page.waitForSelector("[data-testid=account-button]");
+  await page.click("[data-testid=account-button]");
+  await page.click("[data-testid=account-settings]");
+  await page.waitForSelector("[data-testid=update-button]:not([disabled])");
+}
+
+const badge = (page) =>
+  page.waitForFunction(() => {
+    const node = document.querySelector("[data-testid=transcription-engine-badge]");
+    return node?.dataset.local === "true" && node.textContent;
+  });
 
 async function typeInto(page, testId, value) {
   await page.$eval(`[data-testid=${testId}]`, (input) => input.select());
@@ -56,12 +70,19 @@ describe("make run for a newcomer (program)", () => {
     await rm(home, { recursive: true, force: true });
   });
 
+  it("shows the bundled service's recognition as made on this computer, in both languages", async () => {
+    await openSettings(main);
+    assert.equal(await (await badge(main)).jsonValue(), "On this computer (PocketSphinx)");
+    await screenshot(main, "make-run-program-en-engine");
+    await reloadInLocale(main, "zh");
+    await openSettings(main);
+    assert.equal(await (await badge(main)).jsonValue(), "本机（PocketSphinx）");
+    await screenshot(main, "make-run-program-zh-engine");
+    await reloadInLocale(main, "en");
+  });
+
   it("checks for updates at the bundled service: the newest version, and no network error", async () => {
-    await main.click("[data-testid=open-menu]");
-    await main.waitForSelector("[data-testid=account-button]");
-    await main.click("[data-testid=account-button]");
-    await main.click("[data-testid=account-settings]");
-    await main.waitForSelector("[data-testid=update-button]:not([disabled])");
+    await openSettings(main);
     await main.click("[data-testid=update-button]");
     await main.waitForFunction(
       () => document.querySelector("[data-testid=update-row-status]")?.textContent === "You're on the latest version",

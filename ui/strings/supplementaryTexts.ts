@@ -34,6 +34,11 @@ const supplementary = {
   sectionKindOpenQuestions: { en: "Open questions", zh: "待解决问题" },
   enhancedEditorToolbar: { en: "Formatting", zh: "格式" },
   noteCopyFailed: { en: "Could not copy the note", zh: "无法复制笔记" },
+  transcriptionEngineLocal: { en: "On this computer ({name})", zh: "本机（{name}）" },
+  transcriptionEngineLocalHint: {
+    en: "Live transcripts are made on this computer by {name}; no audio leaves it.",
+    zh: "实时转录由本机的 {name} 生成，音频不会离开这台电脑。",
+  },
 } satisfies Record<string, Record<Locale, string>>;
 
 export type SupplementaryKey = keyof typeof supplementary;
