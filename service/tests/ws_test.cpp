@@ -271,8 +271,8 @@ TEST_F(LiveSocket, ARunAfterAPauseContinuesInMeetingTime) {
 
   second->send({{"type", "meeting.stop"}, {"meeting_id", id}});
   ASSERT_TRUE(second->next_of_type("meeting.completed"));
-  const auto transcript =
-      post(svc_->port(), "/api/v1/meeting-companion/meetings/detail", {{"meeting_id", id}}, token_).body_json()["transcript"];
+  const auto transcript = post(svc_->port(), "/api/v1/meeting-companion/meetings/detail", {{"meeting_id", id}}, token_)
+                              .body_json()["transcript"];
   ASSERT_EQ(transcript.size(), 2u);
   EXPECT_EQ(transcript[0]["start_ms"], 0);
   EXPECT_EQ(transcript[1]["start_ms"], 600);

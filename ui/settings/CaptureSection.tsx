@@ -4,7 +4,7 @@ import { useContext, useEffect } from "react";
 import { useStore } from "zustand";
 import { CaptureActionsContext } from "../capture/CaptureActionsContext";
 import type { TranscriptionLanguage } from "../notes/noteSettings";
-import { useNotes } from "../shell/hooks";
+import { useNotes } from "../window/hooks";
 import { t, type Locale } from "../strings/i18n";
 import { supplementaryText } from "../strings/supplementaryTexts";
 import { chooseInterfaceLanguage, chooseTranscriptionLanguage, TRANSCRIPTION_LANGUAGES } from "./languageChoices";

@@ -57,7 +57,7 @@ struct LiveMeeting {
   // that socket opened the meeting; its later chunks keep the run's offset.
   std::int64_t opened_at_ms = 0;
   std::map<std::string, std::int64_t> run_offsets_ms;
-  ResultBacklog unwritten;                    // results the owner has not written yet
+  ResultBacklog unwritten;  // results the owner has not written yet
 };
 
 class LiveMeetings final {

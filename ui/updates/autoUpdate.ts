@@ -2,13 +2,13 @@
 // release silently, then installs it as soon as no meeting is held, within the loop guard. An
 // update server out of reach (offline, or a network without it) is only written to the console:
 // nobody asked for this check, and "Check for updates" in the settings shows the failure.
-import { errorText } from "../../service/errorText";
-import { authStore } from "../../service/authStore";
-import { notesStore, type NotesStore } from "../../notes/notesStore";
-import { t } from "../../strings/i18n";
-import { APP_VERSION } from "../appVersion";
-import { isRecordingHeld } from "../recordingHold";
-import { showToast, type ToastOptions } from "../toast";
+import { errorText } from "../service/errorText";
+import { authStore } from "../service/authStore";
+import { notesStore, type NotesStore } from "../notes/notesStore";
+import { t } from "../strings/i18n";
+import { APP_VERSION } from "../platform/appVersion";
+import { isRecordingHeld } from "../capture/recordingHold";
+import { showToast, type ToastOptions } from "../window/toast";
 import { mayAttemptInstall, recordAttempt } from "./autoUpdateGuard";
 import { isCaptureBusy, isUnreachable, updateErrorMessage } from "./updateError";
 import { updateSession, type UpdateSession } from "./updateSession";
