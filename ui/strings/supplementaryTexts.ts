@@ -17,6 +17,15 @@ const supplementary = {
     en: "Microphone access is still blocked after retrying. In your desktop's Sound settings → Input, check that the microphone is present and not muted. Return to Penvale and try again. If the microphone is already on, restart Penvale and export the diagnostic log if the problem continues.",
     zh: "重试后麦克风访问仍被阻止。请在桌面的「声音」设置 → 输入中确认麦克风存在且未静音，然后回到 Penvale 再试一次。如果麦克风已经开启，请重启 Penvale；若问题仍然存在，请导出诊断日志。",
   },
+  // The Linux variants of texts that name macOS and Windows places.
+  saveAudioHintLinux: {
+    en: "Mic and system audio are saved as WAV when you pause or finish a meeting. Folder differs by OS (Linux ~/.local/share).",
+    zh: "暂停或结束会议时，麦克风和系统音频会保存为 WAV 文件。文件夹位置因系统而异（Linux 为 ~/.local/share）。",
+  },
+  systemAudioInactiveLinux: {
+    en: "System audio not ready — tap Connect system audio; on Linux confirm the default speakers are playing",
+    zh: "系统音频未就绪——请点击「连接系统音频」；Linux 上请确认默认扬声器正在播放",
+  },
   captureLevel: { en: "{device} level", zh: "{device} 音量" },
   transcriptionMulti: { en: "Multi", zh: "多语言" },
   speakerSelf: { en: "You", zh: "我" },
@@ -34,6 +43,12 @@ const supplementary = {
   sectionKindOpenQuestions: { en: "Open questions", zh: "待解决问题" },
   enhancedEditorToolbar: { en: "Formatting", zh: "格式" },
   noteCopyFailed: { en: "Could not copy the note", zh: "无法复制笔记" },
+  back: { en: "Back", zh: "返回" },
+  openMenu: { en: "Open menu", zh: "打开菜单" },
+  maximize: { en: "Maximize", zh: "最大化" },
+  restore: { en: "Restore", zh: "还原" },
+  done: { en: "Done", zh: "完成" },
+  me: { en: "Me", zh: "我" },
   transcriptionEngineLocal: { en: "On this computer ({name})", zh: "本机（{name}）" },
   transcriptionEngineLocalHint: {
     en: "Live transcripts are made on this computer by {name}; no audio leaves it.",
