@@ -137,6 +137,18 @@ describe("settings dialog", () => {
       );
     });
 
+    it("names the Linux place in the hint on Linux", async () => {
+      const agent = vi
+        .spyOn(navigator, "userAgent", "get")
+        .mockReturnValue("Mozilla/5.0 (X11; Linux x86_64) QtWebEngine/6.4.2");
+      installShell({
+        get_meeting_recordings_dir: answer("/home/ada/.local/share/com.kestova.mirelux/meeting-recordings"),
+      });
+      await open();
+      expect(byTestId("save-audio-row-label")?.title).toMatch(/Folder differs by OS \(Linux ~\/\.local\/share\)\.$/);
+      agent.mockRestore();
+    });
+
     it.each([
       {
         case: "copies the folder quoted, inner quotes escaped",
