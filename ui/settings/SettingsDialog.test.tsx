@@ -217,6 +217,14 @@ describe("settings dialog", () => {
       expect([textOf("trace-log-row-action"), byTestId("trace-log-row-outcome")]).toEqual(["Download log", null]);
     });
 
+    it("names the saved copy when no file manager can show it", async () => {
+      const shell = installShell({ export_capture_trace_log: answer(EXPORTED) });
+      shell.reveal.mockRejectedValueOnce("No file manager is set up to show /home/ada/Downloads");
+      await open();
+      await act(async () => button("trace-log-row-action")?.click());
+      expect(uiStore.getState().toastMessage).toBe(`Log saved to ${EXPORTED}`);
+    });
+
     it.each([
       { error: "Capture trace log is empty.", shown: "No log yet — start a recording first" },
       { error: "Could not read capture log: Permission denied", shown: "Could not export log" },

@@ -43,6 +43,8 @@ const supplementary = {
   sectionKindOpenQuestions: { en: "Open questions", zh: "待解决问题" },
   enhancedEditorToolbar: { en: "Formatting", zh: "格式" },
   noteCopyFailed: { en: "Could not copy the note", zh: "无法复制笔记" },
+  noteExportedAt: { en: "Note exported to {path}", zh: "笔记已导出到 {path}" },
+  logSavedAt: { en: "Log saved to {path}", zh: "日志已保存到 {path}" },
   back: { en: "Back", zh: "返回" },
   openMenu: { en: "Open menu", zh: "打开菜单" },
   maximize: { en: "Maximize", zh: "最大化" },
