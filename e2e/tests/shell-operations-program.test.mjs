@@ -5,7 +5,7 @@
 // desktop's application for folders is a file manager, and nothing otherwise.
 import assert from "node:assert/strict";
 import { execFileSync, spawn } from "node:child_process";
-import { mkdir, mkdtemp, rm, writeFile } from "node:fs/promises";
+import { mkdtemp, rm } from "node:fs/promises";
 import { createServer } from "node:http";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
@@ -32,17 +32,6 @@ function windowIconSizes(id) {
   return [...text.matchAll(/Icon \((\d+) x (\d+)\)/g)].map((m) => [Number(m[1]), Number(m[2])]);
 }
 
-/** Makes a desktop entry with `categories` the desktop's application for folders. */
-async function setFolderHandler(folder, id, categories) {
-  await mkdir(join(folder, "system-data", "applications"), { recursive: true });
-  await mkdir(join(folder, "system-config"), { recursive: true });
-  await writeFile(
-    join(folder, "system-data", "applications", id),
-    `[Desktop Entry]\nType=Application\nName=${id}\nExec=/bin/false %U\nCategories=${categories}\n`,
-  );
-  await writeFile(join(folder, "system-config", "mimeapps.list"), `[Default Applications]\ninode/directory=${id}\n`);
-}
-
 describe("shell operations in the program", () => {
   let folder;
   let opener;
@@ -65,15 +54,7 @@ describe("shell operations in the program", () => {
     });
     await new Promise((resolve) => server.listen(0, "127.0.0.1", resolve));
     remote = `http://127.0.0.1:${server.address().port}`;
-    await setFolderHandler(folder, "files.desktop", "System;FileManager;");
-    program = await startProgram({
-      env: {
-        PATH: `${opener.bin}:${process.env.PATH}`,
-        DBUS_SESSION_BUS_ADDRESS: bus.address,
-        XDG_DATA_DIRS: `${join(folder, "system-data")}:/usr/local/share:/usr/share`,
-        XDG_CONFIG_DIRS: join(folder, "system-config"),
-      },
-    });
+    program = await startProgram({ env: { ...opener.env, DBUS_SESSION_BUS_ADDRESS: bus.address } });
     main = await program.ready("main");
   });
   after(async () => {
@@ -113,7 +94,7 @@ describe("shell operations in the program", () => {
   });
 
   it("opens nothing to reveal a file when folders would open in a browser, and says which folder it is in", async () => {
-    await setFolderHandler(folder, "browser.desktop", "Network;WebBrowser;");
+    await opener.setFolderHandler("browser.desktop", "Network;WebBrowser;");
     const before = (await opener.opened()).length;
     const exported = await main.evaluate(() =>
       window.kestovaShell.invoke("export_note_markdown", { fileName: "Weekly sync", markdown: "# Weekly sync\n" }),
@@ -121,7 +102,7 @@ describe("shell operations in the program", () => {
     const refused = await main.evaluate((path) => window.kestovaShell.opener.revealItemInDir(path).catch((error) => error), exported);
     assert.equal(refused, `No file manager is set up to show ${join(program.home, "Downloads")}`);
     assert.equal((await opener.opened()).length, before);
-    await setFolderHandler(folder, "files.desktop", "System;FileManager;");
+    await opener.setFolderHandler("files.desktop", "System;FileManager;");
   });
 
   it("gives its windows the program's icon", async () => {
