@@ -7,27 +7,18 @@
 #include <sstream>
 #include <vector>
 
+#include "common/unicode_text.h"
+#include "lib/paths.h"
+
 namespace kestova::shell {
 namespace {
 
 constexpr int kQueryTimeoutMs = 3000;
 
-std::string trim(std::string_view text) {
-  const auto first = text.find_first_not_of(" \t\r\n");
-  if (first == std::string_view::npos) return {};
-  const auto last = text.find_last_not_of(" \t\r\n");
-  return std::string(text.substr(first, last - first + 1));
-}
+std::string trim(std::string_view text) { return std::string(unicode::trim_white_space(text)); }
 
 std::vector<std::filesystem::path> data_dirs() {
-  std::vector<std::filesystem::path> dirs;
-  const char* data_home = std::getenv("XDG_DATA_HOME");
-  const char* home = std::getenv("HOME");
-  if (data_home != nullptr && *data_home != '\0') {
-    dirs.emplace_back(data_home);
-  } else if (home != nullptr && *home != '\0') {
-    dirs.push_back(std::filesystem::path(home) / ".local" / "share");
-  }
+  std::vector<std::filesystem::path> dirs{paths::data_home()};
   const char* data_dirs = std::getenv("XDG_DATA_DIRS");
   std::istringstream list(data_dirs != nullptr && *data_dirs != '\0' ? data_dirs : "/usr/local/share:/usr/share");
   for (std::string dir; std::getline(list, dir, ':');) {
