@@ -52,6 +52,9 @@ describe("make run for a newcomer (program)", () => {
       KESTOVA_UPDATE_ENDPOINT: "",
       KESTOVA_LOCAL_USERNAME: account.username,
       KESTOVA_LOCAL_PASSWORD: account.password,
+      // Chromium's log on standard error, as some desktops have it: what reaches the terminal
+      // is still only what the program itself says.
+      QTWEBENGINE_CHROMIUM_FLAGS: "--enable-logging=stderr",
     };
     program = await startProgram({ env, command: runScript });
     main = await program.ready("main");
