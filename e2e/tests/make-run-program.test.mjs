@@ -109,6 +109,7 @@ describe("make run for a newcomer (program)", () => {
       { code: 0 },
     );
     assert.doesNotMatch(program.stderr, CHROMIUM_LOG_LINE);
+    assert.doesNotMatch(program.stderr, /Sandboxing disabled/, "the web engine's notice for root is off");
     assert.doesNotMatch(program.stderr + program.stdout, /npm (notice|warn)/i);
   });
 });
