@@ -335,8 +335,7 @@ describe("settings dialog", () => {
       expect([textOf("note-language-button"), byTestId("note-language-menu")]).toEqual(["Español", null]);
     });
 
-    it("stores the transcription language and hands it to the active note's transcription", async () => {
-      notesStore.setState({ activeNoteId: "note_1" });
+    it("stores the transcription language and hands it to the running transcription", async () => {
       await open();
       const select = byTestId("transcription-language") as HTMLSelectElement;
       expect([...select.options].map((option) => option.value)).toEqual(["Multi", "English", "中文"]);
@@ -345,7 +344,7 @@ describe("settings dialog", () => {
         select.dispatchEvent(new Event("change", { bubbles: true }));
       });
       expect(notesStore.getState().settings.defaultLanguage).toBe("中文");
-      expect(capture.applyTranscriptLanguageChange).toHaveBeenCalledWith("note_1");
+      expect(capture.applyTranscriptLanguageChange).toHaveBeenCalledTimes(1);
     });
   });
 

@@ -56,6 +56,11 @@ const supplementary = {
     en: "Live transcripts are made on this computer by {name}; no audio leaves it.",
     zh: "实时转录由本机的 {name} 生成，音频不会离开这台电脑。",
   },
+  searchLoading: { en: "Preparing search…", zh: "正在准备搜索…" },
+  searchInTitle: { en: "Title", zh: "标题" },
+  searchInNotes: { en: "My notes", zh: "我的笔记" },
+  searchInEnhanced: { en: "Enhanced note", zh: "增强笔记" },
+  searchInTranscript: { en: "Transcript", zh: "转录" },
 } satisfies Record<string, Record<Locale, string>>;
 
 export type SupplementaryKey = keyof typeof supplementary;

@@ -9,7 +9,13 @@ import { uiStore } from "../../window/uiStore";
 import { clientPlatform } from "../../common/clientPlatform";
 import { t } from "../../strings/i18n";
 import { supplementaryText } from "../../strings/supplementaryTexts";
-import { connectionBannerText, noteCapture, searchLines, systemAudioNotReady } from "../captureViewState";
+import {
+  connectionBannerText,
+  focusedLineIndex,
+  noteCapture,
+  searchLines,
+  systemAudioNotReady,
+} from "../captureViewState";
 import { AudioProblemCard } from "./AudioProblemCard";
 import { Spinner } from "./Spinner";
 import { TranscriptEmpty } from "./TranscriptEmpty";
@@ -52,6 +58,8 @@ export function TranscriptPanel({ note }: { note: Note }) {
       : null);
   const banner = connectionBannerText(transcriptStatus, capture.visual === "live");
   const shown = searchLines(note.transcript, query);
+  const focus = useUi((state) => state.transcriptFocus);
+  const foundIndex = focusedLineIndex(shown, focus);
   const sent = note.status === "sent";
   return (
     <section
@@ -78,7 +86,7 @@ export function TranscriptPanel({ note }: { note: Note }) {
             {t("capture.noMatches")}
           </p>
         ) : (
-          <TranscriptLines lines={shown} label={t("capture.openTranscript")} />
+          <TranscriptLines lines={shown} label={t("capture.openTranscript")} foundIndex={foundIndex} />
         )}
       </div>
       {sent ? (

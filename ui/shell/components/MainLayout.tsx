@@ -3,7 +3,8 @@
 import { useEffect } from "react";
 import { useUi } from "../../window/hooks";
 import { quickNote } from "../../window/navigation";
-import { attachQuickNoteShortcut } from "../shortcuts";
+import { attachFindShortcut, attachQuickNoteShortcut } from "../shortcuts";
+import { uiStore } from "../../window/uiStore";
 import { ConfirmDialog } from "./ConfirmDialog";
 import { MainContent } from "./MainContent";
 import { OnboardingDialog } from "../../audio/components/OnboardingDialog";
@@ -17,6 +18,7 @@ import { LivePill } from "../../capture/components/LivePill";
 export function MainLayout() {
   const sidebarOpen = useUi((state) => state.sidebarOpen);
   useEffect(() => attachQuickNoteShortcut(window, () => void quickNote()), []);
+  useEffect(() => attachFindShortcut(window, uiStore), []);
   return (
     <div className="ui-page" data-testid="main-layout">
       {sidebarOpen && <SideMenu />}
