@@ -92,6 +92,12 @@ class OfflineRecogniser : public ::testing::Test {
   std::string token_;
 };
 
+TEST_F(OfflineRecogniser, IsReportedAsRunningOnThisComputer) {
+  const auto answer = get(svc_->port(), "/api/v1/meeting-companion/recogniser", token_);
+  EXPECT_EQ(answer.status, 200u);
+  EXPECT_EQ(answer.body_json(), (json{{"name", "PocketSphinx"}, {"local", true}}));
+}
+
 TEST_F(OfflineRecogniser, SpokenSentencesGivePartialsThenMatchingTimedFinals) {
   const SpokenTrack speech = spoken_track(
       "slt", {"Good morning everyone, let us review the budget for the next quarter.",

@@ -116,6 +116,9 @@ class Shell {
 
   // Creates the tray icon from the executable's default window icon.
   [[nodiscard]] virtual ShellStatus create_tray(TrayConfig config) = 0;
+  // Whether the desktop shows tray icons now (a StatusNotifier host or an XEmbed tray); without
+  // one the tray icon is there but nobody sees it.
+  [[nodiscard]] virtual bool tray_available() const = 0;
 
   // Shows a notification through the desktop's notification service, in place of the last one
   // the program showed; the error says why none could be shown.

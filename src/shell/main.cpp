@@ -23,9 +23,10 @@ int main(int argc, char** argv) {
   using namespace kestova;
   using shell::qstr;
   shell::remember_program_for_relaunch();
-  // Qt's own diagnostics (OpenGL, platform plugins, …) are for Qt's developers. Rules in
-  // QT_LOGGING_RULES take precedence, so "qt.*=true" there turns them back on.
-  QLoggingCategory::setFilterRules(QStringLiteral("qt.*=false"));
+  // Qt's own diagnostics (OpenGL, platform plugins, …) and its uncategorised notices (the web
+  // engine's "Sandboxing disabled by user." when run as root) are for Qt's developers. Rules in
+  // QT_LOGGING_RULES take precedence, so "qt.*=true" or "default.info=true" there turns them back on.
+  QLoggingCategory::setFilterRules(QStringLiteral("qt.*=false\ndefault.info=false"));
   shell::prepare_web_engine();
   auto application = std::make_unique<QApplication>(argc, argv);
   QApplication::setApplicationName(qstr(identity::kProductName));

@@ -290,6 +290,8 @@ void QtShell::flush_samples() {
   for (PageBridge* bridge : bridges_) bridge->deliver_samples(events);
 }
 
+bool QtShell::tray_available() const { return QSystemTrayIcon::isSystemTrayAvailable(); }
+
 ShellStatus QtShell::create_tray(TrayConfig config) {
   const QIcon icon = app_icon();
   if (icon.isNull()) return std::unexpected("Missing default window icon");

@@ -71,6 +71,7 @@ class QtShell final : public Shell {
                                                   std::function<bool(std::string_view origin)> decide) override;
   [[nodiscard]] ShellStatus create_tray(TrayConfig config) override;
   [[nodiscard]] ShellStatus show_notification(DesktopNotification notification) override;
+  [[nodiscard]] bool tray_available() const override;
   [[nodiscard]] ShellStatus open_url(std::string_view url) override;
   [[nodiscard]] ShellStatus reveal_item_in_folder(std::string_view path) override;
   void exit(int code) override;

@@ -39,6 +39,7 @@ class FakeShell final : public Shell {
   std::vector<std::string> opened_urls;
   std::vector<DesktopNotification> notifications;
   std::optional<TrayConfig> tray;
+  bool tray_shown = true;  // what tray_available() answers
   std::optional<int> exit_code;
   // Each window's microphone handler, as on_microphone_request installed it.
   std::map<std::string, std::function<bool(std::string_view)>, std::less<>> microphone_handlers;
@@ -82,6 +83,7 @@ class FakeShell final : public Shell {
   ShellStatus create_tray(TrayConfig config) override;
   // Records the notification; "notification" in `failures` makes it fail.
   ShellStatus show_notification(DesktopNotification notification) override;
+  bool tray_available() const override { return tray_shown; }
   ShellStatus open_url(std::string_view url) override;
   ShellStatus reveal_item_in_folder(std::string_view path) override;
   void exit(int code) override { exit_code = code; }

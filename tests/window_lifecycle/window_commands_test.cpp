@@ -119,6 +119,18 @@ TEST_F(MainWindowCloseTest, ClosingWhileRecordingBackgroundsWithTheFloat) {
   EXPECT_FALSE(shell.exit_code.has_value());
 }
 
+TEST_F(MainWindowCloseTest, WithoutATrayClosingQuitsUnlessARecordingRuns) {
+  shell.tray_shown = false;
+  report_recording(true);
+  main_window().close_handler();
+  EXPECT_TRUE(float_window().visible) << "the float leads back to the window";
+  EXPECT_FALSE(shell.exit_code.has_value());
+
+  report_recording(false);
+  main_window().close_handler();
+  EXPECT_EQ(shell.exit_code, 0);
+}
+
 TEST_F(MainWindowCloseTest, ClosingDropsBackgroundErrorsAndKeepsRunning) {
   report_recording(true);
   shell.failures["show:recording-float"] = "unmappable";

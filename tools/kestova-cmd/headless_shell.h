@@ -37,6 +37,7 @@ class HeadlessShell final : public Shell {
   }
   ShellStatus create_tray(TrayConfig) override { return std::unexpected(kNoWindows); }
   ShellStatus show_notification(DesktopNotification notification) override;
+  bool tray_available() const override { return false; }
   ShellStatus open_url(std::string_view url) override;
   ShellStatus reveal_item_in_folder(std::string_view path) override;
   void exit(int code) override;

@@ -13,7 +13,7 @@ export function noteRowTime(updatedAt: string, locale: Locale, now: Date = new D
   const date = new Date(updatedAt);
   const today = calendarDaysBefore(date, now) === 0;
   const options: Intl.DateTimeFormatOptions = today
-    ? { hour: "2-digit", minute: "2-digit", hour12: false }
+    ? { hour: "2-digit", minute: "2-digit", hourCycle: "h23" }
     : { month: "short", day: "numeric" };
   return new Intl.DateTimeFormat(intlLocale(locale), options).format(date);
 }

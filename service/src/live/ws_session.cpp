@@ -321,6 +321,7 @@ class WsSession final : public LiveSocket, public std::enable_shared_from_this<W
       m->finals = finals;
       return m;
     };
+    const AudioClock clock = app_.store.run([&](Db& db) { return audio_clock(db, id); });
     OpenedMeeting opened;
     for (;;) {
       opened.live = app_.live.get_or_create(id, make);
@@ -329,6 +330,8 @@ class WsSession final : public LiveSocket, public std::enable_shared_from_this<W
       if (live->evicted) continue;  // forgotten just now: the next lookup makes a new one
       const bool takeover = live->owner.lock().get() != this;
       live->owner = weak_from_this();
+      live->opened_at_ms = clock.end_ms;
+      for (const auto& [track, offset] : clock.run_offsets_ms) live->run_offsets_ms.try_emplace(track, offset);
       if (live->language != language) {
         live->language = language;
         live->unwritten.drop_partials();
@@ -428,6 +431,11 @@ class WsSession final : public LiveSocket, public std::enable_shared_from_this<W
         forget_meeting(id);
         throw MessageError{"meeting_not_open", "Meeting " + std::to_string(id) + " was resumed on another connection"};
       }
+      auto offset = meeting->run_offsets_ms.find(track);
+      if (seq == 0 || offset == meeting->run_offsets_ms.end()) {
+        offset = meeting->run_offsets_ms.insert_or_assign(track, meeting->opened_at_ms).first;
+      }
+      timestamp += offset->second;
       ChunkRecord record{id, track, seq, timestamp, rms(samples), meeting->save_audio ? pcm : std::nullopt};
       try {
         app_.store.run([&](Db& db) { record_chunk(db, record); });
