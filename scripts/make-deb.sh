@@ -66,6 +66,10 @@ depends=$shlib_depends
 [[ "$depends" == *libqt6webenginecore6-bin* ]] || depends="$depends, libqt6webenginecore6-bin"
 recommends=pkexec
 
+# Fonts for every script the interface shows: the output languages' own names (Noto core),
+# Chinese, Japanese and Korean (Noto CJK), the templates' emoji icons.
+recommends="fonts-noto-core, fonts-noto-cjk, fonts-noto-color-emoji"
+
 installed_size=$(du -k -s --apparent-size --exclude=DEBIAN "$stage" | cut -f1)
 cat >"$stage/DEBIAN/control" <<CONTROL
 Package: $package

@@ -10,6 +10,7 @@
 #include <expected>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "lib/json.h"
@@ -21,9 +22,10 @@ using DownloadEvents = std::function<void(const Json& event)>;
 // The most a release manifest may hold.
 inline constexpr std::uint64_t kMaxManifestBytes = 1024 * 1024;
 
-// The body of a successful (2xx) GET of `url`; a body larger than kMaxManifestBytes fails when
-// the limit is passed, without reading on.
-[[nodiscard]] std::expected<std::string, std::string> fetch_text(const std::string& url);
+// The body of a successful (2xx) GET of `url`; no body for "204 No Content", the release host's
+// answer while it has published no release. A body larger than kMaxManifestBytes fails when the
+// limit is passed, without reading on.
+[[nodiscard]] std::expected<std::optional<std::string>, std::string> fetch_text(const std::string& url);
 
 // Writes the body of `url` to `destination` (replacing it), at most `max_bytes`: a larger body
 // fails as soon as its length is announced or the limit is passed. On any failure, or when
