@@ -1,6 +1,7 @@
 #include "templates/generator.hpp"
 
 #include "common/deadline.hpp"
+#include "common/readable_text.hpp"
 #include "common/text_util.hpp"
 #include "templates/output_language.hpp"
 
@@ -70,7 +71,7 @@ std::vector<Sentence> collect(const GeneratorInput& in) {
   };
   add(in.note, "");
   const std::size_t note_count = out.size();
-  for (const auto& row : in.transcript) add(row.text, row.speaker);
+  for (const auto& row : in.transcript) add(readable_utterance(row.text, true), row.speaker);
 
   std::map<std::string, int> freq;
   for (const auto& s : out)
