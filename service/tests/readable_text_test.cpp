@@ -20,8 +20,11 @@ TEST(ReadableText, RecognisedWordsReadAsASentence) {
       // Words that merely hold an "i" stay as they are.
       {"it is in italy", true, "It is in italy."},
       {"who owns the budget", true, "Who owns the budget?"},
-      {"can we agree on friday", true, "Can we agree on friday?"},
+      {"we ship on friday in march and may", true, "We ship on Friday in March and may."},
+      {"can we agree on friday", true, "Can we agree on Friday?"},
       {"can openers are cheap", true, "Can openers are cheap."},
+      {"is the demo still on", true, "Is the demo still on?"},
+      {"do the tests first", true, "Do the tests first."},
       {"how", true, "How."},
       // Text that is already punctuated keeps its marks and its capitals.
       {"We decided to launch in May.", true, "We decided to launch in May."},

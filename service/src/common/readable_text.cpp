@@ -18,6 +18,17 @@ bool lone_i(std::string_view word) {
   return false;
 }
 
+// Days and months, which the recogniser spells in lower case like any other word ("may" is
+// left alone: it is more often the verb).
+bool calendar_name(std::string_view word) {
+  static constexpr std::array<std::string_view, 18> names = {
+      "monday", "tuesday", "wednesday", "thursday", "friday", "saturday",  "sunday",  "january",  "february",
+      "march",  "april",   "june",      "july",     "august", "september", "october", "november", "december"};
+  for (auto n : names)
+    if (word == n) return true;
+  return false;
+}
+
 // Words an utterance opens with when it asks: a question word, or a verb before its subject.
 bool opens_a_question(std::string_view text) {
   const auto words = word_tokens(text);
@@ -29,11 +40,17 @@ bool opens_a_question(std::string_view text) {
   static constexpr std::array<std::string_view, 13> verbs = {"can", "could", "should", "would", "will", "do", "does",
                                                              "did", "is",    "are",    "shall", "have", "has"};
   static constexpr std::array<std::string_view, 8> subjects = {"i", "we", "you", "they", "he", "she", "it", "there"};
+  // "is the demo…", "can this wait…": not "do the tests…", which tells.
+  static constexpr std::array<std::string_view, 7> asking = {"can", "could", "should", "would", "will", "is", "are"};
+  static constexpr std::array<std::string_view, 8> determiners = {"the",  "this", "that", "our",
+                                                                  "your", "my",   "a",    "any"};
   if (words.size() < 3) return false;
-  bool verb = false, subject = false;
+  bool verb = false, subject = false, asks = false, determiner = false;
   for (auto v : verbs) verb = verb || words[0] == v;
   for (auto s : subjects) subject = subject || words[1] == s;
-  return verb && subject;
+  for (auto v : asking) asks = asks || words[0] == v;
+  for (auto d : determiners) determiner = determiner || words[1] == d;
+  return verb && (subject || (asks && determiner));
 }
 
 // The code point the text ends with (0 when it does not end in a whole one).
@@ -76,7 +93,8 @@ std::string readable_utterance(std::string_view text, bool finished) {
     }
     std::size_t end = i;
     while (end < out.size() && ascii_word_char(out[end])) ++end;
-    if (lone_i(std::string_view(out).substr(i, end - i))) out[i] = 'I';
+    const std::string_view word = std::string_view(out).substr(i, end - i);
+    if (lone_i(word) || calendar_name(word)) out[i] = char(std::toupper(static_cast<unsigned char>(out[i])));
     i = end;
   }
   if (std::islower(static_cast<unsigned char>(out[0]))) out[0] = char(std::toupper(static_cast<unsigned char>(out[0])));

@@ -9,8 +9,8 @@
 
 namespace kestova {
 
-// Sentence case, "I" for a lone "i" (and "i'm", "i'll"…), and for a finished utterance an end
-// mark when it has none: "?" when it opens like a question, "。" after Chinese, "." otherwise.
+// Sentence case, "I" for a lone "i" (and "i'm", "i'll"…), capitals for days and months, and for a finished utterance an
+// end mark when it has none: "?" when it opens like a question, "。" after Chinese, "." otherwise.
 [[nodiscard]] std::string readable_utterance(std::string_view text, bool finished);
 
 }  // namespace kestova
