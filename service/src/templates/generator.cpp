@@ -230,7 +230,9 @@ class NoteWriter {
   }
 
   // The two to four most central statements not used by a section yet. A meeting so short
-  // that other sections took every statement gives up its most central one.
+  // that other sections took every statement is summed up by its most central one, which also
+  // stays where it was: a section saying nothing was decided next to a summary saying what
+  // was would be worse than the repeat.
   std::vector<std::size_t> pick_summary() {
     const bool own_section =
         std::any_of(fills_.begin(), fills_.end(), [](const Fill& f) { return f.use == Use::summary; });
@@ -244,7 +246,6 @@ class NoteWriter {
     if (out.empty()) {
       const auto i = std::find_if(by_score_.begin(), by_score_.end(), [&](auto k) { return !all_[k].question; });
       out.push_back(i == by_score_.end() ? by_score_.front() : *i);
-      for (auto& f : fills_) std::erase(f.picked, out.front());
     }
     if (own_section)
       for (auto i : out) used_[i] = true;
