@@ -5,9 +5,9 @@ import { createRoot, type Root } from "react-dom/client";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { CaptureActionsContext, type CaptureActions } from "../capture/CaptureActionsContext";
 import { notesStore } from "../notes/notesStore";
-import type { KestovaShell } from "../shell/bridge";
-import { followLocaleSetting } from "../shell/localeSync";
-import { uiStore } from "../shell/uiStore";
+import type { KestovaShell } from "../platform/bridge";
+import { followLocaleSetting } from "../window/localeSync";
+import { uiStore } from "../window/uiStore";
 import { setLocale } from "../strings/i18n";
 import { SettingsDialog } from "./SettingsDialog";
 
@@ -315,8 +315,7 @@ describe("settings dialog", () => {
       expect([textOf("note-language-button"), byTestId("note-language-menu")]).toEqual(["Español", null]);
     });
 
-    it("stores the transcription language and hands it to the active note's transcription", async () => {
-      notesStore.setState({ activeNoteId: "note_1" });
+    it("stores the transcription language and hands it to the running transcription", async () => {
       await open();
       const select = byTestId("transcription-language") as HTMLSelectElement;
       expect([...select.options].map((option) => option.value)).toEqual(["Multi", "English", "中文"]);
@@ -325,7 +324,7 @@ describe("settings dialog", () => {
         select.dispatchEvent(new Event("change", { bubbles: true }));
       });
       expect(notesStore.getState().settings.defaultLanguage).toBe("中文");
-      expect(capture.applyTranscriptLanguageChange).toHaveBeenCalledWith("note_1");
+      expect(capture.applyTranscriptLanguageChange).toHaveBeenCalledTimes(1);
     });
   });
 

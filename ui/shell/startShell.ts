@@ -2,32 +2,33 @@
 // notices of the lower layers, the interface language, the deep-link intake, in the recording
 // float its transparent background and level, and in the main window the return-home rules,
 // the audio source router with the room-device watcher and the audio onboarding while signed in,
-// the transcription and capture controllers, note generation, the meeting-list sync and, inside
-// the desktop shell, the automatic update; in every window, the recording float sync while
-// signed in. Returns the function that stops it all.
+// the transcription and capture controllers, note generation, the meeting-list sync, the search
+// across every note and, inside the desktop shell, the automatic update; in every window, the
+// recording float sync while signed in. Returns the function that stops it all.
 import { startSignedInAudio } from "../audio/startSignedInAudio";
 import { startRecordingFloat } from "../capture/startRecordingFloat";
 import { windowAudioRouter } from "../audio/windowAudioRouter";
-import { windowTranscription } from "../transcription/windowTranscription";
+import { windowTranscription } from "../capture/windowTranscription";
 import { startRecordingFloatSync, windowCaptureController } from "../capture/windowCaptureController";
 import { startNoteGeneration } from "../generation/generation";
+import { startWindowSearch } from "../search/windowSearch";
 import { startMeetingListSync } from "../notes/meetingListSync";
 import { notesStore } from "../notes/notesStore";
 import { authStore } from "../service/authStore";
 import { handleMicrosoftOAuthDeepLink } from "../service/microsoftSignIn";
 import { setToastSink } from "../service/toastSink";
-import { invoke, isInsideDesktopShell } from "./bridge";
+import { invoke, isInsideDesktopShell } from "../platform/bridge";
 import { startDeepLinkIntake } from "./deepLinkIntake";
-import { followLocaleSetting } from "./localeSync";
+import { followLocaleSetting } from "../window/localeSync";
 import { returnHomeOnChanges } from "./homeReturn";
-import { goHome } from "./navigation";
-import { recordingNoteId } from "./recordingHold";
-import { showToast } from "./toast";
-import { uiStore } from "./uiStore";
-import { startAutoUpdate } from "./updates/autoUpdate";
-import { PRODUCT_NAME } from "./untranslatedTexts";
-import { setWindowTitle } from "./windowControls";
-import { isRecordingFloatWindow } from "./windowKind";
+import { goHome } from "../window/navigation";
+import { recordingNoteId } from "../capture/recordingHold";
+import { showToast } from "../window/toast";
+import { uiStore } from "../window/uiStore";
+import { startAutoUpdate } from "../updates/autoUpdate";
+import { PRODUCT_NAME } from "../window/untranslatedTexts";
+import { setWindowTitle } from "../platform/windowControls";
+import { isRecordingFloatWindow } from "../platform/windowKind";
 
 function startLinkIntake(): () => void {
   if (!isInsideDesktopShell()) return () => {};
@@ -65,11 +66,13 @@ export function startShell(): () => void {
   const stopGeneration = startNoteGeneration();
   const stopHomeReturn = returnHomeOnChanges(authStore, notesStore, uiStore, goHome);
   const stopSync = startMeetingListSync({ captureNoteId: recordingNoteId });
+  const stopSearch = startWindowSearch();
   const stopAutoUpdate = isInsideDesktopShell() ? startAutoUpdate() : () => {};
   return () => {
     stopAutoUpdate();
     stopGeneration();
     stopSignedInAudio();
+    stopSearch();
     stopSync();
     stopHomeReturn();
     stopFloatSync();

@@ -34,6 +34,11 @@ const supplementary = {
   sectionKindOpenQuestions: { en: "Open questions", zh: "待解决问题" },
   enhancedEditorToolbar: { en: "Formatting", zh: "格式" },
   noteCopyFailed: { en: "Could not copy the note", zh: "无法复制笔记" },
+  searchLoading: { en: "Preparing search…", zh: "正在准备搜索…" },
+  searchInTitle: { en: "Title", zh: "标题" },
+  searchInNotes: { en: "My notes", zh: "我的笔记" },
+  searchInEnhanced: { en: "Enhanced note", zh: "增强笔记" },
+  searchInTranscript: { en: "Transcript", zh: "转录" },
 } satisfies Record<string, Record<Locale, string>>;
 
 export type SupplementaryKey = keyof typeof supplementary;

@@ -2,7 +2,7 @@
 // script per voiced 200 ms chunk and settles a final line per utterance.
 import path from "node:path";
 import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it, vi, type Mock } from "vitest";
-import type { KestovaShell } from "../shell/bridge";
+import type { KestovaShell } from "../platform/bridge";
 import { authStore } from "../service/authStore";
 import { fetchMeetingDetail } from "../service/meetingsClient";
 import { persistSession } from "../service/storedSession";
@@ -206,6 +206,26 @@ describe("a live meeting on the reference service", () => {
     speak(5);
     await vi.waitFor(() => expect(finalLines(resumed)).toEqual([["You", "Let us review the budget."]]), WAIT);
     expect((await devStats())["ws meeting.stop"]).toBeUndefined();
+  });
+
+  it.each([
+    ["pause", () => engine.pause()],
+    ["stop", () => engine.stop()],
+  ])("a %s settles the unfinished line as it reads", async (_, end) => {
+    const r = recorder();
+    await engine.start(r, "English");
+    speak(3);
+    await vi.waitFor(() => expect(finalLines(r)).toHaveLength(1), WAIT);
+    speak(2);
+    await vi.waitFor(() => expect(r.transcript().at(-1)).toMatchObject({ text: "let us", isFinal: false }), WAIT);
+    const unfinished = r.transcript().at(-1)!;
+    await end();
+    // The service may settle the line itself while a stop waits for it; a pause sends nothing.
+    expect(r.transcript().at(-1)).toMatchObject({ id: unfinished.id, text: "let us", isFinal: true });
+    expect(finalLines(r)).toEqual([
+      ["You", "Good morning everyone"],
+      ["You", "let us"],
+    ]);
   });
 
   it("stopping a paused meeting resumes it on a fresh socket and then stops it with the note", async () => {

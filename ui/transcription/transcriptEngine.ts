@@ -6,7 +6,7 @@
 import { errorText } from "../service/errorText";
 import { t } from "../strings/i18n";
 import { createAudioUplink, type AudioUplink, type PcmSource } from "./audioUplink";
-import { writeCaptureTrace } from "./captureTrace";
+import { writeCaptureTrace } from "../common/captureTrace";
 import { Cleanups } from "./cleanups";
 import type { ArchivedTrack } from "./trackArchive";
 import {
@@ -173,9 +173,10 @@ export class TranscriptEngine {
     }
   }
 
-  /** Ends the run but keeps the meeting open on the service for a later resume. */
+  /** Ends the run but keeps the meeting open on the service for a later resume; an unfinished line stays as it reads. */
   pause(): void {
     const meeting = this.meetingId ?? this.resumeMeetingId;
+    this.lines.settleAll();
     this.running = false;
     this.reconnector.cancelReconnect();
     this.reset(false, meeting);
@@ -201,6 +202,7 @@ export class TranscriptEngine {
       await Promise.race([stopping.promise, sleep(STOPPING_WAIT_MS)]);
       this.environment.afterStopSent?.();
     }
+    this.lines.settleAll();
     this.reset(true);
   }
 

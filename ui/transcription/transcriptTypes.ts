@@ -1,4 +1,5 @@
 // Shapes shared by the live transcript engine, its uplink and its callers.
+import type { TraceData } from "../common/captureTrace";
 import type { TranscriptSegment, TranscriptSource } from "./transcriptSegment";
 
 export type TrackName = "mic" | "system";
@@ -72,6 +73,8 @@ export interface AgentAnswerMessage {
 export interface LiveTranscriptCallbacks {
   onSegment(segment: TranscriptSegment): void;
   onStatus?(text: string): void;
+  /** Progress of saving a finished stretch's audio on this device; unlike a status, it leaves an error standing. */
+  onSaveProgress?(text: string): void;
   onError?(text: string, code?: string): void;
   onMeetingStarted?(meetingId: string, tracks: unknown): void;
   onMeetingStopping?(meetingId: string): void;
@@ -81,7 +84,7 @@ export interface LiveTranscriptCallbacks {
   onAgentAnswer?(message: AgentAnswerMessage): void;
 }
 
-export type TraceData = Record<string, unknown>;
+export type { TraceData };
 export type Trace = (event: string, data?: TraceData) => void;
 
 export function perTrack<T>(make: () => T): PerTrack<T> {

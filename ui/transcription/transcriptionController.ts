@@ -2,7 +2,7 @@
 // a time, a newer request wins over an older one, the callbacks of a replaced run fall silent,
 // and the audio of each recording stretch reaches the user's disk (every 10 s while it records,
 // the rest when it pauses or stops).
-import { createOperationChain } from "../audio/operationChain";
+import { createOperationChain } from "../common/operationChain";
 import type { NotesStore } from "../notes/notesStore";
 import { t } from "../strings/i18n";
 import { HAND_OVER_INTERVAL_MS, type LocalRecording, type SavedTrack } from "./localRecording";
@@ -31,8 +31,6 @@ export interface TranscriptionControllerDeps {
   isSystemCaptureActive(): boolean;
   /** A WebSocket address of the service can be built. */
   isServiceConfigured(): boolean;
-  /** The note being recorded when a run starts. */
-  activeNoteId(): string | null;
   notes: NotesStore;
   companion: MeetingCompanionStore;
   recording: LocalRecording;
@@ -42,10 +40,21 @@ export interface TranscriptionControllerDeps {
 
 export type TranscriptionMode = "none" | "live";
 
+export interface RunOptions {
+  resumeMeetingId?: string;
+  /** The note that holds the recording: its meeting, live insights and answers come from this run. */
+  noteId?: string | null;
+}
+
 export interface TranscriptionController {
-  start(callbacks: LiveTranscriptCallbacks, language: string, options?: { resumeMeetingId?: string }): Promise<boolean>;
+  start(callbacks: LiveTranscriptCallbacks, language: string, options?: RunOptions): Promise<boolean>;
   pause(): Promise<void>;
-  resume(callbacks: LiveTranscriptCallbacks, language: string, meetingId?: string): Promise<boolean>;
+  resume(
+    callbacks: LiveTranscriptCallbacks,
+    language: string,
+    meetingId?: string,
+    noteId?: string | null,
+  ): Promise<boolean>;
   stop(note?: string): Promise<void>;
   attachSystemAudio(callbacks: LiveTranscriptCallbacks, language: string): Promise<void>;
   updateCaptureLanguage(callbacks: LiveTranscriptCallbacks, language: string): Promise<void>;
@@ -70,6 +79,8 @@ export function createTranscriptionController(deps: TranscriptionControllerDeps)
   let stopHandOver: (() => void) | null = null;
   /** The callbacks of the latest run, as its caller gave them; the save of its stretch reports there. */
   let runCallbacks: LiveTranscriptCallbacks | null = null;
+  /** The note of the latest run, which a language change or system audio joining keeps the run bound to. */
+  let runNoteId: string | null = null;
 
   /** While the run records, hands its audio to the disk every 10 s once its meeting is known. */
   function startHandOver(): void {
@@ -101,7 +112,7 @@ export function createTranscriptionController(deps: TranscriptionControllerDeps)
   }
 
   function wrap(callbacks: LiveTranscriptCallbacks, generation: number): LiveTranscriptCallbacks {
-    const bound = bindCallbacksToNote(callbacks, deps.activeNoteId(), {
+    const bound = bindCallbacksToNote(callbacks, runNoteId, {
       notes: deps.notes,
       companion: deps.companion,
       isEngineRunning: () => engine.isRunning(),
@@ -113,10 +124,11 @@ export function createTranscriptionController(deps: TranscriptionControllerDeps)
   async function startEngine(
     callbacks: LiveTranscriptCallbacks,
     language: string,
-    options: StartOptions,
+    options: StartOptions & { noteId: string | null },
   ): Promise<boolean> {
     const generation = ++callbackGeneration;
     lastLanguage = language;
+    runNoteId = options.noteId;
     if (!deps.isServiceConfigured()) {
       mode = "none";
       callbacks.onError?.(t("transcriptEngine.kestovaConnectFailed"));
@@ -140,11 +152,7 @@ export function createTranscriptionController(deps: TranscriptionControllerDeps)
     return started;
   }
 
-  function start(
-    callbacks: LiveTranscriptCallbacks,
-    language: string,
-    options: { resumeMeetingId?: string } = {},
-  ): Promise<boolean> {
+  function start(callbacks: LiveTranscriptCallbacks, language: string, options: RunOptions = {}): Promise<boolean> {
     const generation = ++captureGeneration;
     const run = operations.run(async () => {
       if (generation !== captureGeneration) return false;
@@ -152,7 +160,10 @@ export function createTranscriptionController(deps: TranscriptionControllerDeps)
         if (options.resumeMeetingId) await endStretch(() => engine.pause());
         else await endStretch(() => engine.stop());
       }
-      return startEngine(callbacks, language, { resumeMeetingId: options.resumeMeetingId });
+      return startEngine(callbacks, language, {
+        resumeMeetingId: options.resumeMeetingId,
+        noteId: options.noteId ?? null,
+      });
     });
     startPromise = run;
     return run;
@@ -166,8 +177,11 @@ export function createTranscriptionController(deps: TranscriptionControllerDeps)
         if (mode === "live") await endStretch(() => engine.pause());
       });
     },
-    resume(callbacks, language, meetingId) {
-      return start(callbacks, language, { resumeMeetingId: meetingId?.trim() || engine.getMeetingId() || undefined });
+    resume(callbacks, language, meetingId, noteId) {
+      return start(callbacks, language, {
+        resumeMeetingId: meetingId?.trim() || engine.getMeetingId() || undefined,
+        noteId,
+      });
     },
     stop(note) {
       captureGeneration += 1;
@@ -186,7 +200,7 @@ export function createTranscriptionController(deps: TranscriptionControllerDeps)
           engine.notifySystemAudioAttached(wrap(callbacks, callbackGeneration));
           return;
         }
-        const started = await startEngine(callbacks, language, { systemOnly: false });
+        const started = await startEngine(callbacks, language, { systemOnly: false, noteId: runNoteId });
         if (started) engine.notifySystemAudioAttached(wrap(callbacks, callbackGeneration));
         else callbacks.onError?.(t("transcriptEngine.kestovaConnectFailed"));
       });

@@ -3,8 +3,9 @@
 import { useCaptureActions } from "../CaptureActionsContext";
 import { captureLevel } from "../captureLevels";
 import { noteCapture, recordAction } from "../captureViewState";
-import { useCapture, useLocale, useUi } from "../../shell/hooks";
-import { uiStore } from "../../shell/uiStore";
+import { useLocale, useUi } from "../../window/hooks";
+import { useCapture } from "../useCapture";
+import { uiStore } from "../../window/uiStore";
 import { t } from "../../strings/i18n";
 import { PauseIcon, PlayIcon } from "./captureIcons";
 import { Spinner } from "./Spinner";

@@ -3,10 +3,17 @@
 // footer. A sent note's transcript is read-only. A click outside the sheet closes it.
 import { useRef, useState } from "react";
 import type { Note } from "../../notes/noteTypes";
-import { useCapture, useLocale, useNotes, useUi } from "../../shell/hooks";
-import { uiStore } from "../../shell/uiStore";
+import { useLocale, useNotes, useUi } from "../../window/hooks";
+import { useCapture } from "../useCapture";
+import { uiStore } from "../../window/uiStore";
 import { t } from "../../strings/i18n";
-import { connectionBannerText, noteCapture, searchLines, systemAudioNotReady } from "../captureViewState";
+import {
+  connectionBannerText,
+  focusedLineIndex,
+  noteCapture,
+  searchLines,
+  systemAudioNotReady,
+} from "../captureViewState";
 import { AudioProblemCard } from "./AudioProblemCard";
 import { Spinner } from "./Spinner";
 import { TranscriptEmpty } from "./TranscriptEmpty";
@@ -14,7 +21,7 @@ import { TranscriptLines } from "./TranscriptLines";
 import { TranscriptPanelFooter } from "./TranscriptPanelFooter";
 import { TranscriptPanelHeader } from "./TranscriptPanelHeader";
 import { PanelResizeHandle } from "./PanelResizeHandle";
-import { useOutsidePointer } from "../../shell/useOutsidePointer";
+import { useOutsidePointer } from "../../window/useOutsidePointer";
 
 /** Presses in dialogs, menus and toasts over the page belong to them, not to the page behind the sheet. */
 const OVERLAYS = "[role=dialog], [role=alertdialog], [data-testid=toast]";
@@ -40,6 +47,8 @@ export function TranscriptPanel({ note }: { note: Note }) {
       : null);
   const banner = connectionBannerText(transcriptStatus, capture.visual === "live");
   const shown = searchLines(note.transcript, query);
+  const focus = useUi((state) => state.transcriptFocus);
+  const foundIndex = focusedLineIndex(shown, focus);
   const sent = note.status === "sent";
   return (
     <section
@@ -66,7 +75,7 @@ export function TranscriptPanel({ note }: { note: Note }) {
             {t("capture.noMatches")}
           </p>
         ) : (
-          <TranscriptLines lines={shown} label={t("capture.openTranscript")} />
+          <TranscriptLines lines={shown} label={t("capture.openTranscript")} foundIndex={foundIndex} />
         )}
       </div>
       {sent ? (

@@ -7,7 +7,7 @@ import { startCaptureDeviceRefresh } from "../../audio/captureDeviceCatalogue";
 import { startRouterView } from "../../audio/routerView";
 import { windowAudioRouter } from "../../audio/windowAudioRouter";
 import type { Note } from "../../notes/noteTypes";
-import { isInsideDesktopShell } from "../../shell/bridge";
+import { isInsideDesktopShell } from "../../platform/bridge";
 import { t } from "../../strings/i18n";
 import { RecordControl } from "./RecordControl";
 import { Spinner } from "./Spinner";
@@ -30,7 +30,7 @@ export function TranscriptPanelFooter({ note }: { note: Note }) {
       <span className="capture-footer-menus">
         {insideShell && <DevicePicker direction="input" />}
         {insideShell && <DevicePicker direction="output" />}
-        <TranscriptLanguageMenu noteId={note.id} />
+        <TranscriptLanguageMenu />
       </span>
     </footer>
   );

@@ -5,7 +5,7 @@ import { line, note } from "../../notes/notes.fixture";
 import type { Note } from "../../notes/noteTypes";
 import { notesStore } from "../../notes/notesStore";
 import { mergeSettings } from "../../notes/noteSettings";
-import { DEFAULT_TRANSCRIPT_PANEL_HEIGHT_PX, uiStore } from "../../shell/uiStore";
+import { DEFAULT_TRANSCRIPT_PANEL_HEIGHT_PX, uiStore } from "../../window/uiStore";
 import { t } from "../../strings/i18n";
 import { CaptureActionsContext, type CaptureActions } from "../CaptureActionsContext";
 import { captureStore, initialCaptureState, type CaptureState } from "../captureState";
@@ -317,7 +317,7 @@ describe("transcript panel", () => {
     click($("transcript-language-button"));
     click(document.querySelector("[data-testid=transcript-language-option][data-language=English]"));
     expect(notesStore.getState().settings.defaultLanguage).toBe("English");
-    expect(actions.applyTranscriptLanguageChange).toHaveBeenCalledWith("n1");
+    expect(actions.applyTranscriptLanguageChange).toHaveBeenCalledTimes(1);
     click($("transcript-language-button"));
     click(document.querySelector("[data-testid=transcript-language-option][data-language=English]"));
     expect(actions.applyTranscriptLanguageChange).toHaveBeenCalledTimes(1);

@@ -1,9 +1,10 @@
 // The signed-in main window: side menu, title bar and content, with the dialogs (settings,
 // template manager, confirmation, audio onboarding) and the toast over them.
 import { useEffect } from "react";
-import { useUi } from "../hooks";
-import { quickNote } from "../navigation";
-import { attachQuickNoteShortcut } from "../shortcuts";
+import { useUi } from "../../window/hooks";
+import { quickNote } from "../../window/navigation";
+import { attachFindShortcut, attachQuickNoteShortcut } from "../shortcuts";
+import { uiStore } from "../../window/uiStore";
 import { ConfirmDialog } from "./ConfirmDialog";
 import { MainContent } from "./MainContent";
 import { OnboardingDialog } from "../../audio/components/OnboardingDialog";
@@ -17,6 +18,7 @@ import { LivePill } from "../../capture/components/LivePill";
 export function MainLayout() {
   const sidebarOpen = useUi((state) => state.sidebarOpen);
   useEffect(() => attachQuickNoteShortcut(window, () => void quickNote()), []);
+  useEffect(() => attachFindShortcut(window, uiStore), []);
   return (
     <div className="ui-page" data-testid="main-layout">
       {sidebarOpen && <SideMenu />}
