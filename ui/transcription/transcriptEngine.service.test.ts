@@ -217,14 +217,16 @@ describe("a live meeting on the reference service", () => {
     speak(3);
     await vi.waitFor(() => expect(finalLines(r)).toHaveLength(1), WAIT);
     speak(2);
-    await vi.waitFor(() => expect(r.transcript().at(-1)).toMatchObject({ text: "let us", isFinal: false }), WAIT);
+    await vi.waitFor(() => expect(r.transcript().at(-1)).toMatchObject({ text: "Let us", isFinal: false }), WAIT);
     const unfinished = r.transcript().at(-1)!;
     await end();
-    // The service may settle the line itself while a stop waits for it; a pause sends nothing.
-    expect(r.transcript().at(-1)).toMatchObject({ id: unfinished.id, text: "let us", isFinal: true });
+    // The service may settle the line itself while a stop waits for it, as a sentence; a pause
+    // sends nothing.
+    const settled = expect.stringMatching(/^Let us\.?$/);
+    expect(r.transcript().at(-1)).toMatchObject({ id: unfinished.id, text: settled, isFinal: true });
     expect(finalLines(r)).toEqual([
-      ["You", "Good morning everyone"],
-      ["You", "let us"],
+      ["You", "Good morning everyone."],
+      ["You", settled],
     ]);
   });
 
