@@ -9,6 +9,7 @@ import { after, before, describe, it } from "node:test";
 import { startReferenceService } from "../../ui/test-support/referenceService.mjs";
 import { waitFor } from "./program.mjs";
 import { seriousAccessibilityFindings } from "./axe.mjs";
+import { boxedCharacters } from "./glyphs.mjs";
 import { draft, loadSignedIn, recordToasts, reloadInLocale, screenshot, testSession, texts } from "./appShellScenes.mjs";
 
 const MEETING_TITLE = "Launch review";
@@ -111,6 +112,9 @@ function browserCases(getMain, getSession, mode) {
     await screenshot(main, `note-screen-${mode}-en-enhanced`);
 
     await main.click("[data-testid=output-language-button]");
+    const names = await boxedCharacters(main, "[data-testid=output-language-option] > span:first-child");
+    assert.equal(names.length, 40);
+    assert.deepEqual(names.filter((name) => name.boxed.length > 0), [], "every language's own name has its glyphs");
     await main.type("[data-testid=output-language-search]", "日本");
     assert.deepEqual(await texts(main, "[data-testid=output-language-option]"), ["日本語Japanese"]);
     assert.deepEqual(await seriousAccessibilityFindings(main), []);

@@ -12,6 +12,7 @@ import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { startReferenceService } from "../../ui/test-support/referenceService.mjs";
 import { loadSignedIn, screenshot, testSession } from "../support/appShellScenes.mjs";
+import { recordNote } from "../support/captureScenes.mjs";
 import { startProgram, waitFor } from "../support/program.mjs";
 import { speakersAndMicrophoneFedBy, startPulseServer } from "../support/pulseServer.mjs";
 import { floatWindow } from "../support/x11.mjs";
@@ -58,22 +59,7 @@ describe("a meeting recorded end to end in the program", () => {
     return body.data ?? body;
   }
 
-  /** Presses record (or resume) on the note and answers the real "Before you start" dialog. */
-  async function record(noteId) {
-    await page.evaluate((id) => {
-      window.recordOutcome = window.kestovaCapture.startCaptureForNote(id).then(
-        () => "ok",
-        (error) => String(error),
-      );
-    }, noteId);
-    const dialog = await page.waitForSelector("[data-testid=confirm-dialog]", { timeout: 30000 });
-    assert.match(await dialog.evaluate((node) => node.textContent), /Before you start.*Please inform all participants first/s);
-    assert.equal(await page.$eval("[data-testid=confirm-accept]", (button) => button.disabled), true, "start waits for the tick");
-    await page.click("[data-testid=confirm-checkbox]");
-    await page.click("[data-testid=confirm-accept]");
-    assert.equal(await page.evaluate(() => window.recordOutcome), "ok");
-    assert.equal((await capture()).status, "capturing");
-  }
+  const record = (noteId) => recordNote(page, noteId);
 
   /** Waits until the note holds a final line of each speaker. */
   async function waitForBothSpeakers(noteId) {

@@ -53,7 +53,7 @@ describe("note content (program)", () => {
       env: {
         KESTOVA_API_BASE: service.baseUrl,
         XDG_DOWNLOAD_DIR: downloads,
-        PATH: `${opener.bin}:${process.env.PATH}`,
+        ...opener.env,
         // No file manager on this bus: revealing a file opens its folder with the system opener.
         DBUS_SESSION_BUS_ADDRESS: `unix:path=${join(folder, "no-bus")}`,
       },

@@ -108,7 +108,7 @@ void check_note(const json& out, const std::string& where, const std::string& la
   ASSERT_EQ(out["status"], "completed") << where;
   ++fig.notes;
   if (language == "zh")
-    EXPECT_NE(out["markdown"].get<std::string>().find("\n内容保留会议中所用的语言。\n"), std::string::npos) << where;
+    EXPECT_TRUE(out["markdown"].get<std::string>().starts_with("内容保留会议中所用的语言。\n")) << where;
   std::vector<std::pair<std::string, std::string>> seen;  // sentence, section
   for (const auto& section : out["sections"]) {
     const std::string id = section["section_id"];

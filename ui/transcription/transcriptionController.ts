@@ -59,6 +59,8 @@ export interface TranscriptionController {
   attachSystemAudio(callbacks: LiveTranscriptCallbacks, language: string): Promise<void>;
   updateCaptureLanguage(callbacks: LiveTranscriptCallbacks, language: string): Promise<void>;
   askAgentQuestion(question: string, options?: unknown): boolean;
+  /** Resolves once the audio of every stretch ended so far is saved on this device (or failed to). */
+  savesSettled(): Promise<void>;
   isLive(): boolean;
   isTransportConnected(): boolean;
   isUsingKestovaBackend(): boolean;
@@ -79,6 +81,8 @@ export function createTranscriptionController(deps: TranscriptionControllerDeps)
   let stopHandOver: (() => void) | null = null;
   /** The callbacks of the latest run, as its caller gave them; the save of its stretch reports there. */
   let runCallbacks: LiveTranscriptCallbacks | null = null;
+  /** The saves of the stretches ended so far, one after the other. */
+  let saves: Promise<void> = Promise.resolve();
   /** The note of the latest run, which a language change or system audio joining keeps the run bound to. */
   let runNoteId: string | null = null;
 
@@ -101,11 +105,17 @@ export function createTranscriptionController(deps: TranscriptionControllerDeps)
     const report = runCallbacks ?? {};
     const ended = endEngine();
     if (!meetingId) return ended;
+    let saved: () => void = () => {};
+    const saving = new Promise<void>((resolve) => (saved = resolve));
+    saves = saves.then(() => saving);
     const save = () =>
       setTimeout(() => {
-        void deps.recording.finish(meetingId, archive, report).then((saved) => {
-          if (saved.length > 0) deps.onRecordingSaved?.(saved);
-        });
+        void deps.recording
+          .finish(meetingId, archive, report)
+          .then((tracks) => {
+            if (tracks.length > 0) deps.onRecordingSaved?.(tracks);
+          })
+          .finally(saved);
       }, 0);
     if (ended instanceof Promise) return ended.finally(save);
     save();
@@ -214,6 +224,7 @@ export function createTranscriptionController(deps: TranscriptionControllerDeps)
       deps.companion.getState().askQuestion(question.trim());
       return true;
     },
+    savesSettled: () => saves,
     isLive: () => mode === "live",
     isTransportConnected: () => mode === "live" && engine.isTransportConnected(),
     isUsingKestovaBackend: () => usingKestovaBackend,

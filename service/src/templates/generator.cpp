@@ -327,12 +327,16 @@ GeneratedNote generate_note(const GeneratorInput& in) {
   out.ok = true;
   out.title = trim(in.meeting_title).empty() ? template_name_in(t, in.language) : trim(in.meeting_title);
   out.short_summary = writer.summary_text();
-  out.markdown = "# " + out.title + "\n";
-  if (const auto& line = note_phrases_in(in.language).spoken_language_line; !line.empty())
-    out.markdown += "\n" + line + "\n";
+  // The title travels in its own field: the Markdown begins with the first section (or, for a
+  // note framed in another language than it quotes, with the line that says so), so a page that
+  // shows the title above the note does not show it twice.
+  if (const auto& line = note_phrases_in(in.language).spoken_language_line; !line.empty()) out.markdown = line + "\n";
   out.sections = writer.sections(t, in.language);
-  for (const auto& g : out.sections)
-    if (!g.content.empty()) out.markdown += "\n## " + g.title + "\n\n" + g.content + "\n";
+  for (const auto& g : out.sections) {
+    if (g.content.empty()) continue;
+    if (!out.markdown.empty()) out.markdown += "\n";
+    out.markdown += "## " + g.title + "\n\n" + g.content + "\n";
+  }
   return out;
 }
 
