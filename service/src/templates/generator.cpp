@@ -8,7 +8,6 @@
 #include "templates/sentence_rank.hpp"
 
 #include <algorithm>
-#include <map>
 #include <optional>
 #include <set>
 #include <sstream>
