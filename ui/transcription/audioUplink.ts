@@ -88,7 +88,7 @@ const GATE_DROP_TRACE_EVERY = 50;
 /**
  * How much of what the gate held back goes ahead of the block that opens it: the soft start of
  * a word is quieter than the gate (170 ms: on the recogniser bench the microphone's word error
- * rate went from 3.3 % to 1.6 %, the speakers' from 11.5 % to 11.0 %).
+ * rate went from 3.3 % to 1.6–2.2 %, the speakers' from 11.5 % to 11.0 %).
  */
 const PRE_ROLL_SAMPLES = (SAMPLE_RATE * 170) / 1000;
 
