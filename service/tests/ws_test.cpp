@@ -545,6 +545,19 @@ TEST_F(LiveSocket, AResumeNamesEachTracksNextExpectedChunk) {
     ASSERT_TRUE(resumed) << c.tracks;
     EXPECT_EQ((*resumed)["next_seq"], c.next_seq) << c.tracks;
   }
+
+  // After a pause the resumed run numbers its chunks from 0 again; what it asks for counts there.
+  auto after_pause = connect(token_);
+  after_pause->send(resume_message(id));
+  ASSERT_TRUE(after_pause->next_of_type("meeting.started"));
+  for (int seq : {0, 1}) after_pause->send(audio_chunk(id, "mic", seq, kSilence));
+  for (int i = 0; i < 100 && stats(id)["tracks"]["mic"]["received"] != 6; ++i) after_pause->drain(50ms);
+  ASSERT_EQ(stats(id)["tracks"]["mic"]["received"], 6);
+  auto again = connect(token_);
+  again->send(resume_message(id));
+  const auto resumed = again->next_of_type("meeting.started");
+  ASSERT_TRUE(resumed);
+  EXPECT_EQ((*resumed)["next_seq"], (json{{"mic", 2}}));
 }
 
 TEST_F(LiveSocket, KnobRefusesResumesThenLetsThemThrough) {

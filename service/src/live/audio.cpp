@@ -41,7 +41,11 @@ void record_chunk(Db& db, const ChunkRecord& c) {
 json next_expected_seqs(Db& db, std::int64_t meeting_id, const json& tracks) {
   json next = json::object();
   for (const auto& track : tracks) next[track.get<std::string>()] = 0;
-  auto s = db.prepare("SELECT track, MAX(seq) FROM audio_chunks WHERE meeting_id = ? GROUP BY track");
+  // Counted in the track's current run: a resume after a pause numbers its chunks from 0 again.
+  auto s = db.prepare(
+      "SELECT c.track, MAX(c.seq) FROM audio_chunks c WHERE c.meeting_id = ?1 AND c.id >= "
+      "(SELECT MAX(r.id) FROM audio_chunks r WHERE r.meeting_id = ?1 AND r.track = c.track AND r.seq = 0) "
+      "GROUP BY c.track");
   s.bind(1, meeting_id);
   while (s.step())
     if (next.contains(s.text(0))) next[s.text(0)] = s.integer(1) + 1;

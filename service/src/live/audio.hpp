@@ -31,8 +31,9 @@ struct ChunkRecord {
 // Throws DbError when the meeting no longer exists.
 void record_chunk(Db& db, const ChunkRecord& chunk);
 
-// Per track of `tracks`: the seq after the highest one received (0 for a track with none), so
-// that a resuming client sends again whatever was on its way when its socket went down.
+// Per track of `tracks`: the seq after the highest one received in the track's current run (0
+// for a track with none), so that a resuming client sends again whatever was on its way when
+// its socket went down.
 [[nodiscard]] json next_expected_seqs(Db& db, std::int64_t meeting_id, const json& tracks);
 // Where a meeting's recorded audio stands in meeting time: its end (the latest chunk's end), and
 // per track the meeting time of the current run's seq 0 (a run's seq starts again at 0 when the
