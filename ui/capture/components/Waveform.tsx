@@ -1,11 +1,20 @@
-// The small three-bar waveform of the record control and the live pill.
-import { waveBarHeights } from "../captureLevels";
+// The small three-bar waveform of the record control and the live pill. It reads the level
+// itself, so a level change redraws these three bars and nothing around them.
+import { useCapture } from "../../shell/hooks";
+import { captureLevel, LIVE_WAVE_PX, scaledBarStyle, STILL_WAVE_PX, waveBarHeights } from "../captureLevels";
 
-export function Waveform({ level, live }: { level: number; live: boolean }) {
+export function Waveform({ live }: { live: boolean }) {
+  const level = useCapture((state) => (live ? captureLevel(state) : 0));
+  const bases = live ? LIVE_WAVE_PX : STILL_WAVE_PX;
   return (
     <span className={live ? "capture-wave capture-wave-live" : "capture-wave"} aria-hidden="true">
       {waveBarHeights(level, live).map((height, index) => (
-        <span key={index} className="capture-wave-bar" data-testid="wave-bar" style={{ height: `${height}px` }} />
+        <span
+          key={index}
+          className="capture-wave-bar"
+          data-testid="wave-bar"
+          style={scaledBarStyle(bases[index], height / bases[index])}
+        />
       ))}
     </span>
   );
