@@ -377,6 +377,24 @@ describe("the router's levels and status texts", () => {
     // twelve system blocks of 1, each kept at a quarter however the writes fell
     expect(h.store.getState().systemLevel).toBeCloseTo(1 - 0.75 ** 12);
 
+    // timers that run late (a hidden page's) leave the pace to the events
+    const late = vi
+      .spyOn(globalThis, "setTimeout")
+      .mockImplementation(() => 0 as unknown as ReturnType<typeof setTimeout>);
+    writes = 0;
+    const counting = h.store.subscribe((state, previous) => {
+      if (state.micLevel !== previous.micLevel) writes += 1;
+    });
+    for (let ms = 0; ms < 1000; ms += 85) {
+      h.router.level("microphone", 0.5 + (ms % 2) / 10);
+      vi.setSystemTime(Date.now() + 40);
+      h.router.level("system", 0.5);
+      vi.setSystemTime(Date.now() + 45);
+    }
+    counting();
+    late.mockRestore();
+    expect(writes).toBeGreaterThanOrEqual(10);
+
     h.router.level("microphone", 0.3);
     h.router.level("microphone", 0.6);
     await h.actions.stopCapture();

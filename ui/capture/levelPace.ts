@@ -41,10 +41,15 @@ export function createLevelPace(deps: LevelPaceDeps): LevelPace {
     current: () => ({ ...deps.stored(), ...pending }),
     offer(change) {
       pending = { ...pending, ...change };
-      if (timer !== null) return;
       const wait = writtenAt + MIN_INTERVAL_MS - deps.now();
-      if (wait <= 0) flush();
-      else timer = setTimeout(flush, wait);
+      // A hidden page runs its timers late, up to once a second: the levels keep their pace by
+      // the events themselves, and the timer only writes the last change of a burst.
+      if (wait <= 0) {
+        if (timer !== null) clearTimeout(timer);
+        flush();
+      } else if (timer === null) {
+        timer = setTimeout(flush, wait);
+      }
     },
   };
 }
