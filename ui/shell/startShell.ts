@@ -11,6 +11,7 @@ import { windowAudioRouter } from "../audio/windowAudioRouter";
 import { windowTranscription } from "../transcription/windowTranscription";
 import { startRecordingFloatSync, windowCaptureController } from "../capture/windowCaptureController";
 import { startNoteGeneration } from "../generation/generation";
+import { startFlushOnLeave } from "../notes/deferredWrite";
 import { startMeetingListSync } from "../notes/meetingListSync";
 import { notesStore } from "../notes/notesStore";
 import { authStore } from "../service/authStore";
@@ -66,7 +67,9 @@ export function startShell(): () => void {
   const stopHomeReturn = returnHomeOnChanges(authStore, notesStore, uiStore, goHome);
   const stopSync = startMeetingListSync({ captureNoteId: recordingNoteId });
   const stopAutoUpdate = isInsideDesktopShell() ? startAutoUpdate() : () => {};
+  const stopFlushOnLeave = startFlushOnLeave(() => notesStore.getState().flushPendingWrites());
   return () => {
+    stopFlushOnLeave();
     stopAutoUpdate();
     stopGeneration();
     stopSignedInAudio();
