@@ -13,8 +13,13 @@ namespace kestova::shell {
 void prepare_web_engine() {
   init_shell_resources();
   register_app_scheme();
-  // Both windows show pages of the same origin: one renderer process serves them.
-  qputenv("QTWEBENGINE_CHROMIUM_FLAGS", qgetenv("QTWEBENGINE_CHROMIUM_FLAGS") + " --process-per-site");
+  // Both windows show pages of the same origin: one renderer process serves them. The audio
+  // and video capture services run in this process rather than in one each: the program only
+  // captures audio, yet the engine starts the video service along with the audio one.
+  qputenv("QTWEBENGINE_CHROMIUM_FLAGS",
+          qgetenv("QTWEBENGINE_CHROMIUM_FLAGS") +
+              " --process-per-site --enable-features=RunVideoCaptureServiceInBrowserProcess"
+              " --disable-features=AudioServiceOutOfProcess");
 }
 
 DesktopProgram::DesktopProgram() {

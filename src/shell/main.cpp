@@ -15,6 +15,7 @@
 #include "shell/instance_user.h"
 #include "shell/qt_text.h"
 #include "shell/relaunch.h"
+#include "shell/render_path.h"
 #include "shell/single_instance.h"
 
 int main(int argc, char** argv) {
@@ -32,6 +33,7 @@ int main(int argc, char** argv) {
   QApplication::setDesktopFileName(qstr(identity::kIdentifier));
   QApplication::setQuitOnLastWindowClosed(false);
   QApplication::setWindowIcon(shell::app_icon());
+  shell::choose_render_path();
 
   shell::HandOverMessage own{{}, QDir::currentPath().toStdString()};
   for (const QString& argument : QCoreApplication::arguments()) own.arguments.push_back(argument.toStdString());
