@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The project's formatting and lint: clang-format for the C++ sources, Prettier and ESLint for the
-# interface. `style.sh check` fails on any formatting difference or lint error; `style.sh fix`
+# interface, and the interface's import rules (no cycle, the frame on top: ui/.dependency-cruiser.cjs).
+# `style.sh check` fails on any formatting difference, lint error or broken import rule; `style.sh fix`
 # rewrites the files in place (and applies ESLint's safe fixes).
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -23,5 +24,6 @@ else
   clang-format --dry-run --Werror "${cpp_files[@]}" || status=1
   (cd ui && npx --no-install prettier --check .) || status=1
   (cd ui && npx --no-install eslint .) || status=1
+  (cd ui && npm run --silent imports) || status=1
 fi
 exit $status

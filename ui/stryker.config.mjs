@@ -7,7 +7,7 @@
 // The tests run through Vitest's own command line, each mutant switched on by Stryker's
 // environment variable: Stryker's in-process Vitest runner does not switch mutants on under
 // the Vitest this project uses, so every mutant would look like a survivor.
-const testFolders = process.env.KESTOVA_MUTATE_TESTS ?? "transcription/ notes/ service/";
+const testFolders = process.env.KESTOVA_MUTATE_TESTS ?? "transcription/ notes/ service/ common/";
 
 /** @type {import("@stryker-mutator/api/core").PartialStrykerOptions} */
 export default {
@@ -18,6 +18,7 @@ export default {
     "transcription/**/*.ts",
     "notes/**/*.ts",
     "service/**/*.ts",
+    "common/**/*.ts",
     "!**/*.test.ts",
     "!**/*.test.tsx",
     "!**/*.fixture.ts",

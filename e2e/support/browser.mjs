@@ -53,6 +53,10 @@ export class BrowserApp {
   async open(search = "", viewport = { width: 400, height: 647 }) {
     const page = await this.browser.newPage();
     await page.setViewport(viewport);
+    // The page hands the suites its handles (`window.kestovaCapture`, …) only when asked first.
+    await page.evaluateOnNewDocument(() => {
+      window.kestovaTestHandles = true;
+    });
     await page.goto(`${this.origin}/index.html${search}`);
     await page.waitForFunction(() => !document.querySelector("[data-testid=boot-loader]"), { timeout: 30000 });
     return page;

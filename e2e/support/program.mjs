@@ -124,6 +124,8 @@ export async function startProgram({ env = {}, command = programPath, args = [] 
     XDG_RUNTIME_DIR: join(home, "runtime"),
     QTWEBENGINE_DISABLE_SANDBOX: "1",
     QTWEBENGINE_REMOTE_DEBUGGING: `127.0.0.1:${port}`,
+    // The page hands the suites its handles (`window.kestovaCapture`, …) only under this switch.
+    KESTOVA_TEST_HANDLES: "1",
     ...env,
   };
   const child = spawn(command, args, {

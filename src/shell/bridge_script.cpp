@@ -15,14 +15,16 @@ QString read_resource(const QString& path) {
 }
 
 // Service addresses from the environment (runtime.env is loaded into it at set-up); the
-// interface falls back to its build-time defaults for the ones not set.
+// interface falls back to its build-time defaults for the ones not set. KESTOVA_TEST_HANDLES,
+// set by the end-to-end suites, lets the page hand its test handles to their scripts.
 Json shell_config(std::string_view window_label) {
   Json config = Json::object();
   config["windowLabel"] = window_label;
   for (auto [key, variable] :
        {std::pair{"apiBase", "KESTOVA_API_BASE"}, std::pair{"ssoBase", "KESTOVA_SSO_BASE"},
         std::pair{"wsUrl", "KESTOVA_WS_URL"}, std::pair{"wechatRedirectUri", "KESTOVA_WECHAT_REDIRECT_URI"},
-        std::pair{"microsoftRedirectUri", "KESTOVA_MICROSOFT_REDIRECT_URI"}}) {
+        std::pair{"microsoftRedirectUri", "KESTOVA_MICROSOFT_REDIRECT_URI"},
+        std::pair{"testHandles", "KESTOVA_TEST_HANDLES"}}) {
     if (const char* value = std::getenv(variable); value != nullptr && *value != '\0') config[key] = value;
   }
   return config;

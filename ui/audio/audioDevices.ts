@@ -1,7 +1,7 @@
 // The core's audio device catalogue as the interface uses it: the default devices, the device
 // list and the default-device subscription, each answering sensibly outside the desktop shell
 // and when the command fails.
-import { invoke, isInsideDesktopShell, listen } from "../shell/bridge";
+import { invoke, isInsideDesktopShell, listen } from "../platform/bridge";
 
 export interface DeviceSummary {
   id?: string;

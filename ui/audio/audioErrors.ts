@@ -23,10 +23,6 @@ export function errorText(error: unknown): string {
   return error === undefined || error === null ? "" : String(error);
 }
 
-export function isAbortError(error: unknown): boolean {
-  return errorName(error) === "AbortError";
-}
-
 const PERMISSION_WORDING = /permission|not authorized|access.denied|blocked|tcc|权限|被阻止/i;
 
 export function isPermissionError(error: unknown): boolean {

@@ -3,31 +3,11 @@ import { isPermissionError } from "./audioErrors";
 import { deviceDisplayName, getDefaultAudioDevices, listAudioDevices, normaliseDefaultDevices } from "./audioDevices";
 import { installFakeShell } from "./audioRouter.fixture";
 import type { HealthSnapshot, SourceHealth } from "./audioTypes";
-import { createOperationChain } from "./operationChain";
 import { isSilentLongEnough } from "./silenceTest";
 import { freshHealth } from "./sourceHealth";
 
 afterEach(() => {
   delete window.kestovaShell;
-});
-
-describe("operation chain", () => {
-  it("starts each operation after the previous one settled, failure or not", async () => {
-    const chain = createOperationChain();
-    const order: string[] = [];
-    const first = chain.run(async () => {
-      await Promise.resolve();
-      order.push("first");
-      throw new Error("first failed");
-    });
-    const second = chain.run(async () => {
-      order.push("second");
-      return 2;
-    });
-    await expect(first).rejects.toThrow("first failed");
-    await expect(second).resolves.toBe(2);
-    expect(order).toEqual(["first", "second"]);
-  });
 });
 
 describe("default devices", () => {

@@ -2,7 +2,7 @@
 // handlers, core events fired by hand), media capture with controllable answers, and an audio
 // context whose processor is fed by the test.
 import { vi } from "vitest";
-import type { KestovaShell } from "../shell/bridge";
+import type { KestovaShell } from "../platform/bridge";
 import { setLocale } from "../strings/i18n";
 import type { AudioRouter } from "./audioRouter";
 import type { AudioPlatform } from "./audioPlatform";

@@ -2,7 +2,7 @@
 // It opens the sources the caller asks for, hands their blocks, levels, status texts and health
 // to its listeners, and repairs sources that stop. All work runs on one operation chain;
 // the session number and the per-source generations make stale work and stale events harmless.
-import { isInsideDesktopShell } from "../shell/bridge";
+import { isInsideDesktopShell } from "../platform/bridge";
 import { t } from "../strings/i18n";
 import { abortError, isPermissionError, SOURCE_CANCELLED, SOURCE_DISABLED } from "./audioErrors";
 import { pageAudioPlatform, type AudioPlatform } from "./audioPlatform";
@@ -24,7 +24,7 @@ import { openMicrophone } from "./microphoneCapture";
 import { closeNativeSystemAudio, listenToNativeAudio, openNativeSystemAudio } from "./nativeSystemCapture";
 import { blockRms, levelOfRms } from "./pcmLevel";
 import { checkSession, emptyCaptures, initialFields, isActive, setActive, type RouterCore } from "./routerCore";
-import { createOperationChain } from "./operationChain";
+import { createOperationChain } from "../common/operationChain";
 import { createHealthBook, type AudioTrace } from "./sourceHealth";
 import { createSourceMonitoring } from "./sourceMonitoring";
 import { createSourceRecovery } from "./sourceRecovery";

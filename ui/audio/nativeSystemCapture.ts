@@ -1,6 +1,6 @@
 // System audio inside the desktop shell: the core's loopback capture, started with the
 // router's capture generation, and the core's audio events filtered by that generation.
-import { invoke, listen } from "../shell/bridge";
+import { invoke, listen } from "../platform/bridge";
 import { t } from "../strings/i18n";
 import { errorText, isPermissionError } from "./audioErrors";
 import type { AudioSourceName } from "./audioTypes";

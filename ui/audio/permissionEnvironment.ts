@@ -1,8 +1,8 @@
 // What the permission checks use of the page and the shell: media capture, the browser's
 // permission query, the core's commands and trace log, and ways to open an address. The
 // page's own objects serve the program and browser mode; tests hand in their own.
-import { clientPlatform } from "../transcription/clientMessages";
-import { invoke, isInsideDesktopShell } from "../shell/bridge";
+import { clientPlatform } from "../common/clientPlatform";
+import { invoke, isInsideDesktopShell } from "../platform/bridge";
 import { writeAudioTrace } from "./audioTrace";
 import type { AudioTrace } from "./sourceHealth";
 

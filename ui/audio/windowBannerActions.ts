@@ -1,6 +1,6 @@
 // The audio banner's actions over the window's router, permission checks and settings pages.
 import { notesStore } from "../notes/notesStore";
-import { showToast } from "../shell/toast";
+import { showToast } from "../window/toast";
 import { t } from "../strings/i18n";
 import { createBannerActions, type BannerActions, type BannerCapture } from "./audioBanner";
 import { checkMicrophone } from "./permissionChecks";

@@ -1,7 +1,8 @@
 // The window's capture routes and its room-device watcher, over the core's device catalogue,
 // the web view's media devices and the stored preferences.
-import { isInsideDesktopShell } from "../shell/bridge";
-import { showToast } from "../shell/toast";
+import { isInsideDesktopShell } from "../platform/bridge";
+import { exposeTestHandle } from "../platform/testHandles";
+import { showToast } from "../window/toast";
 import { t } from "../strings/i18n";
 import { getDefaultAudioDevices, listAudioDevices, subscribeDefaultAudioDevices } from "./audioDevices";
 import { readAudioPreferences } from "./audioPreferences";
@@ -12,7 +13,7 @@ export const ROOM_TOAST_MS = 4000;
 
 declare global {
   interface Window {
-    /** The window's capture routes, for the developer tools and the end-to-end suites. */
+    /** The window's capture routes, for the end-to-end suites (`exposeTestHandle`). */
     kestovaCaptureRoutes?: CaptureRoutes;
   }
 }
@@ -56,7 +57,7 @@ export function windowCaptureRoutes(): CaptureRoutes {
     suggestRoomAudio: () => showToast(t("roomAudio.deviceConnected")),
     events: window,
   });
-  window.kestovaCaptureRoutes = routes;
+  exposeTestHandle("kestovaCaptureRoutes", routes);
   return routes;
 }
 

@@ -2,8 +2,8 @@
 // done, with its outcome shown as a toast.
 import { notesStore } from "../notes/notesStore";
 import { authStore } from "../service/authStore";
-import { isInsideDesktopShell } from "../shell/bridge";
-import { showToast } from "../shell/toast";
+import { isInsideDesktopShell } from "../platform/bridge";
+import { showToast } from "../window/toast";
 import { t } from "../strings/i18n";
 import { createOnboarding, type Onboarding } from "./onboarding";
 import { checkMicrophone, checkSystemAudio } from "./permissionChecks";

@@ -5,8 +5,8 @@ import type { AudioRouter } from "../audio/audioRouter";
 import type { CaptureRoute } from "../audio/captureRoute";
 import type { CapturePermissionNeeds } from "../audio/permissionChecks";
 import type { NotesStore } from "../notes/notesStore";
-import type { ToastOptions } from "../shell/toast";
-import type { ConfirmRequest } from "../shell/uiStore";
+import type { ToastOptions } from "../window/toast";
+import type { ConfirmRequest } from "../window/uiStore";
 import type { TranscriptionController } from "../transcription/transcriptionController";
 import type { CaptureStore } from "./captureState";
 

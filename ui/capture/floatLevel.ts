@@ -1,7 +1,7 @@
 // The recording float's level: 0.35 until the main window sends one with "recording-float-level",
 // and when it came (performance.now()), which sets the bars' pulse.
 import { createStore } from "zustand/vanilla";
-import { listen } from "../shell/bridge";
+import { listen } from "../platform/bridge";
 import { INITIAL_FLOAT_LEVEL } from "./captureLevels";
 
 export const RECORDING_FLOAT_LEVEL_EVENT = "recording-float-level";

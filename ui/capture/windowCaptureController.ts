@@ -1,18 +1,18 @@
 // The window's capture session controller over its audio router, transcription controller and
-// notes, asking the user through the page's dialogs and toasts. Also reachable as
-// `window.kestovaCapture` (its actions, its state and the notes), for the developer tools and the
-// end-to-end suites.
+// notes, asking the user through the page's dialogs and toasts. The end-to-end suites reach it
+// as `window.kestovaCapture` (its actions, its state and the notes) when they ask for test handles.
 import { ONBOARDING_KEY } from "../audio/onboarding";
 import { ensureCapturePermissions } from "../audio/permissionChecks";
 import { windowAudioRouter } from "../audio/windowAudioRouter";
 import { windowCaptureRoutes } from "../audio/windowCaptureRoutes";
 import { notesStore, type NotesStore } from "../notes/notesStore";
 import { authStore } from "../service/authStore";
-import { emitEvent, invoke, isInsideDesktopShell } from "../shell/bridge";
-import { requestConfirm } from "../shell/confirm";
-import { showToast } from "../shell/toast";
-import { uiStore } from "../shell/uiStore";
-import { windowTranscription } from "../transcription/windowTranscription";
+import { emitEvent, invoke, isInsideDesktopShell } from "../platform/bridge";
+import { exposeTestHandle } from "../platform/testHandles";
+import { requestConfirm } from "../window/confirm";
+import { showToast } from "../window/toast";
+import { uiStore } from "../window/uiStore";
+import { windowTranscription } from "./windowTranscription";
 import type { CaptureActions } from "./CaptureActionsContext";
 import { createCaptureController } from "./captureController";
 import type { ConsentMemory } from "./captureDeps";
@@ -68,7 +68,7 @@ export function windowCaptureController(): CaptureActions {
     network: { online: () => navigator.onLine, events: window },
     now: Date.now,
   });
-  window.kestovaCapture = { ...actions, store: captureStore, notes: notesStore };
+  exposeTestHandle("kestovaCapture", { ...actions, store: captureStore, notes: notesStore });
   return actions;
 }
 

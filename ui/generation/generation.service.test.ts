@@ -9,7 +9,7 @@ import type { Note } from "../notes/noteTypes";
 import { authStore } from "../service/authStore";
 import { listTemplateOutputs } from "../service/outputsClient";
 import { setToastSink } from "../service/toastSink";
-import { uiStore } from "../shell/uiStore";
+import { uiStore } from "../window/uiStore";
 import { t } from "../strings/i18n";
 import { createPcmFeed, voicedBlock, type PcmFeed } from "../test-support/pcmFeed";
 import { useNodeWebSocket } from "../test-support/nodeWebSocket";

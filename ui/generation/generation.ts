@@ -8,8 +8,8 @@ import { generateTemplateOutput, listTemplateOutputs } from "../service/outputsC
 import { meetingServiceBase } from "../service/serviceBases";
 import { isAuthExpired } from "../service/sessionExpiry";
 import { getStoredSession } from "../service/storedSession";
-import { showToast } from "../shell/toast";
-import { uiStore } from "../shell/uiStore";
+import { showToast } from "../window/toast";
+import { uiStore } from "../window/uiStore";
 import { getLocale, t } from "../strings/i18n";
 import { templatePicker } from "../templates/templates";
 import { canGenerate } from "./generationState";

@@ -7,7 +7,7 @@ import { createNotesStore, type NotesStore } from "../notes/notesStore";
 import type { EnhancedNote, Note } from "../notes/noteTypes";
 import type { TemplateOutput } from "../service/meetingServiceTypes";
 import type { GenerationRequest } from "../service/outputsClient";
-import { createUiStore, type UiStore } from "../shell/uiStore";
+import { createUiStore, type UiStore } from "../window/uiStore";
 import { findTemplate } from "../templates/templateLists";
 import { createGenerationView, type GenerationView } from "./generationStore";
 import { createNoteGeneration, type NoteGeneration } from "./noteGeneration";

@@ -7,7 +7,7 @@ import type { NotesStore } from "../notes/notesStore";
 import { resumeIdOf } from "../notes/meetingIdentity";
 import type { EnhancedNote, Note, TemplateOutputEntry } from "../notes/noteTypes";
 import { contentFromOutput, type OutputContent } from "../notes/templateOutputContent";
-import type { UiStore } from "../shell/uiStore";
+import type { UiStore } from "../window/uiStore";
 import { t } from "../strings/i18n";
 import type { NoteTemplate } from "../templates/templateTypes";
 import { changedSections } from "./changedSections";

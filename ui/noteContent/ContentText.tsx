@@ -2,7 +2,7 @@
 // through the content converters and DOMPurify; a click on a link never navigates the page but
 // hands web and mail addresses to the shell's opener, which keeps its own allow-list.
 import type { MouseEvent } from "react";
-import { openExternalUrl } from "../shell/bridge";
+import { openExternalUrl } from "../platform/bridge";
 import { blockHtml, inlineHtml } from "./contentHtml";
 
 const OPENABLE = /^(?:https?:|mailto:)/i;

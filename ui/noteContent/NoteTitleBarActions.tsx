@@ -1,8 +1,8 @@
 // The title bar's note actions: the "More options" menu (export, delete) and "Copy".
 import type { Note } from "../notes/noteTypes";
-import { useLocale, useNotes, useUi } from "../shell/hooks";
-import { MoreIcon } from "../shell/components/icons";
-import { uiStore } from "../shell/uiStore";
+import { useLocale, useNotes, useUi } from "../window/hooks";
+import { MoreIcon } from "../window/components/icons";
+import { uiStore } from "../window/uiStore";
 import { t } from "../strings/i18n";
 import type { NoteAction } from "./noteActionTrace";
 import { traceNoteAction } from "./noteActionTrace";

@@ -1,7 +1,7 @@
 // The note's "Send" button: sends the note to the copilot memory after the user confirms.
 import type { Note } from "../notes/noteTypes";
-import { useLocale, useUi } from "../shell/hooks";
-import { sendToKestova } from "../shell/sendToKestova";
+import { useLocale, useUi } from "../window/hooks";
+import { sendToKestova } from "./sendToKestova";
 import { t } from "../strings/i18n";
 
 export function SendNoteButton({ note }: { note: Note }) {

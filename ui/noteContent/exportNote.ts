@@ -2,7 +2,7 @@
 // in the file manager; outside the desktop shell, offered as a browser download.
 import type { Note } from "../notes/noteTypes";
 import { errorText } from "../service/errorText";
-import { invoke, isInsideDesktopShell, revealItemInDir } from "../shell/bridge";
+import { invoke, isInsideDesktopShell, revealItemInDir } from "../platform/bridge";
 import { t } from "../strings/i18n";
 import { exportFileName, noteExportDocument } from "./markdownExport";
 import { traceNoteAction } from "./noteActionTrace";

@@ -1,6 +1,6 @@
 // "[NoteAction]" diagnostic lines of the note page's menu and title-bar actions: to the console
 // and, inside the desktop shell, to the core's trace log.
-import { invoke, isInsideDesktopShell } from "../shell/bridge";
+import { invoke, isInsideDesktopShell } from "../platform/bridge";
 
 export type NoteAction = "more-menu" | "export-md" | "trash" | "titlebar-copy";
 

@@ -1,8 +1,8 @@
 // The note page's title-bar actions — "Copy", and the "More options" menu's "Export Markdown"
 // and "Delete" — each writing its "[NoteAction]" lines.
 import type { Note } from "../notes/noteTypes";
-import { confirmAndDeleteNote, NOTE_PAGE_DELETE_TEXTS } from "../shell/deleteNoteFlow";
-import { showToast } from "../shell/toast";
+import { confirmAndDeleteNote, NOTE_PAGE_DELETE_TEXTS } from "./deleteNoteFlow";
+import { showToast } from "../window/toast";
 import { t } from "../strings/i18n";
 import { supplementaryText } from "../strings/supplementaryTexts";
 import { exportNoteMarkdown } from "./exportNote";

@@ -10,7 +10,7 @@ import { isAuthExpired } from "../service/sessionExpiry";
 import { persistSession, type StoredSession } from "../service/storedSession";
 import { showNotice } from "../service/toastSink";
 import { attachKestovaJwtIfConfigured } from "../service/tokenExchange";
-import { isRecordingFloatWindow } from "../shell/windowKind";
+import { isRecordingFloatWindow } from "../platform/windowKind";
 import { t } from "../strings/i18n";
 import { failureNotice } from "./failureNotice";
 import { MEETING_LIST_REFRESH_EVENT } from "./meetingListEvents";

@@ -1,6 +1,6 @@
 // Fetch-style calls to the sign-in, token and profile endpoints, over the core's proxy inside
 // the desktop shell and the web view's fetch elsewhere.
-import { isInsideDesktopShell } from "../shell/bridge";
+import { isInsideDesktopShell } from "../platform/bridge";
 import { fetchWithDeadline } from "./fetchWithDeadline";
 import { plainHeaders, sendThroughShell } from "./shellTransport";
 import { applyRenewedToken } from "./tokenRenewal";

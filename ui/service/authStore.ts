@@ -1,10 +1,12 @@
 // The observable sign-in state of this window. Sign-in flows persist a session and publish
-// it here; sign-out and an expired sign-in clear both the storage and the store.
+// it here; sign-out and an expired sign-in clear both the storage and the store. A token the
+// service renews on any call is published here too.
 import { createStore } from "zustand/vanilla";
 import { loginWithGoogle } from "./googleSignIn";
 import { loginWithKestova } from "./kestovaSignIn";
 import { loginWithMicrosoft } from "./microsoftSignIn";
 import { clearStoredSession, getStoredSession, type StoredSession } from "./storedSession";
+import { onSessionRenewed } from "./tokenRenewal";
 import { loginWithWeChat } from "./wechatSignIn";
 
 export interface AuthState {
@@ -56,3 +58,5 @@ export const authStore = createStore<AuthState>()((set) => ({
     return session;
   },
 }));
+
+onSessionRenewed((session) => authStore.getState().publishSession(session));

@@ -2,7 +2,7 @@
 // transaction's secret; this side polls the web service until the person has finished there,
 // then lets the core complete the transaction. One attempt runs at a time: a new start or a
 // cancel makes the older attempt end as cancelled at its next check.
-import { invoke, isInsideDesktopShell } from "../shell/bridge";
+import { invoke, isInsideDesktopShell } from "../platform/bridge";
 import { webApiBase } from "./serviceBases";
 import { fetchGoogleDesktopStatus } from "./signInClient";
 import { mapCEndLoginToSession, type SignInData } from "./signInSession";

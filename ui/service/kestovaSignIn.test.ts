@@ -1,5 +1,5 @@
 import { afterEach, describe, expect, it } from "vitest";
-import type { KestovaShell } from "../shell/bridge";
+import type { KestovaShell } from "../platform/bridge";
 import { setLocale } from "../strings/i18n";
 import { loginWithKestova, passwordSignInProblem } from "./kestovaSignIn";
 import { SESSION_STORAGE_KEY } from "./storedSession";

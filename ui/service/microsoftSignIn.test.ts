@@ -1,5 +1,5 @@
 import { afterEach, describe, expect, it } from "vitest";
-import type { KestovaShell } from "../shell/bridge";
+import type { KestovaShell } from "../platform/bridge";
 import { handleMicrosoftOAuthDeepLink, pictureFromTokenRedirect, runDesktopMicrosoftOAuth } from "./microsoftSignIn";
 import { MICROSOFT_REDIRECT_URI } from "./serviceBases";
 

@@ -2,7 +2,7 @@
 // ways: the core's loopback receiver hands back a code, the core's in-app window hands back a
 // callback address carrying the session, or the system browser comes back through a deep link.
 // One sign-in is pending at a time; a state, once processed, is never processed again.
-import { invoke, isInsideDesktopShell } from "../shell/bridge";
+import { invoke, isInsideDesktopShell } from "../platform/bridge";
 import { assertSsoConfigured } from "./configurationErrors";
 import { fetchMicrosoftLoginUrl, MICROSOFT_FALLBACK_PATH } from "./microsoftLoginUrl";
 import { enrichSessionFromUserProfile } from "./profileEnrichment";

@@ -1,5 +1,5 @@
 import { afterEach, describe, expect, it, vi } from "vitest";
-import type { KestovaShell } from "../shell/bridge";
+import type { KestovaShell } from "../platform/bridge";
 import { assertKestovaApiConfigured, assertMeetingServiceConfigured } from "./configurationErrors";
 import {
   DEFAULT_WECHAT_REDIRECT_URI,

@@ -1,7 +1,7 @@
 // Where the web service lives. Each address has a build-time default from the Vite environment;
 // inside the desktop shell the values it hands over (KESTOVA_API_BASE, KESTOVA_SSO_BASE,
 // KESTOVA_WS_URL) win whenever they are set. Values are trimmed and lose one trailing "/".
-import { shellConfig } from "../shell/bridge";
+import { shellConfig } from "../platform/bridge";
 
 function normalise(value: unknown): string {
   const trimmed = typeof value === "string" ? value.trim() : "";

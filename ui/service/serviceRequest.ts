@@ -1,6 +1,6 @@
 // Fetch-style calls to the meeting service. The caller's time-out only applies inside the
 // desktop shell (note generation passes 300 s); the web view's fetch has none.
-import { isInsideDesktopShell } from "../shell/bridge";
+import { isInsideDesktopShell } from "../platform/bridge";
 import { sendThroughShell } from "./shellTransport";
 import { applyRenewedToken } from "./tokenRenewal";
 

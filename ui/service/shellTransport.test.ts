@@ -1,7 +1,7 @@
 // Calls inside the desktop shell go through `kestova_api_request`. Here the shell's invoke is
 // backed by the reference service, so the request records and the answers are the real ones.
 import { afterAll, afterEach, beforeAll, describe, expect, it } from "vitest";
-import type { KestovaShell } from "../shell/bridge";
+import type { KestovaShell } from "../platform/bridge";
 import { startReferenceService, type ReferenceService } from "../test-support/referenceService";
 import { serviceBackedShell } from "../test-support/serviceBackedShell";
 import { mintToken } from "../test-support/serviceTestHooks";

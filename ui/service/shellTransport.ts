@@ -1,7 +1,7 @@
 // Service calls made through the core's request proxy (`kestova_api_request`) inside the
 // desktop shell. The proxy answers with status, body and at most the renewed-token header;
 // transport failures reject with the core's text ("KESTOVA_REQUEST_TIMEOUT", …) unchanged.
-import { invoke } from "../shell/bridge";
+import { invoke } from "../platform/bridge";
 import { RENEWED_TOKEN_HEADER } from "./tokenRenewal";
 
 export interface ProxiedRequest {

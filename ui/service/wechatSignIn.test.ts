@@ -1,5 +1,5 @@
 import { afterEach, describe, expect, it } from "vitest";
-import type { KestovaShell } from "../shell/bridge";
+import type { KestovaShell } from "../platform/bridge";
 import { DEFAULT_WECHAT_REDIRECT_URI } from "./serviceBases";
 import { getStoredSession } from "./storedSession";
 import { runDesktopWeChatOAuth, WECHAT_SCENE } from "./wechatSignIn";

@@ -1,7 +1,7 @@
 // Signing in with WeChat: the service gives the provider's page, the core shows it in its own
 // sign-in window and hands back the code that the provider sent to the maker's redirect page,
 // and the service turns the code into a session. One WeChat sign-in runs at a time.
-import { invoke, isInsideDesktopShell } from "../shell/bridge";
+import { invoke, isInsideDesktopShell } from "../platform/bridge";
 import { assertKestovaApiConfigured } from "./configurationErrors";
 import { wechatRedirectUri } from "./serviceBases";
 import { fetchWechatLoginUrl, loginByWechatCode } from "./signInClient";
@@ -20,10 +20,6 @@ export function newWeChatState(): string {
   const bytes = crypto.getRandomValues(new Uint8Array(16));
   const base64 = btoa(String.fromCharCode(...bytes));
   return WECHAT_STATE_PREFIX + base64.replace(/\+/g, "-").replace(/\//g, "_").replace(/=+$/, "");
-}
-
-export function isWeChatSignInInProgress(): boolean {
-  return inProgress;
 }
 
 async function signIn(): Promise<StoredSession> {

@@ -1,11 +1,11 @@
 // The settings' "About" section: the product and its version, and inside the desktop shell the
 // "Check for updates" row with the update's progress as its status.
 import { useStore } from "zustand";
-import { APP_VERSION } from "../shell/appVersion";
-import { isInsideDesktopShell } from "../shell/bridge";
-import { Logo } from "../shell/components/Logo";
-import { PRODUCT_NAME } from "../shell/untranslatedTexts";
-import { manualUpdate, type ManualUpdatePhase } from "../shell/updates/manualUpdate";
+import { APP_VERSION } from "../platform/appVersion";
+import { isInsideDesktopShell } from "../platform/bridge";
+import { Logo } from "../window/components/Logo";
+import { PRODUCT_NAME } from "../window/untranslatedTexts";
+import { manualUpdate, type ManualUpdatePhase } from "../updates/manualUpdate";
 import { t } from "../strings/i18n";
 import { SettingsRow } from "./SettingsRow";
 import { SettingsSection } from "./SettingsSection";

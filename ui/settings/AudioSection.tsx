@@ -3,7 +3,7 @@
 import type { ReactNode } from "react";
 import { useStore } from "zustand";
 import type { DeviceSummary } from "../audio/audioDevices";
-import { isInsideDesktopShell } from "../shell/bridge";
+import { isInsideDesktopShell } from "../platform/bridge";
 import { t } from "../strings/i18n";
 import { SettingsRow } from "./SettingsRow";
 import { SettingsSection } from "./SettingsSection";

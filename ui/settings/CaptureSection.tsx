@@ -3,7 +3,7 @@
 import { useContext } from "react";
 import { CaptureActionsContext } from "../capture/CaptureActionsContext";
 import type { TranscriptionLanguage } from "../notes/noteSettings";
-import { useNotes } from "../shell/hooks";
+import { useNotes } from "../window/hooks";
 import { t, type Locale } from "../strings/i18n";
 import { chooseInterfaceLanguage, chooseTranscriptionLanguage, TRANSCRIPTION_LANGUAGES } from "./languageChoices";
 import { NoteLanguagePicker } from "./NoteLanguagePicker";

@@ -3,8 +3,8 @@
 import { useRef, useState } from "react";
 import { LanguageSearchMenu } from "../generation/components/LanguageSearchMenu";
 import { effectiveNoteLanguage, findOutputLanguage } from "../generation/outputLanguages";
-import { useLocale, useNotes } from "../shell/hooks";
-import { useOutsidePointer } from "../shell/useOutsidePointer";
+import { useLocale, useNotes } from "../window/hooks";
+import { useOutsidePointer } from "../window/useOutsidePointer";
 import { chooseNoteLanguage } from "./languageChoices";
 
 export function NoteLanguagePicker({ id }: { id: string }) {

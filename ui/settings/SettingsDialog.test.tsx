@@ -5,9 +5,9 @@ import { createRoot, type Root } from "react-dom/client";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { CaptureActionsContext, type CaptureActions } from "../capture/CaptureActionsContext";
 import { notesStore } from "../notes/notesStore";
-import type { KestovaShell } from "../shell/bridge";
-import { followLocaleSetting } from "../shell/localeSync";
-import { uiStore } from "../shell/uiStore";
+import type { KestovaShell } from "../platform/bridge";
+import { followLocaleSetting } from "../window/localeSync";
+import { uiStore } from "../window/uiStore";
 import { setLocale } from "../strings/i18n";
 import { SettingsDialog } from "./SettingsDialog";
 

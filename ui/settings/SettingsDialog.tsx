@@ -2,9 +2,9 @@
 // defaults, where local files live, and the version with the update check. Escape and the
 // backdrop close it, unless a confirmation (the update question) stands above it.
 import { useEffect } from "react";
-import { ModalDialog } from "../shell/components/ModalDialog";
-import { useLocale, useUi } from "../shell/hooks";
-import { uiStore } from "../shell/uiStore";
+import { ModalDialog } from "../window/components/ModalDialog";
+import { useLocale, useUi } from "../window/hooks";
+import { uiStore } from "../window/uiStore";
 import { t } from "../strings/i18n";
 import { AboutSection } from "./AboutSection";
 import { AudioSection } from "./AudioSection";

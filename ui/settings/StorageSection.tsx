@@ -3,7 +3,7 @@
 // shell, one action on it with the action's outcome under the row.
 import type { ReactNode } from "react";
 import { useStore } from "zustand";
-import { isInsideDesktopShell } from "../shell/bridge";
+import { isInsideDesktopShell } from "../platform/bridge";
 import { t } from "../strings/i18n";
 import { folderStatus, type LocalFolder } from "./localFolder";
 import { SettingsRow } from "./SettingsRow";

@@ -1,5 +1,5 @@
 // Line icons of the settings rows.
-import { Icon } from "../shell/components/icons";
+import { Icon } from "../window/components/icons";
 
 export const InfoIcon = () => (
   <Icon size={14}>

@@ -3,8 +3,8 @@
 import { getDefaultAudioDevices } from "../audio/audioDevices";
 import { openSettingsPage } from "../audio/settingsPages";
 import { onAudioDeviceChange } from "../audio/windowCaptureRoutes";
-import { invoke, isInsideDesktopShell, revealItemInDir } from "../shell/bridge";
-import { showToast } from "../shell/toast";
+import { invoke, isInsideDesktopShell, revealItemInDir } from "../platform/bridge";
+import { showToast } from "../window/toast";
 import { writeClipboardText } from "./clipboard";
 import { createDiagnosticLog, EXPORTED_TOAST_MS } from "./diagnosticLog";
 import { createRecordingsFolder } from "./recordingsFolder";

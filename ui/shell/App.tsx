@@ -5,9 +5,9 @@ import { windowCaptureController } from "../capture/windowCaptureController";
 import { LoadingScreen } from "./components/LoadingScreen";
 import { MainLayout } from "./components/MainLayout";
 import { SignInScreen } from "./components/SignInScreen";
-import { useAuth, useNotes } from "./hooks";
+import { useAuth, useNotes } from "../window/hooks";
 import { startShell } from "./startShell";
-import { isRecordingFloatWindow } from "./windowKind";
+import { isRecordingFloatWindow } from "../platform/windowKind";
 
 // The application root: what this window shows, and what it starts when it mounts.
 export function App() {

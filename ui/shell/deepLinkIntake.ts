@@ -1,7 +1,7 @@
 // The intake of "kestova" links: the links that started the program, then every batch that a
 // later start hands over. Each link of a batch goes, in order, to the link handler; after the
 // batch the main window is brought back, whether or not a link was taken.
-import type { Unlisten } from "./bridge";
+import type { Unlisten } from "../platform/bridge";
 
 export interface DeepLinkOperations {
   getCurrentLinks(): Promise<string[]>;

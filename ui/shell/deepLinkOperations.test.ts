@@ -1,5 +1,5 @@
 import { afterEach, describe, expect, it, vi } from "vitest";
-import type { KestovaShell } from "./bridge";
+import type { KestovaShell } from "../platform/bridge";
 import { getCurrentLinks, onOpenLinks } from "./deepLinkOperations";
 
 afterEach(() => {

@@ -1,6 +1,6 @@
 // The shell's deep-link operations, loaded on demand by the deep-link intake: the links that
 // started the program, and the batches of links that later starts hand over.
-import { NOT_INSIDE_DESKTOP_SHELL, shellDeepLink, type Unlisten } from "./bridge";
+import { NOT_INSIDE_DESKTOP_SHELL, shellDeepLink, type Unlisten } from "../platform/bridge";
 
 function links(value: unknown): string[] {
   return Array.isArray(value) ? value.filter((url): url is string => typeof url === "string") : [];

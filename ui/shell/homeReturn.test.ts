@@ -3,7 +3,7 @@ import { createNotesStore } from "../notes/notesStore";
 import { authStore } from "../service/authStore";
 import type { StoredSession } from "../service/storedSession";
 import { returnHomeOnChanges } from "./homeReturn";
-import { createUiStore } from "./uiStore";
+import { createUiStore } from "../window/uiStore";
 
 const session = (id: string): StoredSession => ({
   token: "token",

@@ -3,7 +3,7 @@
 import type { NotesStore } from "../notes/notesStore";
 import type { AuthState } from "../service/authStore";
 import type { StoreApi } from "zustand/vanilla";
-import type { UiStore } from "./uiStore";
+import type { UiStore } from "../window/uiStore";
 
 export function returnHomeOnChanges(
   auth: StoreApi<AuthState>,

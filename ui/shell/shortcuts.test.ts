@@ -1,6 +1,6 @@
 import { afterEach, describe, expect, it, vi } from "vitest";
 import { attachQuickNoteShortcut, attachSearchShortcut } from "./shortcuts";
-import { createUiStore } from "./uiStore";
+import { createUiStore } from "../window/uiStore";
 
 function press(init: KeyboardEventInit): KeyboardEvent {
   const event = new KeyboardEvent("keydown", { cancelable: true, ...init });

@@ -1,6 +1,6 @@
 // Keyboard shortcuts of the main window: Ctrl/Cmd+N for a quick note, Ctrl/Cmd+K to search the
 // side menu while it is open.
-import type { UiStore } from "./uiStore";
+import type { UiStore } from "../window/uiStore";
 
 function isCommandKey(event: KeyboardEvent, key: string): boolean {
   return (event.ctrlKey || event.metaKey) && !event.altKey && !event.shiftKey && event.key.toLowerCase() === key;

@@ -10,7 +10,7 @@ import { serviceBackedShell, type ProxyRequestRecord } from "../test-support/ser
 import { forceAnswer, requestCounts, seedMeeting } from "../test-support/serviceTestHooks";
 import { App } from "./App";
 import { resetSignInScreen } from "./signInScreen";
-import { uiStore } from "./uiStore";
+import { uiStore } from "../window/uiStore";
 
 (globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;
 

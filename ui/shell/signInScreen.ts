@@ -8,9 +8,9 @@ import { cancelDesktopGoogleOAuth, reopenDesktopGoogleOAuth } from "../service/g
 import { signInFailureText } from "../service/signInFailure";
 import { userFacingError } from "../service/userFacingError";
 import { t } from "../strings/i18n";
-import { openExternalUrl } from "./bridge";
+import { openExternalUrl } from "../platform/bridge";
 import { createAccountUrl } from "./signInLinks";
-import { showToast } from "./toast";
+import { showToast } from "../window/toast";
 
 export interface SignInScreenState {
   face: "providers" | "password";

@@ -8,7 +8,7 @@
 import { startSignedInAudio } from "../audio/startSignedInAudio";
 import { startRecordingFloat } from "../capture/startRecordingFloat";
 import { windowAudioRouter } from "../audio/windowAudioRouter";
-import { windowTranscription } from "../transcription/windowTranscription";
+import { windowTranscription } from "../capture/windowTranscription";
 import { startRecordingFloatSync, windowCaptureController } from "../capture/windowCaptureController";
 import { startNoteGeneration } from "../generation/generation";
 import { startFlushOnLeave } from "../notes/deferredWrite";
@@ -17,18 +17,18 @@ import { notesStore } from "../notes/notesStore";
 import { authStore } from "../service/authStore";
 import { handleMicrosoftOAuthDeepLink } from "../service/microsoftSignIn";
 import { setToastSink } from "../service/toastSink";
-import { invoke, isInsideDesktopShell } from "./bridge";
+import { invoke, isInsideDesktopShell } from "../platform/bridge";
 import { startDeepLinkIntake } from "./deepLinkIntake";
-import { followLocaleSetting } from "./localeSync";
+import { followLocaleSetting } from "../window/localeSync";
 import { returnHomeOnChanges } from "./homeReturn";
-import { goHome } from "./navigation";
-import { recordingNoteId } from "./recordingHold";
-import { showToast } from "./toast";
-import { uiStore } from "./uiStore";
-import { startAutoUpdate } from "./updates/autoUpdate";
-import { PRODUCT_NAME } from "./untranslatedTexts";
-import { setWindowTitle } from "./windowControls";
-import { isRecordingFloatWindow } from "./windowKind";
+import { goHome } from "../window/navigation";
+import { recordingNoteId } from "../capture/recordingHold";
+import { showToast } from "../window/toast";
+import { uiStore } from "../window/uiStore";
+import { startAutoUpdate } from "../updates/autoUpdate";
+import { PRODUCT_NAME } from "../window/untranslatedTexts";
+import { setWindowTitle } from "../platform/windowControls";
+import { isRecordingFloatWindow } from "../platform/windowKind";
 
 function startLinkIntake(): () => void {
   if (!isInsideDesktopShell()) return () => {};

@@ -5,7 +5,7 @@
 import { createStore } from "zustand/vanilla";
 import { failureNotice } from "../notes/failureNotice";
 import { isAuthExpired } from "../service/sessionExpiry";
-import type { ConfirmRequest } from "../shell/uiStore";
+import type { ConfirmRequest } from "../window/uiStore";
 import { t } from "../strings/i18n";
 import { findBuiltinTemplate } from "./catalogue";
 import { localLists, managerUserList } from "./templateLists";

@@ -3,7 +3,7 @@
 import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it } from "vitest";
 import { createNotesStore } from "../notes/notesStore";
 import { authStore } from "../service/authStore";
-import type { ConfirmRequest } from "../shell/uiStore";
+import type { ConfirmRequest } from "../window/uiStore";
 import { startReferenceService, type ReferenceService } from "../test-support/referenceService";
 import { serviceBackedShell } from "../test-support/serviceBackedShell";
 import { forceAnswer, requestCounts } from "../test-support/serviceTestHooks";

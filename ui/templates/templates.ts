@@ -1,7 +1,7 @@
 // This window's template manager and picker, wired to its notes, toasts and confirmations.
 import { notesStore } from "../notes/notesStore";
-import { requestConfirm } from "../shell/confirm";
-import { showToast } from "../shell/toast";
+import { requestConfirm } from "../window/confirm";
+import { showToast } from "../window/toast";
 import { createTemplateManager } from "./templateManager";
 import { createTemplatePicker } from "./templatePicker";
 import { userTemplatesStore } from "./userTemplatesStore";

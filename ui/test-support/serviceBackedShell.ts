@@ -2,7 +2,7 @@
 // real server, answering the way the core's proxy does: status, body and at most
 // "X-New-Token"; a transport failure rejects with "KESTOVA_REQUEST_UNREACHABLE". Every
 // request record it receives is kept for inspection.
-import type { KestovaShell } from "../shell/bridge";
+import type { KestovaShell } from "../platform/bridge";
 
 export interface ProxyRequestRecord {
   url: string;

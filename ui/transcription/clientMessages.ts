@@ -1,5 +1,5 @@
 // Messages from this client to the live transcript service, field by field in wire order.
-import { isInsideDesktopShell } from "../shell/bridge";
+import { clientPlatform } from "../common/clientPlatform";
 import type { TrackName } from "./transcriptTypes";
 import type { WireLanguage } from "./wireLanguage";
 
@@ -26,14 +26,6 @@ export function captureTracks(choice: CaptureChoice): TrackName[] {
 export function captureMode(choice: CaptureChoice): CaptureMode {
   if (choice.microphone && choice.system) return "dual";
   return choice.system ? "system" : "mic";
-}
-
-export function clientPlatform(userAgent: string = navigator.userAgent): string {
-  if (!isInsideDesktopShell()) return "web";
-  if (userAgent.includes("Windows")) return "windows";
-  if (userAgent.includes("Mac OS X") || userAgent.includes("Macintosh")) return "macos";
-  if (userAgent.includes("Linux")) return "linux";
-  return "desktop";
 }
 
 function audioFormat(tracks: TrackName[]) {

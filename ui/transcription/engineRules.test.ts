@@ -1,13 +1,10 @@
 import { afterEach, describe, expect, it, vi } from "vitest";
-import type { KestovaShell } from "../shell/bridge";
 import { persistSession, type StoredSession } from "../service/storedSession";
-import { formatTraceLine, redactTraceText } from "./captureTrace";
 import {
   agentQuestionMessage,
   audioChunkMessage,
   captureMode,
   captureTracks,
-  clientPlatform,
   meetingResumeMessage,
   meetingStartMessage,
   meetingStopMessage,
@@ -116,20 +113,6 @@ describe("messages to the service, field by field in order", () => {
     expect(captureTracks(choice)).toEqual(tracks);
     expect(captureMode(choice)).toBe(mode);
   });
-
-  it.each([
-    ["Mozilla/5.0 (Windows NT 10.0; Win64; x64) AppleWebKit/537.36 QtWebEngine/6.4.2", "windows"],
-    ["Mozilla/5.0 (Macintosh; Intel Mac OS X 14_0) AppleWebKit/537.36", "macos"],
-    ["Mozilla/5.0 (X11; Linux x86_64) AppleWebKit/537.36 QtWebEngine/6.4.2", "linux"],
-    ["Mozilla/5.0 (X11; FreeBSD amd64)", "desktop"],
-  ])("inside the shell, user agent %j is platform %s", (userAgent, platform) => {
-    window.kestovaShell = {} as KestovaShell;
-    expect(clientPlatform(userAgent)).toBe(platform);
-  });
-
-  it("outside the shell the platform is web whatever the user agent", () => {
-    expect(clientPlatform("Mozilla/5.0 (Windows NT 10.0)")).toBe("web");
-  });
 });
 
 describe("audio encoding", () => {
@@ -153,25 +136,6 @@ describe("audio encoding", () => {
       -32768, -32768, -16384, 0, 16383, 32767, 32767,
     ]);
     expect(int16ToBase64(Int16Array.of(1, -2))).toBe(btoa("\x01\x00\xfe\xff"));
-  });
-});
-
-describe("trace lines", () => {
-  it.each([
-    ["GET /cb?access_token=abc.def&x=1", "GET /cb?access_token=REDACTED&x=1"],
-    ["ACCESS_TOKEN%3dabc def", "ACCESS_TOKEN%3dREDACTED def"],
-    ['{"wsUrl":"wss://h/ws?access_token=eyJ.a.b"}', '{"wsUrl":"wss://h/ws?access_token=REDACTED"}'],
-    ['{"access_token" : "abc\\"def","x":1}', '{"access_token" : "REDACTED","x":1}'],
-    ['{"access_token":null}', '{"access_token":null}'],
-    ["no secrets here", "no secrets here"],
-  ])("%j is redacted to %j", (text, redacted) => expect(redactTraceText(text)).toBe(redacted));
-
-  it("are the tag, the ISO time, the event and its data as JSON", () => {
-    const now = new Date(Date.UTC(2025, 0, 2, 3, 4, 5, 6));
-    expect(formatTraceLine("ws-close", undefined, now)).toBe("[CaptureTrace][2025-01-02T03:04:05.006Z] ws-close");
-    expect(formatTraceLine("ws-open", { wsUrl: `wss://h/ws?access_token=${JWT}` }, now)).toBe(
-      '[CaptureTrace][2025-01-02T03:04:05.006Z] ws-open {"wsUrl":"wss://h/ws?access_token=REDACTED"}',
-    );
   });
 });
 

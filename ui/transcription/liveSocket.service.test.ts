@@ -1,6 +1,6 @@
 // The live socket against the reference service: generations, superseded and retired sockets.
 import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it, vi } from "vitest";
-import type { KestovaShell } from "../shell/bridge";
+import type { KestovaShell } from "../platform/bridge";
 import { authStore } from "../service/authStore";
 import { useNodeWebSocket } from "../test-support/nodeWebSocket";
 import { startReferenceService, type ReferenceService } from "../test-support/referenceService";

@@ -2,7 +2,7 @@
 // the core at least every 10 s, so a crash loses at most the last seconds and the page never
 // holds more than that; at pause or stop the rest follows, with the texts, toast and results of
 // the whole stretch. The core appends every save of a meeting and track to the same file.
-import { createOperationChain } from "../audio/operationChain";
+import { createOperationChain } from "../common/operationChain";
 import { errorText } from "../service/errorText";
 import { t } from "../strings/i18n";
 import { SAMPLE_RATE } from "./clientMessages";

@@ -1,7 +1,7 @@
 // Before a new meeting, a meeting that an earlier run could not finish is stopped on a
 // separate short-lived socket. Nothing of this is read back and every failure is ignored.
 import { meetingResumeMessage, meetingStopMessage } from "./clientMessages";
-import { writeCaptureTrace } from "./captureTrace";
+import { writeCaptureTrace } from "../common/captureTrace";
 import { forgetLastMeetingId, readLastMeetingId } from "./lastMeetingId";
 import { liveTranscriptUrl } from "./liveTranscriptUrl";
 import { sleep } from "./waiter";

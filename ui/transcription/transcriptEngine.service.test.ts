@@ -2,7 +2,7 @@
 // script per voiced 200 ms chunk and settles a final line per utterance.
 import path from "node:path";
 import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it, vi, type Mock } from "vitest";
-import type { KestovaShell } from "../shell/bridge";
+import type { KestovaShell } from "../platform/bridge";
 import { authStore } from "../service/authStore";
 import { fetchMeetingDetail } from "../service/meetingsClient";
 import { persistSession } from "../service/storedSession";

@@ -1,11 +1,11 @@
 // The engine's behaviour where no service answers: configuration, start failures, trace lines.
 import { createServer } from "node:net";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import type { KestovaShell } from "../shell/bridge";
+import type { KestovaShell } from "../platform/bridge";
 import { t } from "../strings/i18n";
 import { createPcmFeed, type PcmFeed } from "../test-support/pcmFeed";
 import { useNodeWebSocket } from "../test-support/nodeWebSocket";
-import { writeCaptureTrace } from "./captureTrace";
+import { writeCaptureTrace } from "../common/captureTrace";
 import { TranscriptEngine, transcriptEngine, type CaptureSettings, type PcmListener } from "./transcriptEngine";
 import type { LiveTranscriptCallbacks } from "./transcriptTypes";
 

@@ -6,7 +6,7 @@
 import { errorText } from "../service/errorText";
 import { t } from "../strings/i18n";
 import { createAudioUplink, type AudioUplink, type PcmSource } from "./audioUplink";
-import { writeCaptureTrace } from "./captureTrace";
+import { writeCaptureTrace } from "../common/captureTrace";
 import { Cleanups } from "./cleanups";
 import type { ArchivedTrack } from "./trackArchive";
 import {

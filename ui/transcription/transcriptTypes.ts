@@ -1,4 +1,5 @@
 // Shapes shared by the live transcript engine, its uplink and its callers.
+import type { TraceData } from "../common/captureTrace";
 import type { TranscriptSegment, TranscriptSource } from "./transcriptSegment";
 
 export type TrackName = "mic" | "system";
@@ -81,7 +82,7 @@ export interface LiveTranscriptCallbacks {
   onAgentAnswer?(message: AgentAnswerMessage): void;
 }
 
-export type TraceData = Record<string, unknown>;
+export type { TraceData };
 export type Trace = (event: string, data?: TraceData) => void;
 
 export function perTrack<T>(make: () => T): PerTrack<T> {

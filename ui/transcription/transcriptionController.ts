@@ -2,7 +2,7 @@
 // a time, a newer request wins over an older one, the callbacks of a replaced run fall silent,
 // and the audio of each recording stretch reaches the user's disk (every 10 s while it records,
 // the rest when it pauses or stops).
-import { createOperationChain } from "../audio/operationChain";
+import { createOperationChain } from "../common/operationChain";
 import type { NotesStore } from "../notes/notesStore";
 import { t } from "../strings/i18n";
 import { HAND_OVER_INTERVAL_MS, type LocalRecording, type SavedTrack } from "./localRecording";

@@ -1,6 +1,6 @@
 // The audio banner of the note being captured: what is reconnecting or missing, with the links
 // that can bring it back.
-import { useLocale } from "../../shell/hooks";
+import { useLocale } from "../../window/hooks";
 import { t } from "../../strings/i18n";
 import { bannerLines, type BannerActions, type BannerCapture } from "../audioBanner";
 import type { HealthSnapshot } from "../audioTypes";

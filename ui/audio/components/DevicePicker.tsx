@@ -2,8 +2,8 @@
 // what is in use, the live level and a row per device. A click outside closes the list.
 import { useRef, useState, type ReactNode } from "react";
 import { useStore } from "zustand";
-import { useLocale } from "../../shell/hooks";
-import { useOutsidePointer } from "../../shell/useOutsidePointer";
+import { useLocale } from "../../window/hooks";
+import { useOutsidePointer } from "../../window/useOutsidePointer";
 import { t } from "../../strings/i18n";
 import { supplementaryText } from "../../strings/supplementaryTexts";
 import { chooseCaptureDevice } from "../audioPreferences";

@@ -1,8 +1,8 @@
 // The one-time audio onboarding dialog. Escape, the close button, "Not now" and a click outside
 // put it aside (not while a check runs).
 import { useStore } from "zustand";
-import { useLocale, useNotes } from "../../shell/hooks";
-import { ModalDialog } from "../../shell/components/ModalDialog";
+import { useLocale, useNotes } from "../../window/hooks";
+import { ModalDialog } from "../../window/components/ModalDialog";
 import { t } from "../../strings/i18n";
 import { windowOnboarding } from "../windowOnboarding";
 

@@ -6,8 +6,8 @@ import { captureStore } from "../../capture/captureState";
 import { CaptureViews } from "../../capture/components/CaptureViews";
 import { notesStore } from "../../notes/notesStore";
 import type { Note, TranscriptSegment } from "../../notes/noteTypes";
-import { useNotes } from "../../shell/hooks";
-import { uiStore } from "../../shell/uiStore";
+import { useNotes } from "../../window/hooks";
+import { uiStore } from "../../window/uiStore";
 import "../../style/index.css";
 import "../../capture/components/capture.css";
 

@@ -3,7 +3,7 @@
 import { useMemo } from "react";
 import { AudioBanner } from "../../audio/components/AudioBanner";
 import { windowBannerActions } from "../../audio/windowBannerActions";
-import { useCapture } from "../../shell/hooks";
+import { useCapture } from "../useCapture";
 import { useCaptureActions } from "../CaptureActionsContext";
 import { bannerCapture } from "../bannerCapture";
 

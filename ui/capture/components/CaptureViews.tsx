@@ -1,6 +1,6 @@
 // A note's capture views: the transcript panel while it is open, else the collapsed bar.
 import type { Note } from "../../notes/noteTypes";
-import { useUi } from "../../shell/hooks";
+import { useUi } from "../../window/hooks";
 import { TranscriptBar } from "./TranscriptBar";
 import { TranscriptPanel } from "./TranscriptPanel";
 

@@ -2,8 +2,9 @@
 // pill with the waveform, the note's title (which opens the note) and a pause button.
 import { useCaptureActions } from "../CaptureActionsContext";
 import { isRecordingInProgress } from "../captureState";
-import { useCapture, useLocale, useNotes, useUi } from "../../shell/hooks";
-import { openNote } from "../../shell/navigation";
+import { useLocale, useNotes, useUi } from "../../window/hooks";
+import { useCapture } from "../useCapture";
+import { openNote } from "../../window/navigation";
 import { t } from "../../strings/i18n";
 import { PauseIcon } from "./captureIcons";
 import { Spinner } from "./Spinner";

@@ -1,8 +1,8 @@
 // The handle at the top of the transcript panel: dragging it up makes the panel taller, within
 // the panel's limits for the window's height.
 import { useRef, type PointerEvent } from "react";
-import { useUi } from "../../shell/hooks";
-import { uiStore } from "../../shell/uiStore";
+import { useUi } from "../../window/hooks";
+import { uiStore } from "../../window/uiStore";
 import { t } from "../../strings/i18n";
 import { draggedPanelHeight } from "../captureViewState";
 

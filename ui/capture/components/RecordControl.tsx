@@ -2,8 +2,9 @@
 // panel, and the primary button that records, pauses or resumes the note.
 import { useCaptureActions } from "../CaptureActionsContext";
 import { noteCapture, recordAction } from "../captureViewState";
-import { useCapture, useLocale, useUi } from "../../shell/hooks";
-import { uiStore } from "../../shell/uiStore";
+import { useLocale, useUi } from "../../window/hooks";
+import { useCapture } from "../useCapture";
+import { uiStore } from "../../window/uiStore";
 import { t } from "../../strings/i18n";
 import { PauseIcon, PlayIcon } from "./captureIcons";
 import { Spinner } from "./Spinner";

@@ -1,7 +1,7 @@
 import { act } from "react";
 import { createRoot, type Root } from "react-dom/client";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import type { KestovaShell } from "../../shell/bridge";
+import type { KestovaShell } from "../../platform/bridge";
 import { t } from "../../strings/i18n";
 import { floatBars, floatPulse, INITIAL_FLOAT_LEVEL } from "../captureLevels";
 import { floatLevelStore, RECORDING_FLOAT_LEVEL_EVENT } from "../floatLevel";

@@ -2,10 +2,10 @@
 // pill moves the window when dragged; a click, Enter or Space restores the main window.
 import { useMemo, type KeyboardEvent } from "react";
 import { useStore } from "zustand";
-import { invoke } from "../../shell/bridge";
-import { Logo } from "../../shell/components/Logo";
-import { useLocale } from "../../shell/hooks";
-import { startWindowDrag } from "../../shell/windowControls";
+import { invoke } from "../../platform/bridge";
+import { Logo } from "../../window/components/Logo";
+import { useLocale } from "../../window/hooks";
+import { startWindowDrag } from "../../platform/windowControls";
 import { t } from "../../strings/i18n";
 import { FLOAT_BAR_PX, floatBars, floatPulse, scaledBarStyle } from "../captureLevels";
 import { floatLevelStore } from "../floatLevel";

@@ -1,7 +1,7 @@
 // The collapsed transcript bar at the bottom of a note: the audio-problem card above the record
 // control and the disabled "Ask anything" field.
 import type { Note } from "../../notes/noteTypes";
-import { useLocale } from "../../shell/hooks";
+import { useLocale } from "../../window/hooks";
 import { t } from "../../strings/i18n";
 import { AudioProblemCard } from "./AudioProblemCard";
 import { RecordControl } from "./RecordControl";

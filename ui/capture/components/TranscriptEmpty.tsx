@@ -1,6 +1,7 @@
 // What the transcript panel shows before the note has a line: starting, listening, paused, or
 // how to start.
-import { useCapture, useUi } from "../../shell/hooks";
+import { useUi } from "../../window/hooks";
+import { useCapture } from "../useCapture";
 import { t } from "../../strings/i18n";
 import type { NoteCapture } from "../captureViewState";
 import { Spinner } from "./Spinner";

@@ -3,11 +3,11 @@
 import { useRef, useState } from "react";
 import type { TranscriptionLanguage } from "../../notes/noteSettings";
 import { notesStore } from "../../notes/notesStore";
-import { useNotes } from "../../shell/hooks";
+import { useNotes } from "../../window/hooks";
 import { t } from "../../strings/i18n";
 import { supplementaryText } from "../../strings/supplementaryTexts";
 import { useCaptureActions } from "../CaptureActionsContext";
-import { useOutsidePointer } from "../../shell/useOutsidePointer";
+import { useOutsidePointer } from "../../window/useOutsidePointer";
 
 const LANGUAGES: readonly TranscriptionLanguage[] = ["Multi", "English", "中文"];
 

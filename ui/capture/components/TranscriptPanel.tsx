@@ -3,8 +3,9 @@
 // footer. A sent note's transcript is read-only. A click outside the sheet closes it.
 import { useRef, useState } from "react";
 import type { Note } from "../../notes/noteTypes";
-import { useCapture, useLocale, useNotes, useUi } from "../../shell/hooks";
-import { uiStore } from "../../shell/uiStore";
+import { useLocale, useNotes, useUi } from "../../window/hooks";
+import { useCapture } from "../useCapture";
+import { uiStore } from "../../window/uiStore";
 import { t } from "../../strings/i18n";
 import { connectionBannerText, noteCapture, searchLines, systemAudioNotReady } from "../captureViewState";
 import { AudioProblemCard } from "./AudioProblemCard";
@@ -14,7 +15,7 @@ import { TranscriptLines } from "./TranscriptLines";
 import { TranscriptPanelFooter } from "./TranscriptPanelFooter";
 import { TranscriptPanelHeader } from "./TranscriptPanelHeader";
 import { PanelResizeHandle } from "./PanelResizeHandle";
-import { useOutsidePointer } from "../../shell/useOutsidePointer";
+import { useOutsidePointer } from "../../window/useOutsidePointer";
 
 /** Presses in dialogs, menus and toasts over the page belong to them, not to the page behind the sheet. */
 const OVERLAYS = "[role=dialog], [role=alertdialog], [data-testid=toast]";

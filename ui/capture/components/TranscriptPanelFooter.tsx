@@ -7,7 +7,7 @@ import { startCaptureDeviceRefresh } from "../../audio/captureDeviceCatalogue";
 import { startRouterView } from "../../audio/routerView";
 import { windowAudioRouter } from "../../audio/windowAudioRouter";
 import type { Note } from "../../notes/noteTypes";
-import { isInsideDesktopShell } from "../../shell/bridge";
+import { isInsideDesktopShell } from "../../platform/bridge";
 import { t } from "../../strings/i18n";
 import { RecordControl } from "./RecordControl";
 import { Spinner } from "./Spinner";

@@ -2,10 +2,10 @@
 // audio settings, copy and minimise buttons.
 import type { ReactNode } from "react";
 import type { TranscriptSegment } from "../../transcription/transcriptSegment";
-import { showToast } from "../../shell/toast";
-import { uiStore } from "../../shell/uiStore";
+import { showToast } from "../../window/toast";
+import { uiStore } from "../../window/uiStore";
 import { t } from "../../strings/i18n";
-import { ChevronDownIcon } from "../../shell/components/icons";
+import { ChevronDownIcon } from "../../window/components/icons";
 import { CopyIcon, SettingsSlidersIcon } from "./captureIcons";
 
 function HeaderButton({

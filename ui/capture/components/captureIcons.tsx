@@ -1,5 +1,5 @@
 // Line icons of the capture views, drawn like the frame's.
-import { Icon } from "../../shell/components/icons";
+import { Icon } from "../../window/components/icons";
 
 export const PlayIcon = () => (
   <Icon size={14}>

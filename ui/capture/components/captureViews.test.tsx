@@ -5,7 +5,7 @@ import { line, note } from "../../notes/notes.fixture";
 import type { Note } from "../../notes/noteTypes";
 import { notesStore } from "../../notes/notesStore";
 import { mergeSettings } from "../../notes/noteSettings";
-import { DEFAULT_TRANSCRIPT_PANEL_HEIGHT_PX, uiStore } from "../../shell/uiStore";
+import { DEFAULT_TRANSCRIPT_PANEL_HEIGHT_PX, uiStore } from "../../window/uiStore";
 import { t } from "../../strings/i18n";
 import { CaptureActionsContext, type CaptureActions } from "../CaptureActionsContext";
 import { captureStore, initialCaptureState, type CaptureState } from "../captureState";

@@ -6,7 +6,8 @@ import { canGenerateNote, markdownOfNote, noteGeneration, outputLanguageOf } fro
 import { hasGeneratedContent } from "../../generation/generationState";
 import { useGenerationView } from "../../generation/hooks";
 import type { Note } from "../../notes/noteTypes";
-import { useCapture, useNotes } from "../../shell/hooks";
+import { useNotes } from "../../window/hooks";
+import { useCapture } from "../../capture/useCapture";
 import { t } from "../../strings/i18n";
 import { EnhancedNoteContent } from "../../noteContent/EnhancedNoteContent";
 import { OutputLanguagePicker } from "./OutputLanguagePicker";

@@ -7,7 +7,7 @@ import { noteGeneration } from "../../generation/generation";
 import { ENHANCED_VIEW_MODE } from "../../generation/noteGeneration";
 import { SendNoteButton } from "../../noteContent/SendNoteButton";
 import type { Note } from "../../notes/noteTypes";
-import { useLocale, useUi } from "../../shell/hooks";
+import { useLocale, useUi } from "../../window/hooks";
 import { TemplatePicker } from "../../templates/components/TemplatePicker";
 import { EnhancedView } from "./EnhancedView";
 import { MyNotesEditor } from "./MyNotesEditor";

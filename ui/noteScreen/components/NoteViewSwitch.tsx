@@ -5,8 +5,8 @@ import { noteGeneration } from "../../generation/generation";
 import { GENERATION_LABEL_KEYS, generationState } from "../../generation/generationState";
 import { ENHANCED_VIEW_MODE, MY_NOTES_VIEW_MODE } from "../../generation/noteGeneration";
 import type { Note } from "../../notes/noteTypes";
-import { useUi } from "../../shell/hooks";
-import { uiStore } from "../../shell/uiStore";
+import { useUi } from "../../window/hooks";
+import { uiStore } from "../../window/uiStore";
 import { t } from "../../strings/i18n";
 
 export function NoteViewSwitch({ note }: { note: Note }) {

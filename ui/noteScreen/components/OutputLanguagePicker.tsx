@@ -5,8 +5,8 @@ import { LanguageSearchMenu } from "../../generation/components/LanguageSearchMe
 import { noteGeneration } from "../../generation/generation";
 import { findOutputLanguage } from "../../generation/outputLanguages";
 import type { Note } from "../../notes/noteTypes";
-import { ChevronDownIcon } from "../../shell/components/icons";
-import { useOutsidePointer } from "../../shell/useOutsidePointer";
+import { ChevronDownIcon } from "../../window/components/icons";
+import { useOutsidePointer } from "../../window/useOutsidePointer";
 import { t } from "../../strings/i18n";
 
 export function OutputLanguagePicker({ note, language }: { note: Note; language: string }) {

@@ -1,9 +1,9 @@
 // The side menu's footer: the account button and its menu with settings and sign-out.
 import { useState } from "react";
 import { t } from "../../strings/i18n";
-import { useAuth, useLocale } from "../hooks";
+import { useAuth, useLocale } from "../../window/hooks";
 import { signOut } from "../signOut";
-import { uiStore } from "../uiStore";
+import { uiStore } from "../../window/uiStore";
 
 export function AccountMenu() {
   useLocale();

@@ -1,6 +1,6 @@
 // The ask bar at the foot of home; asking the notes is not available yet.
 import { t } from "../../strings/i18n";
-import { useLocale } from "../hooks";
+import { useLocale } from "../../window/hooks";
 
 export function AskBar() {
   useLocale();

@@ -2,8 +2,8 @@
 import { useState } from "react";
 import { t } from "../../strings/i18n";
 import { COMING_UP_DAYS, comingUpDays } from "../dates";
-import { useLocale } from "../hooks";
-import { ChevronLeftIcon, ChevronRightIcon } from "./icons";
+import { useLocale } from "../../window/hooks";
+import { ChevronLeftIcon, ChevronRightIcon } from "../../window/components/icons";
 
 export function ComingUp() {
   const locale = useLocale();

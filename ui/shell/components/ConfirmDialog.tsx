@@ -2,10 +2,10 @@
 // button waits for the tick.
 import { useState } from "react";
 import { t } from "../../strings/i18n";
-import { answerConfirm } from "../confirm";
-import { useLocale, useUi } from "../hooks";
-import type { ConfirmRequest } from "../uiStore";
-import { ModalDialog } from "./ModalDialog";
+import { answerConfirm } from "../../window/confirm";
+import { useLocale, useUi } from "../../window/hooks";
+import type { ConfirmRequest } from "../../window/uiStore";
+import { ModalDialog } from "../../window/components/ModalDialog";
 
 function Dialog({ request }: { request: ConfirmRequest }) {
   // A new request starts unticked: the tick belongs to the request it was given for.

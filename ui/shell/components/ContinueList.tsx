@@ -2,7 +2,8 @@
 import { useMemo } from "react";
 import { continueGroups } from "../../notes/noteLists";
 import { t } from "../../strings/i18n";
-import { useLocale, useMeetingListStatus, useVisibleNotes } from "../hooks";
+import { useLocale, useMeetingListStatus } from "../../window/hooks";
+import { useVisibleNotes } from "../useVisibleNotes";
 import { ContinueRow } from "./ContinueRow";
 
 export function ContinueList() {

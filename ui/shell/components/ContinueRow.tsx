@@ -3,12 +3,12 @@ import { useState } from "react";
 import type { Note } from "../../notes/noteTypes";
 import { t } from "../../strings/i18n";
 import { noteRowTime } from "../dates";
-import { confirmAndDeleteNote, HOME_DELETE_TEXTS } from "../deleteNoteFlow";
-import { useLocale } from "../hooks";
-import { openNote } from "../navigation";
-import { shareToKestova } from "../sendToKestova";
-import { UNTRANSLATED } from "../untranslatedTexts";
-import { MoreIcon } from "./icons";
+import { confirmAndDeleteNote, HOME_DELETE_TEXTS } from "../../noteContent/deleteNoteFlow";
+import { useLocale } from "../../window/hooks";
+import { openNote } from "../../window/navigation";
+import { shareToKestova } from "../../noteContent/sendToKestova";
+import { UNTRANSLATED } from "../../window/untranslatedTexts";
+import { MoreIcon } from "../../window/components/icons";
 
 export function ContinueRow({ note }: { note: Note }) {
   const locale = useLocale();

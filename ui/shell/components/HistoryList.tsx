@@ -1,7 +1,8 @@
 // The side menu's history: the user's notes matching the search, by period.
 import { useMemo } from "react";
 import { historyEmptyText, historyGroups } from "../../notes/noteLists";
-import { useLocale, useVisibleNotes } from "../hooks";
+import { useLocale } from "../../window/hooks";
+import { useVisibleNotes } from "../useVisibleNotes";
 import { HistoryRow } from "./HistoryRow";
 
 export function HistoryList({ search }: { search: string }) {

@@ -2,10 +2,10 @@
 import { t } from "../../strings/i18n";
 import type { Note } from "../../notes/noteTypes";
 import { noteRowTime } from "../dates";
-import { confirmAndDeleteNote, SIDEBAR_DELETE_TEXTS } from "../deleteNoteFlow";
-import { useLocale, useNotes, useUi } from "../hooks";
-import { openNote } from "../navigation";
-import { CheckIcon, TrashIcon } from "./icons";
+import { confirmAndDeleteNote, SIDEBAR_DELETE_TEXTS } from "../../noteContent/deleteNoteFlow";
+import { useLocale, useNotes, useUi } from "../../window/hooks";
+import { openNote } from "../../window/navigation";
+import { CheckIcon, TrashIcon } from "../../window/components/icons";
 
 export function HistoryRow({ note }: { note: Note }) {
   const locale = useLocale();

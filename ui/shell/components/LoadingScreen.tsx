@@ -1,6 +1,6 @@
 // Shown while the stored sign-in or the stored notes are loading.
-import { PRODUCT_NAME } from "../untranslatedTexts";
-import { Logo } from "./Logo";
+import { PRODUCT_NAME } from "../../window/untranslatedTexts";
+import { Logo } from "../../window/components/Logo";
 import { TitleBar } from "./TitleBar";
 
 export function LoadingScreen() {

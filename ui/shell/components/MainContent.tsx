@@ -1,6 +1,6 @@
 // The main content: home, the shown note, or the sent page.
 import { NoteScreen } from "../../noteScreen/components/NoteScreen";
-import { useNotes, useUi } from "../hooks";
+import { useNotes, useUi } from "../../window/hooks";
 import { HomeScreen } from "./HomeScreen";
 import { SentPage } from "./SentPage";
 

@@ -1,8 +1,8 @@
 // The signed-in main window: side menu, title bar and content, with the dialogs (settings,
 // template manager, confirmation, audio onboarding) and the toast over them.
 import { useEffect } from "react";
-import { useUi } from "../hooks";
-import { quickNote } from "../navigation";
+import { useUi } from "../../window/hooks";
+import { quickNote } from "../../window/navigation";
 import { attachQuickNoteShortcut } from "../shortcuts";
 import { ConfirmDialog } from "./ConfirmDialog";
 import { MainContent } from "./MainContent";

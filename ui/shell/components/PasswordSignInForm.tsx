@@ -2,7 +2,8 @@
 // failure under it, the way back to the other options and the link to create an account.
 import { useState, type FormEvent } from "react";
 import { t } from "../../strings/i18n";
-import { useLocale, useSignInScreen } from "../hooks";
+import { useLocale } from "../../window/hooks";
+import { useSignInScreen } from "../useSignInScreen";
 import { backToProviders, openCreateAccount, submitPasswordSignIn } from "../signInScreen";
 
 export function PasswordSignInForm() {

@@ -1,10 +1,10 @@
 // After a note was sent: a confirmation with the way home and back to the note.
 import { notesStore } from "../../notes/notesStore";
 import { t } from "../../strings/i18n";
-import { useLocale } from "../hooks";
-import { goHome, openNote } from "../navigation";
-import { UNTRANSLATED } from "../untranslatedTexts";
-import { CheckIcon } from "./icons";
+import { useLocale } from "../../window/hooks";
+import { goHome, openNote } from "../../window/navigation";
+import { UNTRANSLATED } from "../../window/untranslatedTexts";
+import { CheckIcon } from "../../window/components/icons";
 
 function backToNote(): void {
   const active = notesStore.getState().getActiveNote();

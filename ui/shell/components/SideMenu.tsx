@@ -1,15 +1,15 @@
 // The side menu over everything: search, home, the note history and the account.
 import { useEffect, useRef, useState } from "react";
 import { t } from "../../strings/i18n";
-import { useLocale, useUi } from "../hooks";
-import { goHome } from "../navigation";
+import { useLocale, useUi } from "../../window/hooks";
+import { goHome } from "../../window/navigation";
 import { attachSearchShortcut } from "../shortcuts";
-import { uiStore } from "../uiStore";
-import { UNTRANSLATED } from "../untranslatedTexts";
+import { uiStore } from "../../window/uiStore";
+import { UNTRANSLATED } from "../../window/untranslatedTexts";
 import { AccountMenu } from "./AccountMenu";
 import { HistoryList } from "./HistoryList";
-import { HomeIcon, SearchIcon } from "./icons";
-import { Logo } from "./Logo";
+import { HomeIcon, SearchIcon } from "../../window/components/icons";
+import { Logo } from "../../window/components/Logo";
 
 export function SideMenu() {
   useLocale();

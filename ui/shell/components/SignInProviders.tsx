@@ -2,7 +2,8 @@
 // or reopen it while it waits), WeChat and Microsoft (in the program's own sign-in window or the
 // browser), and the Kestova account form.
 import { t } from "../../strings/i18n";
-import { useLocale, useSignInScreen } from "../hooks";
+import { useLocale } from "../../window/hooks";
+import { useSignInScreen } from "../useSignInScreen";
 import {
   cancelGoogleSignIn,
   reopenGoogleBrowser,

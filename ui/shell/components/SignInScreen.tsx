@@ -2,10 +2,11 @@
 // form, and the legal footer.
 import type { MouseEvent } from "react";
 import { t } from "../../strings/i18n";
-import { useLocale, useSignInScreen } from "../hooks";
+import { useLocale } from "../../window/hooks";
+import { useSignInScreen } from "../useSignInScreen";
 import { openLegalPage } from "../signInScreen";
 import { PRIVACY_POLICY_URL, TERMS_OF_SERVICE_URL } from "../signInLinks";
-import { Logo } from "./Logo";
+import { Logo } from "../../window/components/Logo";
 import { PasswordSignInForm } from "./PasswordSignInForm";
 import { SignInProviders } from "./SignInProviders";
 import { TitleBar } from "./TitleBar";

@@ -2,12 +2,12 @@
 // the middle and actions plus the window buttons on the right.
 import { ActiveNoteTitleBarActions } from "../../noteContent/NoteTitleBarActions";
 import { t } from "../../strings/i18n";
-import { onTitleBarMouseDown } from "../dragRegion";
-import { useLocale, useUi } from "../hooks";
-import { goHome, quickNote } from "../navigation";
-import { uiStore } from "../uiStore";
-import { UNTRANSLATED } from "../untranslatedTexts";
-import { BackIcon, HomeIcon, MenuIcon, QuickNoteIcon } from "./icons";
+import { onTitleBarMouseDown } from "../../platform/dragRegion";
+import { useLocale, useUi } from "../../window/hooks";
+import { goHome, quickNote } from "../../window/navigation";
+import { uiStore } from "../../window/uiStore";
+import { UNTRANSLATED } from "../../window/untranslatedTexts";
+import { BackIcon, HomeIcon, MenuIcon, QuickNoteIcon } from "../../window/components/icons";
 import { WindowButtons } from "./WindowButtons";
 
 /** `navigation` is false on the loading and sign-in screens: no menu, no note actions. */

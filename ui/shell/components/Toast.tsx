@@ -1,5 +1,5 @@
 // The current toast: a pill under the title bar, or a box in the middle of the window.
-import { useUi } from "../hooks";
+import { useUi } from "../../window/hooks";
 
 export function Toast() {
   const message = useUi((state) => state.toastMessage);

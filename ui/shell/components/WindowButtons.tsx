@@ -1,10 +1,11 @@
 // Minimise, maximise and close; shown only inside the desktop shell.
 import { t } from "../../strings/i18n";
-import { isInsideDesktopShell } from "../bridge";
-import { useLocale } from "../hooks";
-import { UNTRANSLATED } from "../untranslatedTexts";
-import { closeWindow, minimizeMainWindow, toggleMaximizeWindow } from "../windowControls";
-import { CloseIcon, MaximizeIcon, MinimizeIcon } from "./icons";
+import { isInsideDesktopShell } from "../../platform/bridge";
+import { isRecordingHeld } from "../../capture/recordingHold";
+import { useLocale } from "../../window/hooks";
+import { UNTRANSLATED } from "../../window/untranslatedTexts";
+import { closeWindow, minimizeMainWindow, toggleMaximizeWindow } from "../../platform/windowControls";
+import { CloseIcon, MaximizeIcon, MinimizeIcon } from "../../window/components/icons";
 
 const ignoreFailure = (operation: () => Promise<void>) => () => void operation().catch(() => {});
 
@@ -20,7 +21,7 @@ export function WindowButtons() {
         aria-label={t("desktop.minimize")}
         title={t("desktop.minimize")}
         data-testid="window-minimize"
-        onClick={ignoreFailure(minimizeMainWindow)}
+        onClick={ignoreFailure(() => minimizeMainWindow(isRecordingHeld()))}
       >
         <MinimizeIcon />
       </button>

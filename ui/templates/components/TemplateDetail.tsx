@@ -2,8 +2,8 @@
 // user's own templates are edited in place (each edit is kept at once); the others are read-only.
 // Templates the service lists can be installed or removed here.
 import { useState } from "react";
-import { BackIcon, HeartIcon, MoreIcon } from "../../shell/components/icons";
-import { useAuth } from "../../shell/hooks";
+import { BackIcon, HeartIcon, MoreIcon } from "../../window/components/icons";
+import { useAuth } from "../../window/hooks";
 import { t } from "../../strings/i18n";
 import { useTemplateManager } from "../templateHooks";
 import { templateManager } from "../templates";

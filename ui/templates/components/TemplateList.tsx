@@ -1,6 +1,6 @@
 // The manager's list face: the tabs (with the service), the search, "New template", the user's
 // templates and the built-in ones by category.
-import { SearchIcon, PlusIcon } from "../../shell/components/icons";
+import { SearchIcon, PlusIcon } from "../../window/components/icons";
 import { t } from "../../strings/i18n";
 import { groupByCategory, searchTemplates } from "../templateLists";
 import { useTemplateManager } from "../templateHooks";

@@ -1,7 +1,7 @@
 // The template manager: a dialog over the main window with the template list or, once a
 // template is chosen, its detail pane. Escape and the backdrop close it.
-import { ModalDialog } from "../../shell/components/ModalDialog";
-import { useLocale, useUi } from "../../shell/hooks";
+import { ModalDialog } from "../../window/components/ModalDialog";
+import { useLocale, useUi } from "../../window/hooks";
 import { t } from "../../strings/i18n";
 import { useTemplateManager, useUserTemplates } from "../templateHooks";
 import { templateManager } from "../templates";

@@ -3,10 +3,10 @@
 // template". The lists are loaded again each time the menu opens; the menu is a disclosure that
 // a click outside it closes.
 import { useCallback, useEffect, useRef, useState } from "react";
-import { CheckIcon, ChevronDownIcon } from "../../shell/components/icons";
-import { useLocale } from "../../shell/hooks";
-import { useOutsidePointer } from "../../shell/useOutsidePointer";
-import { showToast } from "../../shell/toast";
+import { CheckIcon, ChevronDownIcon } from "../../window/components/icons";
+import { useLocale } from "../../window/hooks";
+import { useOutsidePointer } from "../../window/useOutsidePointer";
+import { showToast } from "../../window/toast";
 import type { Note } from "../../notes/noteTypes";
 import { t } from "../../strings/i18n";
 import { usePickerLists, useUserTemplates } from "../templateHooks";

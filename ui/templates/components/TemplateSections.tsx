@@ -1,6 +1,6 @@
 // A template's sections in the detail pane: title, kind and instructions; editable with "Add
 // section" and "Remove" for the user's own templates.
-import { PlusIcon } from "../../shell/components/icons";
+import { PlusIcon } from "../../window/components/icons";
 import { t } from "../../strings/i18n";
 import { supplementaryText, type SupplementaryKey } from "../../strings/supplementaryTexts";
 import { templateManager } from "../templates";

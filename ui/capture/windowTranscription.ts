@@ -1,15 +1,16 @@
 // The window's transcription controller over its one engine, fed by the window's audio router,
-// saving recordings through the core. Also reachable as `window.kestovaTranscription`, for the
-// developer tools and the end-to-end suites.
+// saving recordings through the core. The end-to-end suites reach it as
+// `window.kestovaTranscription` when they ask for test handles.
 import { windowAudioRouter } from "../audio/windowAudioRouter";
 import { notesStore } from "../notes/notesStore";
 import { showNotice } from "../service/toastSink";
-import { invoke, isInsideDesktopShell } from "../shell/bridge";
-import { createLocalRecording, type SaveResult } from "./localRecording";
-import { liveTranscriptUrl } from "./liveTranscriptUrl";
-import { meetingCompanionStore } from "./meetingCompanionStore";
-import { transcriptEngine } from "./transcriptEngine";
-import { createTranscriptionController, type TranscriptionController } from "./transcriptionController";
+import { invoke, isInsideDesktopShell } from "../platform/bridge";
+import { exposeTestHandle } from "../platform/testHandles";
+import { createLocalRecording, type SaveResult } from "../transcription/localRecording";
+import { liveTranscriptUrl } from "../transcription/liveTranscriptUrl";
+import { meetingCompanionStore } from "../transcription/meetingCompanionStore";
+import { transcriptEngine } from "../transcription/transcriptEngine";
+import { createTranscriptionController, type TranscriptionController } from "../transcription/transcriptionController";
 
 declare global {
   interface Window {
@@ -39,6 +40,6 @@ export function windowTranscription(): TranscriptionController {
       toast: showNotice,
     }),
   });
-  window.kestovaTranscription = controller;
+  exposeTestHandle("kestovaTranscription", controller);
   return controller;
 }

@@ -1,6 +1,6 @@
 // A stand-in for the core's updater in interface tests: one published release (or none),
 // handles that the test can see, downloads in four chunks, installs that are recorded.
-import type { ShellUpdater, UpdateDownloadEvent } from "../bridge";
+import type { ShellUpdater, UpdateDownloadEvent } from "../platform/bridge";
 
 export interface FakeRelease {
   version: string;

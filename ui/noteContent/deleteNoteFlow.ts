@@ -6,10 +6,10 @@ import { notesStore } from "../notes/notesStore";
 import type { Note } from "../notes/noteTypes";
 import { isAuthExpired } from "../service/sessionExpiry";
 import { t } from "../strings/i18n";
-import { requestConfirm } from "./confirm";
-import { goHome } from "./navigation";
-import { showToast } from "./toast";
-import { uiStore } from "./uiStore";
+import { requestConfirm } from "../window/confirm";
+import { goHome } from "../window/navigation";
+import { showToast } from "../window/toast";
+import { uiStore } from "../window/uiStore";
 
 export interface DeleteTexts {
   title: string;

@@ -1,8 +1,8 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import { createNotesStore } from "../../notes/notesStore";
-import { authStore } from "../../service/authStore";
-import type { StoredSession } from "../../service/storedSession";
-import type { ToastOptions } from "../toast";
+import { createNotesStore } from "../notes/notesStore";
+import { authStore } from "../service/authStore";
+import type { StoredSession } from "../service/storedSession";
+import type { ToastOptions } from "../window/toast";
 import { startAutoUpdate, FIRST_DOWNLOAD_DELAY_MS, MEETING_RETRY_MS } from "./autoUpdate";
 import { AUTO_UPDATE_GUARD_KEY, GUARD_PERIOD_MS, readGuard } from "./autoUpdateGuard";
 import { fakeUpdater, type FakeRelease } from "./updater.fixture";

@@ -1,11 +1,11 @@
 // The "Check for updates" row of the settings: check, ask, download with progress, wait for the
 // end of a meeting, install. Its state outlives the dialog, so closing settings stops nothing.
 import { createStore } from "zustand/vanilla";
-import { t } from "../../strings/i18n";
-import { requestConfirm } from "../confirm";
-import { isRecordingHeld } from "../recordingHold";
-import { showToast } from "../toast";
-import type { ConfirmRequest } from "../uiStore";
+import { t } from "../strings/i18n";
+import { requestConfirm } from "../window/confirm";
+import { isRecordingHeld } from "../capture/recordingHold";
+import { showToast } from "../window/toast";
+import type { ConfirmRequest } from "../window/uiStore";
 import { isCaptureBusy, updateErrorMessage } from "./updateError";
 import { updateSession, type UpdateSession } from "./updateSession";
 

@@ -11,9 +11,9 @@ import { openGeneratedMeeting } from "../test-support/generatedMeeting";
 import { serviceBackedShell } from "../test-support/serviceBackedShell";
 import { forceAnswer, requestCounts, seedMeeting } from "../test-support/serviceTestHooks";
 import { signInForTest } from "../test-support/testSignIn";
-import { createConfirmer } from "./confirm";
+import { createConfirmer } from "../window/confirm";
 import { sendToKestova, type SendDependencies } from "./sendToKestova";
-import { createUiStore, type ConfirmRequest, type UiStore } from "./uiStore";
+import { createUiStore, type ConfirmRequest, type UiStore } from "../window/uiStore";
 
 const SEND = "POST /api/v1/meeting-companion/meetings/send";
 const ENHANCED: EnhancedNote = {

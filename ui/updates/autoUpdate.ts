@@ -1,12 +1,12 @@
 // The automatic update of a signed-in window: 4 s after each sign-in it downloads a newer
 // release silently, then installs it as soon as no meeting is held, within the loop guard.
-import { errorText } from "../../service/errorText";
-import { authStore } from "../../service/authStore";
-import { notesStore, type NotesStore } from "../../notes/notesStore";
-import { t } from "../../strings/i18n";
-import { APP_VERSION } from "../appVersion";
-import { isRecordingHeld } from "../recordingHold";
-import { showToast, type ToastOptions } from "../toast";
+import { errorText } from "../service/errorText";
+import { authStore } from "../service/authStore";
+import { notesStore, type NotesStore } from "../notes/notesStore";
+import { t } from "../strings/i18n";
+import { APP_VERSION } from "../platform/appVersion";
+import { isRecordingHeld } from "../capture/recordingHold";
+import { showToast, type ToastOptions } from "../window/toast";
 import { mayAttemptInstall, recordAttempt } from "./autoUpdateGuard";
 import { isCaptureBusy, updateErrorMessage } from "./updateError";
 import { updateSession, type UpdateSession } from "./updateSession";

@@ -1,10 +1,9 @@
 // The title bar's window operations. Outside the desktop shell there is no window to operate.
 import { currentWindow, invoke } from "./bridge";
-import { isRecordingHeld } from "./recordingHold";
 
 /** While a recording is held the main window goes to the background (the float takes over). */
-export function minimizeMainWindow(): Promise<void> {
-  if (isRecordingHeld()) return invoke<void>("background_main_window_command");
+export function minimizeMainWindow(recordingHeld: boolean): Promise<void> {
+  if (recordingHeld) return invoke<void>("background_main_window_command");
   return currentWindow()?.minimize() ?? Promise.resolve();
 }
 

@@ -1,7 +1,8 @@
+// updates/ holds the program's own updates: this session, the manual check of the settings and the automatic update.
 // This window's update: the release it downloaded (kept until installed or replaced) and the
 // one install that may run at a time. The manual and the automatic flow share it.
-import { relaunchProgram, shellUpdater, type ShellUpdater, type UpdateInfo } from "../bridge";
-import { isRecordingHeld } from "../recordingHold";
+import { relaunchProgram, shellUpdater, type ShellUpdater, type UpdateInfo } from "../platform/bridge";
+import { isRecordingHeld } from "../capture/recordingHold";
 import { CAPTURE_BUSY } from "./updateError";
 
 export const NOT_INSTALLED_APP = "Desktop updates are only available in the installed app.";

@@ -1,3 +1,4 @@
+// platform/ lies below every other folder: the door to the core (here), the window kind and operations, the version, the test handles.
 // The one door to the desktop shell. Every other module invokes commands, listens to core
 // events, emits window-to-window events and uses window operations through here. In a plain
 // browser there is no shell: invocations reject with NOT_INSIDE_DESKTOP_SHELL.
@@ -26,6 +27,8 @@ export interface ShellConfig {
   wsUrl?: string;
   wechatRedirectUri?: string;
   microsoftRedirectUri?: string;
+  /** Set when the end-to-end suites run the program: see `exposeTestHandle`. */
+  testHandles?: string;
 }
 
 export interface ShellOpener {

@@ -1,7 +1,9 @@
 // "[CaptureTrace]" diagnostic lines of live transcription, sent to the desktop core's trace log.
 // Access tokens are removed before a line leaves the interface.
-import { invoke, isInsideDesktopShell } from "../shell/bridge";
-import type { TraceData } from "./transcriptTypes";
+import { invoke, isInsideDesktopShell } from "../platform/bridge";
+
+/** What a trace line carries besides its event name, written as JSON. */
+export type TraceData = Record<string, unknown>;
 
 const QUERY_TOKEN = /(access_token(?:=|%3D))[^&\s"'\\]*/gi;
 const JSON_TOKEN = /("access_token"\s*:\s*")(?:[^"\\]|\\.)*/gi;

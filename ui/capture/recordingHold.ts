@@ -1,5 +1,5 @@
 // What this window knows about a running recording, read from its capture state.
-import { captureStore, isRecordingHeldBy, isRecordingInProgress } from "../capture/captureState";
+import { captureStore, isRecordingHeldBy, isRecordingInProgress } from "./captureState";
 
 export function isRecordingHeld(): boolean {
   return isRecordingHeldBy(captureStore.getState());

@@ -1,3 +1,4 @@
+// window/ holds what every view of a window shares: this view store, toasts, confirmations, navigation, page hooks, the dialog frame and icons.
 // The views and overlays of the main window: which content shows, the side menu, the settings
 // dialog, the note's more menu, the pending confirmation, the current toast, a running send and
 // the note's transcript panel.

@@ -1,5 +1,6 @@
-// One queue for all audio work of a router: each operation starts after the previous one has
-// settled, whether it succeeded or failed.
+// common/ holds the small helpers audio and transcription share: this chain, the capture trace, the client platform.
+// One queue for a part's work (the audio router's, the transcription controller's, the local
+// recording's): each operation starts after the previous one has settled, whether it succeeded or failed.
 
 export interface OperationChain {
   run<T>(operation: () => Promise<T>): Promise<T>;

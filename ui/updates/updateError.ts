@@ -1,7 +1,7 @@
 // The text shown for a failed update step: the failure's own text, except that a manifest
 // whose signature cannot be used gets the release team's instruction.
-import { errorText } from "../../service/errorText";
-import { t } from "../../strings/i18n";
+import { errorText } from "../service/errorText";
+import { t } from "../strings/i18n";
 
 /** The refusal of an install while a recording is held. */
 export const CAPTURE_BUSY = "CAPTURE_BUSY";

@@ -10,10 +10,10 @@ import { sendMeeting } from "../service/meetingsClient";
 import { meetingServiceBase } from "../service/serviceBases";
 import { isAuthExpired } from "../service/sessionExpiry";
 import { t } from "../strings/i18n";
-import { requestConfirm } from "./confirm";
-import { openNote } from "./navigation";
-import { showToast } from "./toast";
-import { uiStore, type ConfirmRequest, type UiStore } from "./uiStore";
+import { requestConfirm } from "../window/confirm";
+import { openNote } from "../window/navigation";
+import { showToast } from "../window/toast";
+import { uiStore, type ConfirmRequest, type UiStore } from "../window/uiStore";
 
 export const MEETING_ID_MISSING = "Meeting id is missing.";
 /** The destination every send goes to; the service names it the same way. */

@@ -1,5 +1,5 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import type { ConfirmRequest } from "../uiStore";
+import type { ConfirmRequest } from "../window/uiStore";
 import { createManualUpdate, MEETING_RETRY_MS, STATUS_CLEAR_MS } from "./manualUpdate";
 import { fakeUpdater, type FakeRelease } from "./updater.fixture";
 import { createUpdateSession } from "./updateSession";
