@@ -1,6 +1,6 @@
 // The small three-bar waveform of the record control and the live pill. It reads the level
 // itself, so a level change redraws these three bars and nothing around them.
-import { useCapture } from "../../shell/hooks";
+import { useCapture } from "../useCapture";
 import { captureLevel, LIVE_WAVE_PX, scaledBarStyle, STILL_WAVE_PX, waveBarHeights } from "../captureLevels";
 
 export function Waveform({ live }: { live: boolean }) {
