@@ -165,6 +165,21 @@ describe("record control", () => {
     expect(look().map(([, transform]) => transform)).not.toEqual(before.map(([, transform]) => transform));
   });
 
+  it("keeps the waveform still while the page is hidden, and follows the level again once shown", () => {
+    seed({ status: "capturing", activeNoteId: "n1", micLevel: 0.2 }, [n1]);
+    render(<CaptureViews note={n1} />);
+    const transforms = () => $$("wave-bar").map((bar) => bar.style.transform);
+    const visibility = vi.spyOn(document, "visibilityState", "get").mockReturnValue("hidden");
+    act(() => document.dispatchEvent(new Event("visibilitychange")));
+    const hidden = transforms();
+    act(() => captureStore.setState({ micLevel: 0.9 }));
+    expect(transforms()).toEqual(hidden);
+    visibility.mockReturnValue("visible");
+    act(() => document.dispatchEvent(new Event("visibilitychange")));
+    expect(transforms()).not.toEqual(hidden);
+    visibility.mockRestore();
+  });
+
   it("offers no recording on a sent note, and the panel is read-only", () => {
     const sent = note({ id: "n1", status: "sent", transcript: [line("Kept")] });
     seed({}, [sent]);
