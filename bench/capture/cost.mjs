@@ -117,12 +117,14 @@ async function restore(entry) {
   });
 }
 
-/** The used JavaScript heap of each program's main page, in MB (after a garbage collection). */
+/**
+ * The used JavaScript heap of each program's main page, in MB. No garbage collection is forced:
+ * one at the start would lower the first minutes of the memory run and steepen its slope.
+ */
 async function jsHeap(list) {
   const used = [];
   for (const entry of list) {
     const cdp = await entry.page.createCDPSession();
-    await cdp.send("HeapProfiler.collectGarbage");
     used.push((await cdp.send("Runtime.getHeapUsage")).usedSize / 2 ** 20);
     await cdp.detach();
   }
@@ -336,7 +338,7 @@ try {
     for (let minute = 0; minute <= memoryMinutes; minute += 1) {
       await pause(began + minute * 60000 - Date.now());
       for (const [role, entry] of Object.entries(roles)) series[role].push([minute / 60, memoryOf(groupSnapshot(entry.program.pid)).ussMb]);
-      if (minute % 10 === 0) console.log(`minute ${minute}: USS ${Object.entries(series).map(([role, list]) => `${role} ${list.at(-1)[1].toFixed(1)} MB`).join(", ")}`);
+      if (minute % 5 === 0) console.log(`minute ${minute}: USS ${Object.entries(series).map(([role, list]) => `${role} ${list.at(-1)[1].toFixed(1)} MB`).join(", ")}`);
     }
     await attach(entries);
     const heapAfter = await jsHeap(entries);
