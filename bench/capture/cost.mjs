@@ -334,10 +334,17 @@ try {
     await detach(entries);
     const roles = { visible: shown, minimised: hidden, idle };
     const series = { visible: [], minimised: [], idle: [] };
+    const firstByRole = {};
+    const lastByRole = {};
     const began = Date.now();
     for (let minute = 0; minute <= memoryMinutes; minute += 1) {
       await pause(began + minute * 60000 - Date.now());
-      for (const [role, entry] of Object.entries(roles)) series[role].push([minute / 60, memoryOf(groupSnapshot(entry.program.pid)).ussMb]);
+      for (const [role, entry] of Object.entries(roles)) {
+        const memory = memoryOf(groupSnapshot(entry.program.pid));
+        series[role].push([minute / 60, memory.ussMb]);
+        if (minute === 0) firstByRole[role] = memory.byRole;
+        lastByRole[role] = memory.byRole;
+      }
       if (minute % 5 === 0) console.log(`minute ${minute}: USS ${Object.entries(series).map(([role, list]) => `${role} ${list.at(-1)[1].toFixed(1)} MB`).join(", ")}`);
     }
     await attach(entries);
@@ -351,6 +358,8 @@ try {
       const mean = steps.reduce((s, v) => s + v, 0) / Math.max(steps.length, 1);
       const noise = Math.sqrt(steps.reduce((s, v) => s + (v - mean) ** 2, 0) / Math.max(steps.length, 1));
       console.log(`  ${role.padEnd(9)} slope ${slope(points).toFixed(1)} MB/h, minute-to-minute noise ±${noise.toFixed(2)} MB (goal <= 5 MB/h recording)`);
+      const change = [...lastByRole[role]].map(([name, m]) => `${name} ${((m.ussKb - (firstByRole[role].get(name)?.ussKb ?? 0)) / 1024).toFixed(1)}`);
+      console.log(`      USS change per process over the run (MB): ${change.join(", ")}`);
     }
   }
 } finally {
