@@ -126,6 +126,12 @@ export async function screenshot(page, name) {
   await page.screenshot({ path: join(artifactsDir, `${name}.png`) });
 }
 
+/** Closes the side menu by a press on the backdrop beside it. */
+export async function closeSideMenu(page) {
+  await page.click("[data-testid=side-menu-backdrop]", { offset: { x: 380, y: 300 } });
+  await page.waitForSelector("[data-testid=side-menu]", { hidden: true });
+}
+
 export const texts = (page, selector) => page.$$eval(selector, (nodes) => nodes.map((node) => node.textContent.trim()));
 
 /** Records every toast text shown from now on (a later toast may replace one at once) in `window.shownToasts`. */

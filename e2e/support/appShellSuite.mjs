@@ -4,7 +4,7 @@ import assert from "node:assert/strict";
 import { after, before, describe, it } from "node:test";
 import { startReferenceService } from "../../ui/test-support/referenceService.mjs";
 import { seriousAccessibilityFindings } from "./axe.mjs";
-import { draft, loadSignedIn, recordToasts, screenshot, seedGeneratedMeeting, testSession, texts, withGeneratedContent } from "./appShellScenes.mjs";
+import { closeSideMenu, draft, loadSignedIn, recordToasts, screenshot, seedGeneratedMeeting, testSession, texts, withGeneratedContent } from "./appShellScenes.mjs";
 
 const KESTOVA_GREEN = "rgb(15, 118, 110)";
 const WHITE = "rgb(255, 255, 255)";
@@ -14,11 +14,6 @@ const ids = (page, selector) => page.$$eval(selector, (nodes) => nodes.map((node
 async function openSideMenu(page) {
   await page.click("[data-testid=open-menu]");
   await page.waitForSelector("[data-testid=side-menu]");
-}
-
-async function closeSideMenu(page) {
-  await page.click("[data-testid=side-menu-backdrop]", { offset: { x: 380, y: 300 } });
-  await page.waitForSelector("[data-testid=side-menu]", { hidden: true });
 }
 
 /** The row of a list ("history-row", "continue-row") that shows `title`. */
@@ -92,9 +87,11 @@ export function appShellSuite(mode, start) {
       assert.deepEqual(await texts(main, "[data-testid=history] h3"), ["Today", "Previous 7 days", "Older"]);
       await screenshot(main, `app-shell-${mode}-en-side-menu`);
       await main.type("[data-testid=side-menu-search]", "  BUDGET ");
-      assert.deepEqual(await texts(main, "[data-testid=history-row] .shell-history-title"), ["Budget review"]);
+      await main.waitForSelector("[data-testid=search-result]");
+      assert.deepEqual(await texts(main, "[data-testid=search-result] .shell-history-title"), ["Budget review"]);
+      assert.equal(await main.$("[data-testid=history]"), null, "the results take the history's place");
       await main.type("[data-testid=side-menu-search]", "x");
-      assert.equal(await main.$eval("[data-testid=history-empty]", (node) => node.textContent), "No matching notes.");
+      await main.waitForFunction(() => document.querySelector("[data-testid=search-empty]")?.textContent === "No matching notes.");
       await closeSideMenu(main);
       await openSideMenu(main);
       assert.equal(await main.$eval("[data-testid=side-menu-search]", (input) => input.value), "", "closing the menu clears the search");
@@ -249,6 +246,8 @@ export function appShellSuite(mode, start) {
       const shareable = await loadWithGeneratedNote("Roadmap", "zh");
       assert.equal(await main.evaluate(() => document.documentElement.lang), "zh-CN");
       assert.equal(await main.$eval("[data-testid=coming-up] h2", (node) => node.textContent), "即将开始");
+      const who = await texts(main, "[data-testid=continue-row] .shell-continue-open .ui-micro");
+      assert.ok(who.length > 0 && who.every((line) => line.startsWith("我 · ")), who.join(" | "));
       await screenshot(main, `app-shell-${mode}-zh-home`);
       await openSideMenu(main);
       assert.deepEqual(await texts(main, "[data-testid=history] h3"), ["今天", "过去 7 天", "更早"]);
@@ -266,6 +265,7 @@ export function appShellSuite(mode, start) {
       await (await dialog.$("[data-testid=confirm-accept]")).click();
       await main.waitForSelector("[data-testid=sent-page]");
       assert.equal(await main.$eval("[data-testid=sent-page] h2", (node) => node.textContent), "已发送到 Kestova");
+      assert.equal(await main.$eval("[data-testid=sent-done]", (node) => node.textContent), "完成");
       await screenshot(main, `app-shell-${mode}-zh-sent`);
     });
 

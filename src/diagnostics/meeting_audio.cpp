@@ -78,14 +78,20 @@ std::expected<SavedAudio, std::string> save_meeting_audio(std::string_view meeti
 
   auto recordings = meeting_recordings_dir();
   if (!recordings) return std::unexpected(recordings.error());
-  const fs::path folder = *recordings / meeting_id;
-  if (auto created = file_io::create_private_folders(folder); !created) {
+  if (auto created = file_io::create_private_folders(*recordings); !created) {
     return std::unexpected(text::concat("Failed to create recordings dir: ", created.error().message()));
   }
+  const fs::path folder = *recordings / meeting_id;
+  auto held = file_io::HeldFolder::open_below(*recordings, std::string(meeting_id), true);
+  if (!held && held.error() == std::errc::too_many_symbolic_link_levels) {
+    return std::unexpected(text::concat("Failed to create recordings dir: ", folder.string(),
+                                        " is a link, and recordings are kept only in the recordings folder itself"));
+  }
+  if (!held) return std::unexpected(text::concat("Failed to create recordings dir: ", held.error().message()));
 
-  auto stored = store_stretch(folder, track, *body);
+  auto stored = store_stretch(held->io_path(), track, *body);
   if (!stored) return std::unexpected(text::concat("Failed to write audio file: ", stored.error().message()));
-  return SavedAudio{*stored, body->size()};
+  return SavedAudio{folder / stored->filename(), body->size()};
 }
 
 std::vector<fs::path> repair_meeting_recordings() {

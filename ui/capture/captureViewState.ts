@@ -54,6 +54,16 @@ export function searchLines(lines: readonly TranscriptSegment[], query: string):
   return lines.filter((line) => line.text.toLocaleLowerCase().includes(wanted));
 }
 
+/** Where the line a search result pointed at is among the shown lines: by id, else by its text; -1 when absent. */
+export function focusedLineIndex(
+  lines: readonly TranscriptSegment[],
+  focus: { lineId: string; text: string } | null,
+): number {
+  if (!focus) return -1;
+  const byId = lines.findIndex((line) => line.id === focus.lineId);
+  return byId >= 0 ? byId : lines.findIndex((line) => line.text === focus.text);
+}
+
 export const MIN_PANEL_HEIGHT_PX = 200;
 const MAX_PANEL_HEIGHT_UNKNOWN_WINDOW_PX = 560;
 

@@ -1,5 +1,6 @@
 // The browser database of earlier versions. It is opened only to carry its settings over; its
 // notes are cleared and nothing else is ever written to it.
+import { finished, settle } from "../common/indexedDb";
 import { removeOlderStore } from "./notesStorage";
 
 const DATABASE_NAME = "kestova-penvale-notes";
@@ -10,21 +11,6 @@ const NOTES_STORE = "notes";
 export interface LegacySettings {
   settings: unknown;
   settingsSchemaVersion: unknown;
-}
-
-function settle<T>(request: IDBRequest<T>): Promise<T> {
-  return new Promise((resolve, reject) => {
-    request.onsuccess = () => resolve(request.result);
-    request.onerror = () => reject(request.error);
-  });
-}
-
-function finished(transaction: IDBTransaction): Promise<void> {
-  return new Promise((resolve, reject) => {
-    transaction.oncomplete = () => resolve();
-    transaction.onerror = () => reject(transaction.error);
-    transaction.onabort = () => reject(transaction.error);
-  });
 }
 
 function openDatabase(factory: IDBFactory): Promise<IDBDatabase> {

@@ -1,5 +1,5 @@
 import { afterEach, describe, expect, it, vi } from "vitest";
-import { attachQuickNoteShortcut, attachSearchShortcut } from "./shortcuts";
+import { attachFindShortcut, attachQuickNoteShortcut, attachSearchShortcut } from "./shortcuts";
 import { createUiStore } from "../window/uiStore";
 
 function press(init: KeyboardEventInit): KeyboardEvent {
@@ -31,6 +31,19 @@ describe("keyboard shortcuts", () => {
     expect(press({ key: "k", ctrlKey: true }).defaultPrevented).toBe(false);
     expect(focus).not.toHaveBeenCalled();
     expect(ui.getState().sidebarOpen).toBe(false);
+  });
+
+  it.each([
+    { name: "Ctrl+F, menu closed", init: { key: "f", ctrlKey: true }, open: false, asks: true },
+    { name: "Cmd+F, menu open", init: { key: "F", metaKey: true }, open: true, asks: true },
+    { name: "F alone", init: { key: "f" }, open: false, asks: false },
+    { name: "Ctrl+Alt+F", init: { key: "f", ctrlKey: true, altKey: true }, open: false, asks: false },
+  ])("$name opens the side menu at its search: $asks", ({ init, open, asks }) => {
+    const ui = createUiStore();
+    ui.setState({ sidebarOpen: open });
+    cleanups.push(attachFindShortcut(window, ui));
+    expect(press(init).defaultPrevented).toBe(asks);
+    expect(ui.getState()).toMatchObject({ sidebarOpen: open || asks, searchRequested: asks });
   });
 
   it.each([

@@ -1,5 +1,5 @@
 // Keyboard shortcuts of the main window: Ctrl/Cmd+N for a quick note, Ctrl/Cmd+K to search the
-// side menu while it is open.
+// side menu while it is open, Ctrl/Cmd+F to open the side menu at its search from anywhere.
 import type { UiStore } from "../window/uiStore";
 
 function isCommandKey(event: KeyboardEvent, key: string): boolean {
@@ -22,6 +22,16 @@ export function attachSearchShortcut(target: Window, ui: UiStore, focusSearch: (
     if (!isCommandKey(event, "k") || !ui.getState().sidebarOpen) return;
     event.preventDefault();
     focusSearch();
+  };
+  target.addEventListener("keydown", onKeyDown);
+  return () => target.removeEventListener("keydown", onKeyDown);
+}
+
+export function attachFindShortcut(target: Window, ui: UiStore): () => void {
+  const onKeyDown = (event: KeyboardEvent) => {
+    if (!isCommandKey(event, "f")) return;
+    event.preventDefault();
+    ui.getState().requestSearch();
   };
   target.addEventListener("keydown", onKeyDown);
   return () => target.removeEventListener("keydown", onKeyDown);

@@ -2,22 +2,33 @@
 // notices of the lower layers, the interface language, the deep-link intake, in the recording
 // float its transparent background and level, and in the main window the return-home rules,
 // the audio source router with the room-device watcher and the audio onboarding while signed in,
-// the transcription and capture controllers, note generation, the meeting-list sync and, inside
-// the desktop shell, the automatic update; in every window, the recording float sync while
-// signed in. Returns the function that stops it all.
+// the transcription and capture controllers, the pause of a recording before quitting, the
+// offers to record calls and to title recordings after calendar events, the calendars, note
+// generation, the meeting-list sync, the search across every note and, inside the desktop shell,
+// the automatic update; in every window, the recording float sync while signed in. Returns the
+// function that stops it all.
 import { startSignedInAudio } from "../audio/startSignedInAudio";
+import { QUIT_REQUESTED_EVENT } from "../capture/quitSettling";
 import { startRecordingFloat } from "../capture/startRecordingFloat";
 import { windowAudioRouter } from "../audio/windowAudioRouter";
 import { windowTranscription } from "../capture/windowTranscription";
-import { startRecordingFloatSync, windowCaptureController } from "../capture/windowCaptureController";
+import {
+  startRecordingFloatSync,
+  startRecordingQuitSettling,
+  windowCaptureController,
+} from "../capture/windowCaptureController";
+import { startWindowCallPrompt } from "../capture/windowCallPrompt";
+import { startWindowEventTitleOffer } from "../capture/windowEventTitleOffer";
+import { windowCalendars } from "../calendar/windowCalendar";
 import { startNoteGeneration } from "../generation/generation";
 import { startFlushOnLeave } from "../notes/deferredWrite";
+import { startWindowSearch } from "../search/windowSearch";
 import { startMeetingListSync } from "../notes/meetingListSync";
 import { notesStore } from "../notes/notesStore";
 import { authStore } from "../service/authStore";
 import { handleMicrosoftOAuthDeepLink } from "../service/microsoftSignIn";
 import { setToastSink } from "../service/toastSink";
-import { invoke, isInsideDesktopShell } from "../platform/bridge";
+import { invoke, isInsideDesktopShell, listen } from "../platform/bridge";
 import { startDeepLinkIntake } from "./deepLinkIntake";
 import { followLocaleSetting } from "../window/localeSync";
 import { returnHomeOnChanges } from "./homeReturn";
@@ -62,20 +73,34 @@ export function startShell(): () => void {
   windowAudioRouter();
   windowTranscription();
   windowCaptureController();
+  const stopQuitSettling = startRecordingQuitSettling();
   const stopSignedInAudio = startSignedInAudio();
   const stopGeneration = startNoteGeneration();
   const stopHomeReturn = returnHomeOnChanges(authStore, notesStore, uiStore, goHome);
   const stopSync = startMeetingListSync({ captureNoteId: recordingNoteId });
+  const stopSearch = startWindowSearch();
   const stopAutoUpdate = isInsideDesktopShell() ? startAutoUpdate() : () => {};
-  const stopFlushOnLeave = startFlushOnLeave(() => notesStore.getState().flushPendingWrites());
+  const flushNotes = () => notesStore.getState().flushPendingWrites();
+  const stopFlushOnLeave = startFlushOnLeave(flushNotes);
+  // A quit asked of the program (the tray, the end of the session) writes the waiting lines first.
+  const stopFlushOnQuit = isInsideDesktopShell() ? listen(QUIT_REQUESTED_EVENT, flushNotes) : null;
+  const stopCallPrompt = startWindowCallPrompt();
+  const stopCalendars = windowCalendars.start();
+  const stopEventTitleOffer = startWindowEventTitleOffer();
   return () => {
+    void stopFlushOnQuit?.then((stop) => stop()).catch(() => {});
     stopFlushOnLeave();
+    stopEventTitleOffer();
+    stopCalendars();
+    stopCallPrompt();
     stopAutoUpdate();
     stopGeneration();
     stopSignedInAudio();
+    stopSearch();
     stopSync();
     stopHomeReturn();
     stopFloatSync();
+    stopQuitSettling();
     stopLinkIntake();
     stopLocale();
     setToastSink(null);

@@ -31,8 +31,6 @@ export interface TranscriptionControllerDeps {
   isSystemCaptureActive(): boolean;
   /** A WebSocket address of the service can be built. */
   isServiceConfigured(): boolean;
-  /** The note being recorded when a run starts. */
-  activeNoteId(): string | null;
   notes: NotesStore;
   companion: MeetingCompanionStore;
   recording: LocalRecording;
@@ -42,14 +40,27 @@ export interface TranscriptionControllerDeps {
 
 export type TranscriptionMode = "none" | "live";
 
+export interface RunOptions {
+  resumeMeetingId?: string;
+  /** The note that holds the recording: its meeting, live insights and answers come from this run. */
+  noteId?: string | null;
+}
+
 export interface TranscriptionController {
-  start(callbacks: LiveTranscriptCallbacks, language: string, options?: { resumeMeetingId?: string }): Promise<boolean>;
+  start(callbacks: LiveTranscriptCallbacks, language: string, options?: RunOptions): Promise<boolean>;
   pause(): Promise<void>;
-  resume(callbacks: LiveTranscriptCallbacks, language: string, meetingId?: string): Promise<boolean>;
+  resume(
+    callbacks: LiveTranscriptCallbacks,
+    language: string,
+    meetingId?: string,
+    noteId?: string | null,
+  ): Promise<boolean>;
   stop(note?: string): Promise<void>;
   attachSystemAudio(callbacks: LiveTranscriptCallbacks, language: string): Promise<void>;
   updateCaptureLanguage(callbacks: LiveTranscriptCallbacks, language: string): Promise<void>;
   askAgentQuestion(question: string, options?: unknown): boolean;
+  /** Resolves once the audio of every stretch ended so far is saved on this device (or failed to). */
+  savesSettled(): Promise<void>;
   isLive(): boolean;
   isTransportConnected(): boolean;
   isUsingKestovaBackend(): boolean;
@@ -70,6 +81,10 @@ export function createTranscriptionController(deps: TranscriptionControllerDeps)
   let stopHandOver: (() => void) | null = null;
   /** The callbacks of the latest run, as its caller gave them; the save of its stretch reports there. */
   let runCallbacks: LiveTranscriptCallbacks | null = null;
+  /** The saves of the stretches ended so far, one after the other. */
+  let saves: Promise<void> = Promise.resolve();
+  /** The note of the latest run, which a language change or system audio joining keeps the run bound to. */
+  let runNoteId: string | null = null;
 
   /** While the run records, hands its audio to the disk every 10 s once its meeting is known. */
   function startHandOver(): void {
@@ -90,18 +105,24 @@ export function createTranscriptionController(deps: TranscriptionControllerDeps)
     const report = runCallbacks ?? {};
     const ended = endEngine();
     if (!meetingId) return ended;
+    let saved: () => void = () => {};
+    const saving = new Promise<void>((resolve) => (saved = resolve));
+    saves = saves.then(() => saving);
     const save = () =>
       setTimeout(() => {
-        void deps.recording.finish(meetingId, archive, report).then((saved) => {
-          if (saved.length > 0) deps.onRecordingSaved?.(saved);
-        });
+        void deps.recording
+          .finish(meetingId, archive, report)
+          .then((tracks) => {
+            if (tracks.length > 0) deps.onRecordingSaved?.(tracks);
+          })
+          .finally(saved);
       }, 0);
     if (ended instanceof Promise) return ended.finally(save);
     save();
   }
 
   function wrap(callbacks: LiveTranscriptCallbacks, generation: number): LiveTranscriptCallbacks {
-    const bound = bindCallbacksToNote(callbacks, deps.activeNoteId(), {
+    const bound = bindCallbacksToNote(callbacks, runNoteId, {
       notes: deps.notes,
       companion: deps.companion,
       isEngineRunning: () => engine.isRunning(),
@@ -113,10 +134,11 @@ export function createTranscriptionController(deps: TranscriptionControllerDeps)
   async function startEngine(
     callbacks: LiveTranscriptCallbacks,
     language: string,
-    options: StartOptions,
+    options: StartOptions & { noteId: string | null },
   ): Promise<boolean> {
     const generation = ++callbackGeneration;
     lastLanguage = language;
+    runNoteId = options.noteId;
     if (!deps.isServiceConfigured()) {
       mode = "none";
       callbacks.onError?.(t("transcriptEngine.kestovaConnectFailed"));
@@ -140,11 +162,7 @@ export function createTranscriptionController(deps: TranscriptionControllerDeps)
     return started;
   }
 
-  function start(
-    callbacks: LiveTranscriptCallbacks,
-    language: string,
-    options: { resumeMeetingId?: string } = {},
-  ): Promise<boolean> {
+  function start(callbacks: LiveTranscriptCallbacks, language: string, options: RunOptions = {}): Promise<boolean> {
     const generation = ++captureGeneration;
     const run = operations.run(async () => {
       if (generation !== captureGeneration) return false;
@@ -152,7 +170,10 @@ export function createTranscriptionController(deps: TranscriptionControllerDeps)
         if (options.resumeMeetingId) await endStretch(() => engine.pause());
         else await endStretch(() => engine.stop());
       }
-      return startEngine(callbacks, language, { resumeMeetingId: options.resumeMeetingId });
+      return startEngine(callbacks, language, {
+        resumeMeetingId: options.resumeMeetingId,
+        noteId: options.noteId ?? null,
+      });
     });
     startPromise = run;
     return run;
@@ -166,8 +187,11 @@ export function createTranscriptionController(deps: TranscriptionControllerDeps)
         if (mode === "live") await endStretch(() => engine.pause());
       });
     },
-    resume(callbacks, language, meetingId) {
-      return start(callbacks, language, { resumeMeetingId: meetingId?.trim() || engine.getMeetingId() || undefined });
+    resume(callbacks, language, meetingId, noteId) {
+      return start(callbacks, language, {
+        resumeMeetingId: meetingId?.trim() || engine.getMeetingId() || undefined,
+        noteId,
+      });
     },
     stop(note) {
       captureGeneration += 1;
@@ -186,7 +210,7 @@ export function createTranscriptionController(deps: TranscriptionControllerDeps)
           engine.notifySystemAudioAttached(wrap(callbacks, callbackGeneration));
           return;
         }
-        const started = await startEngine(callbacks, language, { systemOnly: false });
+        const started = await startEngine(callbacks, language, { systemOnly: false, noteId: runNoteId });
         if (started) engine.notifySystemAudioAttached(wrap(callbacks, callbackGeneration));
         else callbacks.onError?.(t("transcriptEngine.kestovaConnectFailed"));
       });
@@ -200,6 +224,7 @@ export function createTranscriptionController(deps: TranscriptionControllerDeps)
       deps.companion.getState().askQuestion(question.trim());
       return true;
     },
+    savesSettled: () => saves,
     isLive: () => mode === "live",
     isTransportConnected: () => mode === "live" && engine.isTransportConnected(),
     isUsingKestovaBackend: () => usingKestovaBackend,

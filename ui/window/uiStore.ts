@@ -18,9 +18,17 @@ export interface ConfirmRequest {
   checkboxLabel?: string;
 }
 
+export interface TranscriptFocus {
+  lineId: string;
+  /** The line's text, for finding it when the service gave its lines new ids. */
+  text: string;
+}
+
 export interface UiState {
   currentView: MainView;
   sidebarOpen: boolean;
+  /** The search field is asked for: the side menu focuses it and clears this. */
+  searchRequested: boolean;
   settingsOpen: boolean;
   moreMenuOpen: boolean;
   noteViewMode: string;
@@ -32,16 +40,24 @@ export interface UiState {
   /** The transcript panel of the note is open. */
   transcriptExpanded: boolean;
   transcriptPanelHeightPx: number;
+  /** The transcript line a search result pointed at, shown and marked while the panel stays open. */
+  transcriptFocus: TranscriptFocus | null;
   agentPanelExpanded: boolean;
 
   /** Switching the content also closes the side menu and the more menu. */
   setCurrentView(view: MainView): void;
   setSidebarOpen(open: boolean): void;
   toggleSidebar(): void;
+  /** Opens the side menu with its search field focused. */
+  requestSearch(): void;
+  setSearchRequested(requested: boolean): void;
   setSettingsOpen(open: boolean): void;
   setMoreMenuOpen(open: boolean): void;
   setNoteViewMode(mode: string): void;
+  /** Closing the panel also forgets the line it was opened at. */
   setTranscriptExpanded(expanded: boolean): void;
+  /** Opens the transcript panel at the line. */
+  focusTranscriptLine(focus: TranscriptFocus): void;
   setTranscriptPanelHeightPx(height: number): void;
   setAgentPanelExpanded(expanded: boolean): void;
 }
@@ -53,6 +69,7 @@ export function createUiStore() {
   return createStore<UiState>()((set) => ({
     currentView: "home",
     sidebarOpen: false,
+    searchRequested: false,
     settingsOpen: false,
     moreMenuOpen: false,
     noteViewMode: INITIAL_NOTE_VIEW_MODE,
@@ -62,15 +79,20 @@ export function createUiStore() {
     sendingNoteId: null,
     transcriptExpanded: false,
     transcriptPanelHeightPx: DEFAULT_TRANSCRIPT_PANEL_HEIGHT_PX,
+    transcriptFocus: null,
     agentPanelExpanded: false,
 
     setCurrentView: (currentView) => set({ currentView, sidebarOpen: false, moreMenuOpen: false }),
     setSidebarOpen: (sidebarOpen) => set({ sidebarOpen }),
     toggleSidebar: () => set((state) => ({ sidebarOpen: !state.sidebarOpen })),
+    requestSearch: () => set({ sidebarOpen: true, searchRequested: true }),
+    setSearchRequested: (searchRequested) => set({ searchRequested }),
     setSettingsOpen: (settingsOpen) => set({ settingsOpen }),
     setMoreMenuOpen: (moreMenuOpen) => set({ moreMenuOpen }),
     setNoteViewMode: (noteViewMode) => set({ noteViewMode }),
-    setTranscriptExpanded: (transcriptExpanded) => set({ transcriptExpanded }),
+    setTranscriptExpanded: (transcriptExpanded) =>
+      set(transcriptExpanded ? { transcriptExpanded } : { transcriptExpanded, transcriptFocus: null }),
+    focusTranscriptLine: (transcriptFocus) => set({ transcriptExpanded: true, transcriptFocus }),
     setTranscriptPanelHeightPx: (transcriptPanelHeightPx) => set({ transcriptPanelHeightPx }),
     setAgentPanelExpanded: (agentPanelExpanded) => set({ agentPanelExpanded }),
   }));

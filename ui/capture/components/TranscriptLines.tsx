@@ -1,7 +1,8 @@
 // The transcript panel's lines: one bubble per line, the user's own and the others' in two
 // colours, unfinished lines in italics. The list is virtualised, so a long meeting costs no more
 // to append to or scroll than a short one, and it follows the end whenever a line is added or
-// the last line's text changes.
+// the last line's text changes — unless the panel was opened at a line (a search result), which
+// it then shows in the middle, marked, until the panel closes.
 import { useVirtualizer } from "@tanstack/react-virtual";
 import { useCallback, useEffect, useRef } from "react";
 import type { TranscriptSegment } from "../../transcription/transcriptSegment";
@@ -22,14 +23,16 @@ function estimatedHeight(text: string, listWidth: number): number {
   return BUBBLE_FRAME_PX + TEXT_ROW_PX * Math.max(1, Math.ceil(text.length / perRow));
 }
 
-function Bubble({ line }: { line: TranscriptSegment }) {
+function Bubble({ line, found }: { line: TranscriptSegment; found: boolean }) {
   const self = isSelfLine(line);
   return (
     <div
-      className={`capture-line ${self ? "capture-line-self" : "capture-line-others"}${line.isFinal ? "" : " capture-line-unfinished"}`}
+      className={`capture-line ${self ? "capture-line-self" : "capture-line-others"}${line.isFinal ? "" : " capture-line-unfinished"}${found ? " capture-line-found" : ""}`}
       data-testid="transcript-line"
+      data-line-id={line.id}
       data-self={self}
       data-final={line.isFinal}
+      data-found={found || undefined}
     >
       <span className="capture-line-speaker">{supplementaryText(self ? "speakerSelf" : "speakerOthers")}</span>
       <p className="capture-line-text">{line.text}</p>
@@ -37,7 +40,14 @@ function Bubble({ line }: { line: TranscriptSegment }) {
   );
 }
 
-export function TranscriptLines({ lines, label }: { lines: readonly TranscriptSegment[]; label: string }) {
+export interface TranscriptLinesProps {
+  lines: readonly TranscriptSegment[];
+  label: string;
+  /** The index in `lines` of the line to show and mark, or -1. */
+  foundIndex?: number;
+}
+
+export function TranscriptLines({ lines, label, foundIndex = -1 }: TranscriptLinesProps) {
   const scroller = useRef<HTMLDivElement>(null);
   // The virtualiser lays out every line again whenever this function changes: keep it while the
   // lines stay the same, so that scrolling costs the same however long the transcript is.
@@ -53,8 +63,9 @@ export function TranscriptLines({ lines, label }: { lines: readonly TranscriptSe
   });
   const lastText = lines.at(-1)?.text;
   useEffect(() => {
-    if (lines.length > 0) virtualizer.scrollToIndex(lines.length - 1, { align: "end" });
-  }, [virtualizer, lines.length, lastText]);
+    if (foundIndex >= 0) virtualizer.scrollToIndex(foundIndex, { align: "center" });
+    else if (lines.length > 0) virtualizer.scrollToIndex(lines.length - 1, { align: "end" });
+  }, [virtualizer, lines.length, lastText, foundIndex]);
   return (
     <div
       ref={scroller}
@@ -74,7 +85,7 @@ export function TranscriptLines({ lines, label }: { lines: readonly TranscriptSe
             className="capture-lines-row"
             style={{ transform: `translateY(${item.start}px)` }}
           >
-            <Bubble line={lines[item.index]} />
+            <Bubble line={lines[item.index]} found={item.index === foundIndex} />
           </div>
         ))}
       </div>
