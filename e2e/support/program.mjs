@@ -95,7 +95,8 @@ export class Program {
       await this.exit;
       clearTimeout(timer);
     }
-    await rm(this.home, { recursive: true, force: true });
+    // A web view process may still be writing into the home for a moment: the removal tries again.
+    await rm(this.home, { recursive: true, force: true, maxRetries: 10, retryDelay: 100 });
   }
 
   signalGroup(signal) {
