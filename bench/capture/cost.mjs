@@ -23,6 +23,7 @@ import { speakersAndMicrophoneFedBy, startPulseServer } from "../../e2e/support/
 import { mainWindow } from "../../e2e/support/x11.mjs";
 import { cpuSeconds } from "../support/procCpu.mjs";
 import { cpuBetween, groupSnapshot, memoryOf } from "../support/procTree.mjs";
+import { heapByConstructor, heapGrowth } from "./heapSnapshot.mjs";
 import { countTraceEvents } from "./trace.mjs";
 
 const { values } = parseArgs({
@@ -185,6 +186,42 @@ async function scriptProfile(page, seconds) {
   return `${(total / seconds).toFixed(1)} ms/s in script; ${top.map(([key, ms]) => `${key} ${(ms / seconds).toFixed(2)}`).join(", ")}`;
 }
 
+/**
+ * How long each change of the recorded note's last line (a new line or a partial's new text)
+ * takes from the notes store to the first frame that shows it, over `seconds`, client attached.
+ */
+async function lineLatency(page, seconds) {
+  await page.evaluate(() => {
+    const { notes, store } = window.kestovaCapture;
+    const lastLine = () => {
+      const { activeNoteId } = store.getState();
+      return notes.getState().notes.find((note) => note.id === activeNoteId)?.transcript.at(-1) ?? null;
+    };
+    const latencies = [];
+    let seen = lastLine();
+    const stop = notes.subscribe(() => {
+      const line = lastLine();
+      if (!line || (line.id === seen?.id && line.text === seen?.text)) return;
+      seen = line;
+      const arrived = performance.now();
+      const shown = () => {
+        const bubble = document.querySelector(`[data-testid=transcript-line][data-line-id="${CSS.escape(line.id)}"] p`);
+        if (bubble?.textContent === line.text) requestAnimationFrame(() => latencies.push(performance.now() - arrived));
+        else if (seen === line) requestAnimationFrame(shown);
+      };
+      shown();
+    });
+    window.benchLineLatency = { latencies, stop };
+  });
+  await pause(seconds * 1000);
+  const latencies = await page.evaluate(() => {
+    window.benchLineLatency.stop();
+    return window.benchLineLatency.latencies;
+  });
+  if (latencies.length === 0) return "no line changed";
+  return `${latencies.length} line changes, median ${median(latencies).toFixed(0)} ms, max ${Math.max(...latencies).toFixed(0)} ms (goal <= 300 ms)`;
+}
+
 /** Frames the display compositor of a program drew per second over `seconds` (a "viz" trace). */
 async function framesDrawn(page, seconds) {
   await page.tracing.start({ categories: ["viz"] });
@@ -267,6 +304,7 @@ try {
       traces.idle = `${await pageMetrics(idle.page, 10)}; ${await framesDrawn(idle.page, 10)}`;
       traces["visible script"] = await scriptProfile(shown.page, 10);
       traces["minimised script (the audio path)"] = await scriptProfile(hidden.page, 10);
+      traces["visible lines on screen"] = await lineLatency(shown.page, 30);
     }
     await pause(3000);
     const linesBefore = await transcriptLines(shown.page);
@@ -336,6 +374,9 @@ try {
     const series = { visible: [], minimised: [], idle: [] };
     const firstByRole = {};
     const lastByRole = {};
+    // The first snapshot collects garbage in the two recording pages; the slope is also given from the minute after it.
+    const snapshotMinute = memoryMinutes > 5 ? 5 : null;
+    const snapshots = new Map();
     const began = Date.now();
     for (let minute = 0; minute <= memoryMinutes; minute += 1) {
       await pause(began + minute * 60000 - Date.now());
@@ -346,9 +387,20 @@ try {
         lastByRole[role] = memory.byRole;
       }
       if (minute % 5 === 0) console.log(`minute ${minute}: USS ${Object.entries(series).map(([role, list]) => `${role} ${list.at(-1)[1].toFixed(1)} MB`).join(", ")}`);
+      if (minute === snapshotMinute) {
+        await attach(entries);
+        for (const entry of [shown, hidden]) snapshots.set(entry, await heapByConstructor(entry.page));
+        await detach(entries);
+      }
     }
     await attach(entries);
     const heapAfter = await jsHeap(entries);
+    if (snapshots.size) {
+      console.log(`\nheap snapshots of the recording main pages, minute ${snapshotMinute} → ${memoryMinutes} (after a collection each):`);
+      for (const [role, entry] of [["visible", shown], ["minimised", hidden]]) {
+        console.log(`  ${role.padEnd(9)} ${heapGrowth(snapshots.get(entry), await heapByConstructor(entry.page))}`);
+      }
+    }
     console.log(
       `\nJavaScript heap of each main page before and after the memory run (MB): ${entries.map((entry, i) => `${entry.name} ${heapBefore[i].toFixed(1)} → ${heapAfter[i].toFixed(1)}`).join(", ")}`,
     );
@@ -357,7 +409,8 @@ try {
       const steps = points.slice(1).map(([, y], i) => y - points[i][1]);
       const mean = steps.reduce((s, v) => s + v, 0) / Math.max(steps.length, 1);
       const noise = Math.sqrt(steps.reduce((s, v) => s + (v - mean) ** 2, 0) / Math.max(steps.length, 1));
-      console.log(`  ${role.padEnd(9)} slope ${slope(points).toFixed(1)} MB/h, minute-to-minute noise ±${noise.toFixed(2)} MB (goal <= 5 MB/h recording)`);
+      const afterSnapshot = snapshotMinute === null ? "" : `, from minute ${snapshotMinute + 1} ${slope(points.slice(snapshotMinute + 1)).toFixed(1)} MB/h`;
+      console.log(`  ${role.padEnd(9)} slope ${slope(points).toFixed(1)} MB/h${afterSnapshot}, minute-to-minute noise ±${noise.toFixed(2)} MB (goal <= 5 MB/h recording)`);
       const change = [...lastByRole[role]].map(([name, m]) => `${name} ${((m.ussKb - (firstByRole[role].get(name)?.ussKb ?? 0)) / 1024).toFixed(1)}`);
       console.log(`      USS change per process over the run (MB): ${change.join(", ")}`);
     }

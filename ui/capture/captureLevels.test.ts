@@ -1,5 +1,13 @@
 import { describe, expect, it } from "vitest";
-import { captureLevel, floatBars, floatPulse, waveBarHeights } from "./captureLevels";
+import {
+  captureLevel,
+  FLOAT_LEVEL_STEP,
+  floatBars,
+  floatPulse,
+  isVisibleChange,
+  WAVE_LEVEL_STEP,
+  waveBarHeights,
+} from "./captureLevels";
 
 describe("record control waveform", () => {
   it.each([
@@ -46,5 +54,27 @@ describe("recording float pulse", () => {
     { index: 2, nowMs: 320, scale: 1 },
   ])("bar $index at $nowMs ms scales by $scale", ({ index, nowMs, scale }) => {
     expect(floatPulse(index, nowMs)).toBeCloseTo(scale, 9);
+  });
+});
+
+describe("visible level changes", () => {
+  it.each([
+    { shown: null, level: 0.3, drawn: true, why: "nothing shown yet" },
+    { shown: 0.5, level: 0.5, drawn: false, why: "the same level" },
+    { shown: 0.5, level: 0.55, drawn: false, why: "less than a step" },
+    { shown: 0.5, level: 0.45, drawn: false, why: "less than a step down" },
+    { shown: 0.5, level: 0.5 + WAVE_LEVEL_STEP, drawn: true, why: "a step" },
+    { shown: 0.5, level: 0.3, drawn: true, why: "more than a step down" },
+    { shown: 0.03, level: 0, drawn: true, why: "silence, however close" },
+    { shown: 0.97, level: 1, drawn: true, why: "a full level, however close" },
+    { shown: 0, level: 0, drawn: false, why: "silence again" },
+  ])("$shown → $level is drawn: $drawn ($why)", ({ shown, level, drawn }) => {
+    expect(isVisibleChange(shown, level, WAVE_LEVEL_STEP)).toBe(drawn);
+  });
+
+  it("takes the float's floor as its silence", () => {
+    expect(isVisibleChange(0.3, 0.25, FLOAT_LEVEL_STEP, 0.25)).toBe(true);
+    expect(isVisibleChange(0.25, 0.25, FLOAT_LEVEL_STEP, 0.25)).toBe(false);
+    expect(isVisibleChange(0.25, 0.3, FLOAT_LEVEL_STEP, 0.25)).toBe(false);
   });
 });

@@ -9,18 +9,40 @@ export function captureLevel(state: { micLevel: number; systemLevel: number }): 
   return Math.max(state.micLevel, state.systemLevel);
 }
 
-function clampedLevel(level: number): number {
+export function clampedLevel(level: number): number {
   return Number.isFinite(level) ? Math.min(Math.max(level, 0), 1) : 0;
 }
 
 export const LIVE_WAVE_PX = [8, 12, 9] as const;
 export const STILL_WAVE_PX = [7, 10, 8] as const;
 
+/** The factor of the live waveform's bars at `level`: each bar is its base height times it. */
+export function waveScale(level: number): number {
+  return 1 + clampedLevel(level) * 0.35;
+}
+
 /** Bar heights in px of the small waveform: scaled by the level while live, still otherwise. */
 export function waveBarHeights(level: number, live: boolean): number[] {
   if (!live) return [...STILL_WAVE_PX];
-  const scale = 1 + clampedLevel(level) * 0.35;
+  const scale = waveScale(level);
   return LIVE_WAVE_PX.map((base) => base * scale);
+}
+
+// A meter is drawn again only for a change it shows: a quarter of a pixel on its tallest bar.
+const VISIBLE_STEP_PX = 0.25;
+
+/** The smallest level change the live waveform shows (its tallest bar grows 0.35 × 12 px over the range). */
+export const WAVE_LEVEL_STEP = VISIBLE_STEP_PX / (Math.max(...LIVE_WAVE_PX) * 0.35);
+
+/**
+ * Whether a meter showing `shown` (null: nothing yet) is to be drawn again for `level`: a change
+ * of at least `step`, or the level reaching an end of its range (`lowest` or 1), so that silence
+ * and a full level are shown exactly. Both levels are within the range.
+ */
+export function isVisibleChange(shown: number | null, level: number, step: number, lowest = 0): boolean {
+  if (shown === null) return true;
+  if (level === shown) return false;
+  return Math.abs(level - shown) >= step || level <= lowest || level >= 1;
 }
 
 export interface FloatBar {
@@ -29,6 +51,9 @@ export interface FloatBar {
 }
 
 export const FLOAT_BAR_PX = [3, 6, 3] as const;
+
+/** The smallest level change the float shows (its tallest bar grows 0.35 × 0.6 × 6 px over the range). */
+export const FLOAT_LEVEL_STEP = VISIBLE_STEP_PX / (Math.max(...FLOAT_BAR_PX) * 0.35 * 0.6);
 
 /** The level the float shows before the main window has sent one. */
 export const INITIAL_FLOAT_LEVEL = 0.35;
@@ -39,9 +64,14 @@ export function floatBars(level: number): FloatBar[] {
   return FLOAT_BAR_PX.map((base) => ({ heightPx: base * (0.7 + energy * 0.35), opacity: 0.8 + energy * 0.2 }));
 }
 
+/** The transform that shows a bar `scale` times as tall as its base height. */
+export function barTransform(scale: number): string {
+  return `scaleY(${scale})`;
+}
+
 /** The style of a bar of base height `basePx` shown `scale` times as tall. */
 export function scaledBarStyle(basePx: number, scale: number): CSSProperties {
-  return { height: `${basePx}px`, transform: `scaleY(${scale})` };
+  return { height: `${basePx}px`, transform: barTransform(scale) };
 }
 
 const PULSE_PERIOD_MS = 1200;

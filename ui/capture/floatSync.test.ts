@@ -2,7 +2,14 @@
 // live level while a recording is in progress.
 import { describe, expect, it } from "vitest";
 import { createCaptureStore } from "./captureState";
-import { startFloatSync, startFloatSyncWhileSignedIn, type FloatSyncDeps } from "./floatSync";
+import { FLOAT_LEVEL_STEP } from "./captureLevels";
+import {
+  FLOAT_LEVEL_EVENT,
+  FLOAT_LEVEL_FLOOR,
+  startFloatSync,
+  startFloatSyncWhileSignedIn,
+  type FloatSyncDeps,
+} from "./floatSync";
 
 function harness() {
   const calls: string[] = [];
@@ -44,6 +51,22 @@ describe("float sync", () => {
     stop();
     store.setState({ status: "capturing" });
     expect(calls).toHaveLength(5);
+  });
+
+  it("sends only the changes the float shows: nothing for a steady level or in silence", () => {
+    const { calls, store, deps } = harness();
+    store.setState({ status: "capturing", activeNoteId: "n1" });
+    startFloatSync(deps);
+    calls.length = 0;
+    const levels = () => calls.map((call) => JSON.parse(call.slice(FLOAT_LEVEL_EVENT.length + 1)).level);
+    for (const micLevel of [0.6, 0.62, 0.6 + FLOAT_LEVEL_STEP / 2, 0.9, 1.4, 1, 0.05, 0, 0.01, 0.2]) {
+      store.setState({ micLevel });
+    }
+    store.setState({ systemLevel: 0.1, captureMessage: "unrelated" });
+    expect(levels()).toEqual([0.6, 0.9, 1, FLOAT_LEVEL_FLOOR]);
+    store.setState({ status: "paused" });
+    store.setState({ status: "capturing" });
+    expect(levels()).toEqual([0.6, 0.9, 1, FLOAT_LEVEL_FLOOR, FLOAT_LEVEL_FLOOR]);
   });
 
   it("runs only while signed in and reports again on each change of sign-in", () => {

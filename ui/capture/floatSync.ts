@@ -1,5 +1,8 @@
 // Tells the core whether a recording is held, so that it shows the recording float when the main
 // window goes to the background, and sends the float the live level while recording.
+// Only a change of the level that the float's bars show is sent: a steady level or silence (the
+// floor) sends nothing, so the float draws nothing either.
+import { FLOAT_LEVEL_STEP, isVisibleChange } from "./captureLevels";
 import { isRecordingHeldBy, isRecordingInProgress, type CaptureStore } from "./captureState";
 
 export const FLOAT_LEVEL_EVENT = "recording-float-level";
@@ -20,16 +23,21 @@ function reportHeld(deps: FloatSyncDeps, held: boolean): void {
 /** Reports the current "held" at once and on every change; returns the function that stops it. */
 export function startFloatSync(deps: FloatSyncDeps): () => void {
   let held = isRecordingHeldBy(deps.store.getState());
+  let sent: number | null = null;
   reportHeld(deps, held);
-  return deps.store.subscribe((state, previous) => {
+  return deps.store.subscribe((state) => {
     const nowHeld = isRecordingHeldBy(state);
     if (nowHeld !== held) {
       held = nowHeld;
       reportHeld(deps, held);
     }
-    if (!isRecordingInProgress(state)) return;
-    if (state.micLevel === previous.micLevel && state.systemLevel === previous.systemLevel) return;
-    const level = Math.max(state.micLevel, state.systemLevel, FLOAT_LEVEL_FLOOR);
+    if (!isRecordingInProgress(state)) {
+      sent = null;
+      return;
+    }
+    const level = Math.min(Math.max(state.micLevel, state.systemLevel, FLOAT_LEVEL_FLOOR), 1);
+    if (!isVisibleChange(sent, level, FLOAT_LEVEL_STEP, FLOAT_LEVEL_FLOOR)) return;
+    sent = level;
     deps.emit(FLOAT_LEVEL_EVENT, { level }).catch(deps.reportFailure);
   });
 }

@@ -1,4 +1,4 @@
-import { act, type ReactNode } from "react";
+import { act, Profiler, type ReactNode } from "react";
 import { createRoot, type Root } from "react-dom/client";
 import { afterEach, beforeAll, beforeEach, describe, expect, it, vi } from "vitest";
 import { line, note } from "../../notes/notes.fixture";
@@ -8,6 +8,7 @@ import { mergeSettings } from "../../notes/noteSettings";
 import { DEFAULT_TRANSCRIPT_PANEL_HEIGHT_PX, uiStore } from "../../window/uiStore";
 import { t } from "../../strings/i18n";
 import { CaptureActionsContext, type CaptureActions } from "../CaptureActionsContext";
+import { barTransform, WAVE_LEVEL_STEP, waveScale } from "../captureLevels";
 import { captureStore, initialCaptureState, type CaptureState } from "../captureState";
 import { CaptureViews } from "./CaptureViews";
 import { LivePill } from "./LivePill";
@@ -229,6 +230,26 @@ describe("transcript panel", () => {
       ["false", "true", "OthersThe budget LOOKS fine"],
       ["true", "false", "Youlet us review the budget"],
     ]);
+  });
+
+  it("follows the level without rendering the panel or its lines, drawing only the changes the waveform shows", () => {
+    seed({ status: "capturing", activeNoteId: "n1", micLevel: 0.2 }, [n1], { transcriptExpanded: true });
+    let commits = 0;
+    render(
+      <Profiler id="capture-views" onRender={() => (commits += 1)}>
+        <CaptureViews note={n1} />
+      </Profiler>,
+    );
+    expect($$("transcript-line")).toHaveLength(3);
+    commits = 0;
+    const drawn = () => [...new Set($$("wave-bar").map((bar) => bar.style.transform))];
+    act(() => captureStore.setState({ micLevel: 0.2 + WAVE_LEVEL_STEP / 2 }));
+    expect(drawn()).toEqual([barTransform(waveScale(0.2))]);
+    act(() => captureStore.setState({ systemLevel: 0.7 }));
+    expect(drawn()).toEqual([barTransform(waveScale(0.7))]);
+    act(() => captureStore.setState({ micLevel: 0, systemLevel: 0 }));
+    expect(drawn()).toEqual([barTransform(1)]);
+    expect(commits).toBe(0);
   });
 
   it("searches in any letter case, and says when nothing matches", () => {
