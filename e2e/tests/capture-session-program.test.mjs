@@ -85,9 +85,10 @@ describe("a meeting recorded end to end in the program", () => {
     });
     await invoke("background_main_window_command");
     await waitFor(() => floatWindow(program.pid)?.mapped === true, { what: "the recording float to show" });
-    await waitFor(async () => (await float.evaluate(() => window.floatLevels.length)) >= 5, {
+    // A steady tone is one level: the float hears it once, as the main window goes to the background.
+    await waitFor(async () => (await float.evaluate(() => window.floatLevels.length)) >= 1, {
       timeoutMs: 20000,
-      what: "levels at the float",
+      what: "the level at the float",
     });
     const levels = await float.evaluate(() => window.floatLevels);
     assert.ok(levels.every((level) => level >= 0.25 && level <= 1), `levels ${levels.slice(0, 5)}`);

@@ -14,6 +14,12 @@ import {
 function harness() {
   const calls: string[] = [];
   const store = createCaptureStore();
+  // The main window is in the background (its page hidden) unless a case shows it.
+  const page = { visible: false, listeners: new Set<() => void>() };
+  const showPage = (visible: boolean) => {
+    page.visible = visible;
+    for (const listener of page.listeners) listener();
+  };
   const deps: FloatSyncDeps = {
     store,
     invoke: async (command, args) => {
@@ -23,8 +29,13 @@ function harness() {
       calls.push(`${event} ${JSON.stringify(payload)}`);
     },
     reportFailure: () => {},
+    pageVisible: () => page.visible,
+    onPageVisibilityChange: (listener) => {
+      page.listeners.add(listener);
+      return () => page.listeners.delete(listener);
+    },
   };
-  return { calls, store, deps };
+  return { calls, store, deps, showPage, page };
 }
 
 describe("float sync", () => {
@@ -67,6 +78,24 @@ describe("float sync", () => {
     store.setState({ status: "paused" });
     store.setState({ status: "capturing" });
     expect(levels()).toEqual([0.6, 0.9, 1, FLOAT_LEVEL_FLOOR, FLOAT_LEVEL_FLOOR]);
+  });
+
+  it("sends levels only while the main window's page is hidden, the current one at once on hiding", () => {
+    const { calls, store, deps, showPage, page } = harness();
+    showPage(true);
+    store.setState({ status: "capturing", activeNoteId: "n1" });
+    const stop = startFloatSync(deps);
+    calls.length = 0;
+    store.setState({ micLevel: 0.5 });
+    expect(calls).toEqual([]);
+    showPage(false);
+    store.setState({ micLevel: 0.52 });
+    showPage(true);
+    store.setState({ micLevel: 0.9 });
+    showPage(false);
+    expect(calls).toEqual(['recording-float-level {"level":0.5}', 'recording-float-level {"level":0.9}']);
+    stop();
+    expect(page.listeners.size).toBe(0);
   });
 
   it("runs only while signed in and reports again on each change of sign-in", () => {

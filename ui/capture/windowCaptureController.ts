@@ -2,6 +2,7 @@
 // notes, asking the user through the page's dialogs and toasts. The end-to-end suites reach it
 // as `window.kestovaCapture` (its actions, its state and the notes) when they ask for test handles.
 import { ONBOARDING_KEY } from "../audio/onboarding";
+import { isPageVisible, onPageVisibilityChange } from "../common/pageVisibility";
 import { ensureCapturePermissions } from "../audio/permissionChecks";
 import { windowAudioRouter } from "../audio/windowAudioRouter";
 import { windowCaptureRoutes } from "../audio/windowCaptureRoutes";
@@ -82,6 +83,8 @@ export function startRecordingFloatSync(): () => void {
       invoke,
       emit: emitEvent,
       reportFailure: (error) => console.error("[capture] recording float sync failed:", error),
+      pageVisible: isPageVisible,
+      onPageVisibilityChange,
     },
     () => {
       const { hydrated, session } = authStore.getState();

@@ -1,14 +1,7 @@
-// Whether the page is shown (document.visibilityState), for views that need not change while
-// nobody can see them: a minimised or hidden window's page is "hidden".
+// Whether the page is shown, for views that need not change while nobody can see them.
 import { useSyncExternalStore } from "react";
-
-function subscribe(onChange: () => void): () => void {
-  document.addEventListener("visibilitychange", onChange);
-  return () => document.removeEventListener("visibilitychange", onChange);
-}
-
-const isVisible = () => document.visibilityState !== "hidden";
+import { isPageVisible, onPageVisibilityChange } from "./pageVisibility";
 
 export function usePageVisible(): boolean {
-  return useSyncExternalStore(subscribe, isVisible, () => true);
+  return useSyncExternalStore(onPageVisibilityChange, isPageVisible, () => true);
 }
