@@ -188,10 +188,17 @@ async function scriptProfile(page, seconds) {
 
 /**
  * How long each change of the recorded note's last line (a new line or a partial's new text)
- * takes from the notes store to the first frame that shows it, over `seconds`, client attached.
+ * takes from the notes store to the first frame that shows it, and how often the waveform's
+ * bars are drawn, over `seconds`, client attached.
  */
-async function lineLatency(page, seconds) {
+async function screenUpdates(page, seconds) {
   await page.evaluate(() => {
+    const meter = { draws: 0 };
+    const observer = new MutationObserver((changes) => {
+      meter.draws += new Set(changes.map((change) => change.target.parentElement)).size;
+    });
+    for (const bar of document.querySelectorAll("[data-testid=wave-bar]")) observer.observe(bar, { attributeFilter: ["style"] });
+    window.benchWaveDraws = { meter, observer };
     const { notes, store } = window.kestovaCapture;
     const lastLine = () => {
       const { activeNoteId } = store.getState();
@@ -214,12 +221,15 @@ async function lineLatency(page, seconds) {
     window.benchLineLatency = { latencies, stop };
   });
   await pause(seconds * 1000);
-  const latencies = await page.evaluate(() => {
+  const { latencies, draws } = await page.evaluate(() => {
     window.benchLineLatency.stop();
-    return window.benchLineLatency.latencies;
+    window.benchWaveDraws.observer.disconnect();
+    return { latencies: window.benchLineLatency.latencies, draws: window.benchWaveDraws.meter.draws };
   });
-  if (latencies.length === 0) return "no line changed";
-  return `${latencies.length} line changes, median ${median(latencies).toFixed(0)} ms, max ${Math.max(...latencies).toFixed(0)} ms (goal <= 300 ms)`;
+  const lines = latencies.length
+    ? `${latencies.length} line changes on screen after a median ${median(latencies).toFixed(0)} ms, at most ${Math.max(...latencies).toFixed(0)} ms (goal <= 300 ms)`
+    : "no line changed";
+  return `${lines}; waveform drawn ${(draws / seconds).toFixed(1)}/s`;
 }
 
 /** Frames the display compositor of a program drew per second over `seconds` (a "viz" trace). */
@@ -304,7 +314,7 @@ try {
       traces.idle = `${await pageMetrics(idle.page, 10)}; ${await framesDrawn(idle.page, 10)}`;
       traces["visible script"] = await scriptProfile(shown.page, 10);
       traces["minimised script (the audio path)"] = await scriptProfile(hidden.page, 10);
-      traces["visible lines on screen"] = await lineLatency(shown.page, 30);
+      traces["visible screen updates"] = await screenUpdates(shown.page, 30);
     }
     await pause(3000);
     const linesBefore = await transcriptLines(shown.page);
