@@ -4,7 +4,7 @@
 // the last line's text changes — unless the panel was opened at a line (a search result), which
 // it then shows in the middle, marked, until the panel closes.
 import { useVirtualizer } from "@tanstack/react-virtual";
-import { useCallback, useEffect, useRef } from "react";
+import { memo, useCallback, useEffect, useRef } from "react";
 import type { TranscriptSegment } from "../../transcription/transcriptSegment";
 import { supplementaryText } from "../../strings/supplementaryTexts";
 import { isSelfLine } from "../captureViewState";
@@ -47,7 +47,8 @@ export interface TranscriptLinesProps {
   foundIndex?: number;
 }
 
-export function TranscriptLines({ lines, label, foundIndex = -1 }: TranscriptLinesProps) {
+/** Renders again only for other lines, label or found line: not for every render of the panel. */
+export const TranscriptLines = memo(function TranscriptLines({ lines, label, foundIndex = -1 }: TranscriptLinesProps) {
   const scroller = useRef<HTMLDivElement>(null);
   // The virtualiser lays out every line again whenever this function changes: keep it while the
   // lines stay the same, so that scrolling costs the same however long the transcript is.
@@ -91,4 +92,4 @@ export function TranscriptLines({ lines, label, foundIndex = -1 }: TranscriptLin
       </div>
     </div>
   );
-}
+});

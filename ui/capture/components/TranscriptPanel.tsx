@@ -7,6 +7,7 @@ import { useLocale, useNotes, useUi } from "../../window/hooks";
 import { useCapture } from "../useCapture";
 import { uiStore } from "../../window/uiStore";
 import { clientPlatform } from "../../common/clientPlatform";
+import { useHeldWhileHidden } from "../../common/useHeldWhileHidden";
 import { t } from "../../strings/i18n";
 import { supplementaryText } from "../../strings/supplementaryTexts";
 import {
@@ -57,7 +58,9 @@ export function TranscriptPanel({ note }: { note: Note }) {
       ? systemAudioInactiveText()
       : null);
   const banner = connectionBannerText(transcriptStatus, capture.visual === "live");
-  const shown = searchLines(note.transcript, query);
+  // A hidden window's panel keeps the lines it showed: a line arriving lays out nothing there.
+  const transcript = useHeldWhileHidden(note.transcript);
+  const shown = searchLines(transcript, query);
   const focus = useUi((state) => state.transcriptFocus);
   const foundIndex = focusedLineIndex(shown, focus);
   const sent = note.status === "sent";
@@ -79,7 +82,7 @@ export function TranscriptPanel({ note }: { note: Note }) {
         </p>
       )}
       <div className="capture-panel-body">
-        {note.transcript.length === 0 ? (
+        {transcript.length === 0 ? (
           <TranscriptEmpty capture={capture} />
         ) : shown.length === 0 ? (
           <p className="capture-empty" data-testid="transcript-no-matches">

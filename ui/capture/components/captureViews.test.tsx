@@ -252,6 +252,22 @@ describe("transcript panel", () => {
     expect(commits).toBe(0);
   });
 
+  it("keeps the lines it showed while the page is hidden, and shows the new ones once visible", () => {
+    openPanel();
+    const visibility = vi.spyOn(document, "visibilityState", "get").mockReturnValue("hidden");
+    act(() => document.dispatchEvent(new Event("visibilitychange")));
+    const longer = {
+      ...n1,
+      transcript: [...lines, line("and the launch date", { source: "system", speaker: "Others" })],
+    };
+    render(<CaptureViews note={longer} />);
+    expect(shownTexts()).toHaveLength(3);
+    visibility.mockReturnValue("visible");
+    act(() => document.dispatchEvent(new Event("visibilitychange")));
+    expect(shownTexts().at(-1)).toBe("and the launch date");
+    visibility.mockRestore();
+  });
+
   it("searches in any letter case, and says when nothing matches", () => {
     openPanel();
     const search = $("transcript-search") as HTMLInputElement;
