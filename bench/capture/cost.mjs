@@ -8,7 +8,8 @@
 // Every round measures all of them over the same window with the automation client detached;
 // the figures are medians over the rounds, per program tree and per process and thread. Then
 // the memory run: USS of each program every minute for CAPTURE_BENCH_MINUTES, its slope and
-// the minute-to-minute noise.
+// the minute-to-minute noise, and heap snapshots of the two recording pages at minute 5 and at
+// the end with what grew between them.
 //   node bench/capture/cost.mjs [--rounds 4] [--window 60] [--minutes 60]   (KESTOVA_PROGRAM = the program)
 import { execFile, spawn } from "node:child_process";
 import { mkdir } from "node:fs/promises";
@@ -393,7 +394,7 @@ try {
       for (const [role, entry] of Object.entries(roles)) {
         const memory = memoryOf(groupSnapshot(entry.program.pid));
         series[role].push([minute / 60, memory.ussMb]);
-        if (minute === 0) firstByRole[role] = memory.byRole;
+        if (minute === (snapshotMinute ?? -1) + 1) firstByRole[role] = memory.byRole;
         lastByRole[role] = memory.byRole;
       }
       if (minute % 5 === 0) console.log(`minute ${minute}: USS ${Object.entries(series).map(([role, list]) => `${role} ${list.at(-1)[1].toFixed(1)} MB`).join(", ")}`);
@@ -416,13 +417,18 @@ try {
     );
     console.log(`memory run, ${memoryMinutes} min, USS per program tree (${(await transcriptLines(shown.page)) - linesBefore} new transcript lines):`);
     for (const [role, points] of Object.entries(series)) {
-      const steps = points.slice(1).map(([, y], i) => y - points[i][1]);
+      // The first snapshot leaves the renderer's allocator holding tens of MB: the figures are
+      // read from the minute after it, the slope over the whole run given beside them.
+      const measured = snapshotMinute === null ? points : points.slice(snapshotMinute + 1);
+      const steps = measured.slice(1).map(([, y], i) => y - measured[i][1]);
       const mean = steps.reduce((s, v) => s + v, 0) / Math.max(steps.length, 1);
       const noise = Math.sqrt(steps.reduce((s, v) => s + (v - mean) ** 2, 0) / Math.max(steps.length, 1));
-      const afterSnapshot = snapshotMinute === null ? "" : `, from minute ${snapshotMinute + 1} ${slope(points.slice(snapshotMinute + 1)).toFixed(1)} MB/h`;
-      console.log(`  ${role.padEnd(9)} slope ${slope(points).toFixed(1)} MB/h${afterSnapshot}, minute-to-minute noise ±${noise.toFixed(2)} MB (goal <= 5 MB/h recording)`);
+      const stretch = snapshotMinute === null ? "" : ` from minute ${snapshotMinute + 1} (${slope(points).toFixed(1)} MB/h from minute 0)`;
+      console.log(
+        `  ${role.padEnd(9)} slope ${slope(measured).toFixed(1)} MB/h${stretch}, minute-to-minute noise ±${noise.toFixed(2)} MB (goal <= 5 MB/h recording)`,
+      );
       const change = [...lastByRole[role]].map(([name, m]) => `${name} ${((m.ussKb - (firstByRole[role].get(name)?.ussKb ?? 0)) / 1024).toFixed(1)}`);
-      console.log(`      USS change per process over the run (MB): ${change.join(", ")}`);
+      console.log(`      USS change per process over the same minutes (MB): ${change.join(", ")}`);
     }
   }
 } finally {
