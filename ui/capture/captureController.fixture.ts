@@ -159,6 +159,7 @@ export class StandInEngine implements ControllerEngine {
   isTransportConnected = () => this.running && this.connected;
   isRunning = () => this.running;
   takeArchiveTracks = () => [];
+  takeSentTimelines = () => ({ mic: [], system: [] });
 }
 
 const idleQueue: MeetingUpdateQueue = {

@@ -6,6 +6,7 @@ import { notesStore } from "../notes/notesStore";
 import { showNotice } from "../service/toastSink";
 import { invoke, isInsideDesktopShell } from "../platform/bridge";
 import { exposeTestHandle } from "../platform/testHandles";
+import { stretchAudioOf } from "../playback/stretchAudio";
 import { createLocalRecording, type SaveResult } from "../transcription/localRecording";
 import { liveTranscriptUrl } from "../transcription/liveTranscriptUrl";
 import { meetingCompanionStore } from "../transcription/meetingCompanionStore";
@@ -39,6 +40,10 @@ export function windowTranscription(): TranscriptionController {
         invoke<SaveResult>("save_meeting_audio_local", { meetingId, track, bodyBase64 }),
       toast: showNotice,
     }),
+    onRecordingSaved: (saved) => {
+      const audio = stretchAudioOf(saved);
+      if (audio && saved.noteId) notesStore.getState().addStretchAudio(saved.noteId, audio);
+    },
   });
   exposeTestHandle("kestovaTranscription", controller);
   return controller;

@@ -6,6 +6,8 @@ import { audioChunkMessage, CHUNK_SAMPLES } from "./clientMessages";
 import { KEEPALIVE_MS, MAX_BUFFERED_SAMPLES } from "./engineConstants";
 import { int16ToBase64, resampleTo16k, toInt16 } from "./pcmEncoding";
 import { SampleQueue } from "./sampleQueue";
+import type { SentTimeline } from "../notes/noteTypes";
+import { TrackTimeline } from "./sentTimeline";
 import { TrackArchives, type ArchivedTrack } from "./trackArchive";
 import { perTrack, TRACK_NAMES, type PerTrack, type Trace, type TraceStats, type TrackName } from "./transcriptTypes";
 import { gateThreshold, rms, voiceGate } from "./voiceGate";
@@ -51,6 +53,8 @@ export interface AudioUplink {
   discardArchives(): void;
   /** Hands over what each track archived since the last hand-over. */
   takeArchiveTracks(): ArchivedTrack[];
+  /** Where each track's sent audio lies in what it archived since the last call: at the end of a stretch. */
+  takeSentTimelines(): PerTrack<SentTimeline[]>;
   /** Number of the next chunk of the track. */
   seq(track: TrackName): number;
 }
@@ -85,6 +89,7 @@ export function createAudioUplink(hooks: AudioUplinkHooks): AudioUplink {
   let tracks: PerTrack<TrackState> = perTrack(newTrackState);
   let lastAudioSentAtMs = 0;
   const archives = new TrackArchives();
+  const timelines = perTrack(() => new TrackTimeline());
 
   function sendChunk(meetingId: string, track: TrackName, samples: Float32Array, now: number): void {
     const state = tracks[track];
@@ -106,6 +111,7 @@ export function createAudioUplink(hooks: AudioUplinkHooks): AudioUplink {
     const buffer = tracks[track].pcmBuffer;
     const meetingId = hooks.meetingId();
     if (buffer.length < CHUNK_SAMPLES || !meetingId) return;
+    timelines[track].took(CHUNK_SAMPLES, tracks[track].seq * CHUNK_SAMPLES);
     sendChunk(meetingId, track, buffer.take(CHUNK_SAMPLES), Date.now());
   }
 
@@ -143,9 +149,15 @@ export function createAudioUplink(hooks: AudioUplinkHooks): AudioUplink {
     stats.lastPcmAtMs = now;
     const resampled = resampleTo16k(samples, sampleRate);
     const buffer = tracks[track].pcmBuffer;
-    if (passesGate(track, resampled, now)) buffer.push(resampled);
+    const passes = passesGate(track, resampled, now);
+    if (passes) buffer.push(resampled);
     archives.append(track, toInt16(resampled));
-    if (!hooks.meetingId()) buffer.keepNewest(MAX_BUFFERED_SAMPLES);
+    timelines[track].recorded(resampled.length, passes);
+    if (!hooks.meetingId()) {
+      const before = buffer.length;
+      buffer.keepNewest(MAX_BUFFERED_SAMPLES);
+      timelines[track].took(before - buffer.length, null);
+    }
     sendChunkIfReady(track);
   }
 
@@ -196,15 +208,21 @@ export function createAudioUplink(hooks: AudioUplinkHooks): AudioUplink {
     clear() {
       tracks = perTrack(newTrackState);
       lastAudioSentAtMs = 0;
+      for (const track of TRACK_NAMES) timelines[track].renumbered(new Date());
     },
     resetTrack(track) {
       tracks[track] = newTrackState();
+      timelines[track].renumbered(new Date(), archives.sampleCount(track));
       archives.discard(track);
     },
     discardArchives() {
-      for (const track of TRACK_NAMES) archives.discard(track);
+      for (const track of TRACK_NAMES) {
+        timelines[track].renumbered(new Date(), archives.sampleCount(track));
+        archives.discard(track);
+      }
     },
     takeArchiveTracks: () => archives.take(),
+    takeSentTimelines: () => ({ mic: timelines.mic.take(), system: timelines.system.take() }),
     seq: (track) => tracks[track].seq,
   };
 }

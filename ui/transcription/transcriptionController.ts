@@ -9,7 +9,8 @@ import { HAND_OVER_INTERVAL_MS, type LocalRecording, type SavedTrack } from "./l
 import { bindCallbacksToNote, silencedWhenReplaced } from "./meetingBinding";
 import type { MeetingCompanionStore } from "./meetingCompanionStore";
 import type { CaptureSettings, StartOptions, TranscriptEngine } from "./transcriptEngine";
-import type { LiveTranscriptCallbacks } from "./transcriptTypes";
+import type { SentTimeline } from "../notes/noteTypes";
+import type { LiveTranscriptCallbacks, PerTrack } from "./transcriptTypes";
 
 export type ControllerEngine = Pick<
   TranscriptEngine,
@@ -23,7 +24,17 @@ export type ControllerEngine = Pick<
   | "isTransportConnected"
   | "isRunning"
   | "takeArchiveTracks"
+  | "takeSentTimelines"
 >;
+
+/** A stretch saved on this device: its tracks, and where the service's times lie in them. */
+export interface SavedStretch {
+  meetingId: string;
+  /** The note the stretch was recorded for. */
+  noteId: string | null;
+  tracks: SavedTrack[];
+  timelines: PerTrack<SentTimeline[]>;
+}
 
 export interface TranscriptionControllerDeps {
   engine: ControllerEngine;
@@ -36,8 +47,8 @@ export interface TranscriptionControllerDeps {
   notes: NotesStore;
   companion: MeetingCompanionStore;
   recording: LocalRecording;
-  /** The tracks of a stretch saved on this device, after each pause and stop. */
-  onRecordingSaved?(saved: SavedTrack[]): void;
+  /** A stretch saved on this device, after each pause and stop. */
+  onRecordingSaved?(saved: SavedStretch): void;
 }
 
 export type TranscriptionMode = "none" | "live";
@@ -70,6 +81,8 @@ export function createTranscriptionController(deps: TranscriptionControllerDeps)
   let stopHandOver: (() => void) | null = null;
   /** The callbacks of the latest run, as its caller gave them; the save of its stretch reports there. */
   let runCallbacks: LiveTranscriptCallbacks | null = null;
+  /** The note the latest run records for. */
+  let runNoteId: string | null = null;
 
   /** While the run records, hands its audio to the disk every 10 s once its meeting is known. */
   function startHandOver(): void {
@@ -87,13 +100,15 @@ export function createTranscriptionController(deps: TranscriptionControllerDeps)
     stopHandOver = null;
     const meetingId = engine.getMeetingId();
     const archive = engine.takeArchiveTracks();
+    const timelines = engine.takeSentTimelines();
+    const noteId = runNoteId;
     const report = runCallbacks ?? {};
     const ended = endEngine();
     if (!meetingId) return ended;
     const save = () =>
       setTimeout(() => {
         void deps.recording.finish(meetingId, archive, report).then((saved) => {
-          if (saved.length > 0) deps.onRecordingSaved?.(saved);
+          if (saved.length > 0) deps.onRecordingSaved?.({ meetingId, noteId, tracks: saved, timelines });
         });
       }, 0);
     if (ended instanceof Promise) return ended.finally(save);
@@ -131,6 +146,7 @@ export function createTranscriptionController(deps: TranscriptionControllerDeps)
     }
     usingKestovaBackend = true;
     runCallbacks = callbacks;
+    runNoteId = deps.activeNoteId();
     const started = await engine.start(wrap(callbacks, generation), language, {
       resumeMeetingId: options.resumeMeetingId,
       systemOnly: options.systemOnly ?? (systemWanted && !settings.captureMicrophone),

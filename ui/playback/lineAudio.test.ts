@@ -1,0 +1,103 @@
+// Where a line is heard: a meeting recorded, paused and resumed, with the voice gate holding back
+// a quiet part of the first stretch, and lines of both tracks.
+import { describe, expect, it } from "vitest";
+import type { CaptureSession, StretchAudio } from "../notes/noteTypes";
+import type { SavedStretch } from "../transcription/transcriptionController";
+import { lineAudio } from "./lineAudio";
+import { stretchAudioOf } from "./stretchAudio";
+
+const first: StretchAudio = {
+  meetingId: "m1",
+  tracks: {
+    // 10 s recorded; the service heard 0–2 s, then (after 4 s held back) 6–10 s.
+    mic: {
+      startSample: 0,
+      samples: 160000,
+      timelines: [
+        {
+          startedAt: "2027-01-02T10:00:00.000Z",
+          runs: [
+            { sent: 0, recorded: 0, length: 32000 },
+            { sent: 32000, recorded: 96000, length: 64000 },
+          ],
+        },
+      ],
+    },
+  },
+};
+
+const resumed: StretchAudio = {
+  meetingId: "m1",
+  tracks: {
+    mic: {
+      startSample: 160000,
+      samples: 80000,
+      timelines: [{ startedAt: "2027-01-02T10:05:00.000Z", runs: [{ sent: 0, recorded: 0, length: 80000 }] }],
+    },
+    // The system track began with this stretch: its file holds less before it.
+    system: {
+      startSample: 48000,
+      samples: 80000,
+      timelines: [{ startedAt: "2027-01-02T10:05:00.000Z", runs: [{ sent: 0, recorded: 0, length: 80000 }] }],
+    },
+  },
+};
+
+const sessions = [{ id: "cs_1", audioStretches: [first, resumed] } as CaptureSession];
+
+const line = (source: "microphone" | "system", startTime: number, recordedAt: string) => ({
+  source,
+  startTime,
+  recordedAt: `2027-01-02T${recordedAt}.000Z`,
+});
+
+describe("where a line is heard", () => {
+  it.each([
+    ["before the gated part of the first stretch", line("microphone", 1, "10:00:02"), { mic: 1000 }],
+    ["after the gated part: the file is 4 s further on", line("microphone", 3, "10:00:09"), { mic: 7000 }],
+    [
+      "in the resumed stretch: after the first one in each file",
+      line("microphone", 2, "10:05:03"),
+      { mic: 12000, system: 5000 },
+    ],
+    ["a line of the other track", line("system", 0.5, "10:05:02"), { mic: 10500, system: 3500 }],
+  ])("%s", (_, timing, startMs) => {
+    expect(lineAudio(sessions, timing)).toEqual({ meetingId: "m1", startMs });
+  });
+
+  it.each([
+    ["received before any stretch of this device", sessions, line("microphone", 1, "09:59:00")],
+    ["of a track the stretch did not record", sessions, line("system", 1, "10:00:05")],
+    ["beyond what the stretch recorded", sessions, line("microphone", 6, "10:05:09")],
+    ["of a note recorded elsewhere", undefined, line("microphone", 1, "10:00:02")],
+    ["with a time that is no time", sessions, { source: "microphone" as const, startTime: 1, recordedAt: "?" }],
+  ])("is unknown %s", (_, noteSessions, timing) => {
+    expect(lineAudio(noteSessions, timing)).toBeNull();
+  });
+});
+
+describe("what a note keeps of a saved stretch", () => {
+  const saved = (startSamples: (number | null)[]): SavedStretch => ({
+    meetingId: "m1",
+    noteId: "note_1",
+    tracks: startSamples.map((startSample, i) => ({
+      track: i === 0 ? "mic" : "system",
+      path: "/rec/m1/x.wav",
+      sizeBytes: 0,
+      durationSeconds: 1.5,
+      startSample,
+    })),
+    timelines: { mic: resumed.tracks.mic?.timelines ?? [], system: [] },
+  });
+
+  it("keeps the tracks that lie in one piece in their file", () => {
+    expect(stretchAudioOf(saved([160000, null]))).toEqual({
+      meetingId: "m1",
+      tracks: { mic: { startSample: 160000, samples: 24000, timelines: resumed.tracks.mic?.timelines } },
+    });
+  });
+
+  it("keeps nothing when no track does", () => {
+    expect(stretchAudioOf(saved([null, null]))).toBeNull();
+  });
+});
