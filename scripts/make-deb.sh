@@ -55,6 +55,10 @@ shlib_depends=$(cd "$work/src" && dpkg-shlibdeps -O "$stage/usr/lib/$package/$pa
 depends=$shlib_depends
 [[ "$depends" == *libqt6webenginecore6-bin* ]] || depends="$depends, libqt6webenginecore6-bin"
 
+# Fonts for every script the interface shows: the output languages' own names (Noto core),
+# Chinese, Japanese and Korean (Noto CJK), the templates' emoji icons.
+recommends="fonts-noto-core, fonts-noto-cjk, fonts-noto-color-emoji"
+
 installed_size=$(du -k -s --apparent-size --exclude=DEBIAN "$stage" | cut -f1)
 cat >"$stage/DEBIAN/control" <<CONTROL
 Package: $package
@@ -63,6 +67,7 @@ Architecture: $arch
 Maintainer: $maintainer
 Installed-Size: $installed_size
 Depends: $depends
+Recommends: $recommends
 Section: sound
 Priority: optional
 Homepage: https://kestova.net/penvale

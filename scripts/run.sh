@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Starts the program from the build folder. Unless KESTOVA_API_BASE is set (in the environment
 # or in build/runtime.env), the bundled reference service runs on a free loopback port with its
-# data under the user's data folder, and the program talks to it. It ends with two lines: where
+# data under the user's data folder, and the program talks to it, for updates too (the releases
+# folder under the service's data, empty until a release is put there). It ends with two lines: where
 # the service runs and how to sign in. Passwords are never printed.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -83,7 +84,8 @@ if [ -z "${KESTOVA_API_BASE:-}" ] && [ -z "$(env_file_value KESTOVA_API_BASE)" ]
   recogniser=none
   [ ! -d /usr/share/pocketsphinx/model/en-us/en-us ] || recogniser=pocketsphinx
   (umask 077 && : >>"$log") && chmod 600 "$log"
-  "$service" --port 0 --data "$service_data" --recogniser "$recogniser" >"$log" 2>&1 &
+  mkdir -p "$service_data/releases"
+  "$service" --port 0 --data "$service_data" --recogniser "$recogniser" --releases "$service_data/releases" >"$log" 2>&1 &
   service_pid=$!
   for _ in $(seq 1 100); do
     base=$(sed -n 's/^listening on \(http:\/\/127\.0\.0\.1:[0-9]*\).*/\1/p' "$log" | head -n 1)
@@ -93,6 +95,9 @@ if [ -z "${KESTOVA_API_BASE:-}" ] && [ -z "$(env_file_value KESTOVA_API_BASE)" ]
   done
   [ -n "${base:-}" ] || { echo "The reference service did not report its port; see $log" >&2; exit 1; }
   export KESTOVA_API_BASE="$base" KESTOVA_SSO_BASE="$base"
+  if [ -z "${KESTOVA_UPDATE_ENDPOINT:-}" ] && [ -z "$(env_file_value KESTOVA_UPDATE_ENDPOINT)" ]; then
+    export KESTOVA_UPDATE_ENDPOINT="$base/releases/kestova-penvale/latest.json"
+  fi
   account_user=$(sed -n 's/^user=//p' "$account_record")
   account_password_from=$(sed -n 's/^password_from=//p' "$account_record")
   echo "Kestova service: $base (the bundled reference service; data and log in $service_data)"

@@ -18,6 +18,11 @@ sudo_cmd=()
 deb=$(bash "$root/scripts/make-deb.sh")
 echo "[package] built $deb"
 lintian --fail-on error --suppress-tags no-manual-page "$deb"
+recommends=$(dpkg-deb -f "$deb" Recommends)
+[[ "$recommends" == *fonts-noto-core* && "$recommends" == *fonts-noto-cjk* ]] || {
+  echo "[package] Recommends lacks the Noto fonts: '$recommends'" >&2
+  exit 1
+}
 
 scratch=$(mktemp -d)
 remove_package() {

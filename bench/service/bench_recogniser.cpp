@@ -2,8 +2,10 @@
 // service in 200 ms chunks. Reports the real-time factor with one track and with two at once
 // (as fast as the service takes the audio), the delay from the end of an utterance to its
 // final and the word error rate at real rate, the service's resident memory per live
-// meeting, and pocketsphinx_continuous on the same audio for comparison.
-//   kestova_service_bench_recogniser SENTENCES_FILE
+// meeting, and pocketsphinx_continuous on the same audio for comparison. With "live", only the
+// real-rate meeting runs and its word error rates are printed (many runs side by side show
+// whether every one of them recognises).
+//   kestova_service_bench_recogniser SENTENCES_FILE [live]
 #include "proc_stats.hpp"
 #include "service_client.hpp"
 
@@ -118,9 +120,10 @@ std::pair<std::string, double> continuous(const test::SpokenTrack& t, const std:
 
 int main(int argc, char** argv) {
   if (argc < 2) {
-    std::fprintf(stderr, "usage: kestova_service_bench_recogniser SENTENCES_FILE\n");
+    std::fprintf(stderr, "usage: kestova_service_bench_recogniser SENTENCES_FILE [live]\n");
     return 2;
   }
+  const bool live_only = argc > 2 && std::string(argv[2]) == "live";
   std::vector<std::string> sentences;
   std::ifstream in(argv[1]);
   for (std::string line; std::getline(in, line);)
@@ -138,6 +141,15 @@ int main(int argc, char** argv) {
   const auto live = stream_meeting(svc, token, {{"mic", &slt}, {"system", &kal}}, 200ms);
   std::printf("resident memory per live meeting (two tracks): %.1f MiB (service %.1f MiB idle, %.1f MiB with it)\n",
               live.rss_mib - rss_idle, rss_idle, live.rss_mib);
+
+  if (live_only) {
+    for (const auto& [track, speech] : {std::pair{"mic", &slt}, std::pair{"system", &kal}}) {
+      const auto finals = live.finals.count(track) ? live.finals.at(track) : std::vector<test::json>{};
+      std::printf("live %s: %zu finals, word error rate %.1f %%\n", track, finals.size(),
+                  100 * test::word_error_rate(speech->text(), joined(finals)));
+    }
+    return 0;
+  }
 
   const auto one = stream_meeting(svc, token, {{"mic", &slt}}, 0ms);
   const auto two = stream_meeting(svc, token, {{"mic", &slt}, {"system", &kal}}, 0ms);

@@ -246,6 +246,8 @@ export function appShellSuite(mode, start) {
       const shareable = await loadWithGeneratedNote("Roadmap", "zh");
       assert.equal(await main.evaluate(() => document.documentElement.lang), "zh-CN");
       assert.equal(await main.$eval("[data-testid=coming-up] h2", (node) => node.textContent), "即将开始");
+      const who = await texts(main, "[data-testid=continue-row] .shell-continue-open .ui-micro");
+      assert.ok(who.length > 0 && who.every((line) => line.startsWith("我 · ")), who.join(" | "));
       await screenshot(main, `app-shell-${mode}-zh-home`);
       await openSideMenu(main);
       assert.deepEqual(await texts(main, "[data-testid=history] h3"), ["今天", "过去 7 天", "更早"]);
@@ -263,6 +265,7 @@ export function appShellSuite(mode, start) {
       await (await dialog.$("[data-testid=confirm-accept]")).click();
       await main.waitForSelector("[data-testid=sent-page]");
       assert.equal(await main.$eval("[data-testid=sent-page] h2", (node) => node.textContent), "已发送到 Kestova");
+      assert.equal(await main.$eval("[data-testid=sent-done]", (node) => node.textContent), "完成");
       await screenshot(main, `app-shell-${mode}-zh-sent`);
     });
 

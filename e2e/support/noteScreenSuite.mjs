@@ -7,7 +7,9 @@
 import assert from "node:assert/strict";
 import { after, before, describe, it } from "node:test";
 import { startReferenceService } from "../../ui/test-support/referenceService.mjs";
+import { waitFor } from "./program.mjs";
 import { seriousAccessibilityFindings } from "./axe.mjs";
+import { boxedCharacters } from "./glyphs.mjs";
 import { draft, loadSignedIn, recordToasts, reloadInLocale, screenshot, testSession, texts } from "./appShellScenes.mjs";
 
 const MEETING_TITLE = "Launch review";
@@ -110,6 +112,9 @@ function browserCases(getMain, getSession, mode) {
     await screenshot(main, `note-screen-${mode}-en-enhanced`);
 
     await main.click("[data-testid=output-language-button]");
+    const names = await boxedCharacters(main, "[data-testid=output-language-option] > span:first-child");
+    assert.equal(names.length, 40);
+    assert.deepEqual(names.filter((name) => name.boxed.length > 0), [], "every language's own name has its glyphs");
     await main.type("[data-testid=output-language-search]", "日本");
     assert.deepEqual(await texts(main, "[data-testid=output-language-option]"), ["日本語Japanese"]);
     assert.deepEqual(await seriousAccessibilityFindings(main), []);
@@ -197,15 +202,34 @@ function serviceCases(getApp, getSession, getService, username) {
     await screenshot(main, "note-screen-program-en-generated-zh");
   });
 
-  it("keeps the enhanced note across a restart, from the service", async () => {
+  it("keeps the edited enhanced note across a restart, from the service, and switches languages without generating", async () => {
+    const requests = async () => (await (await fetch(`${getService().baseUrl}/dev/stats`)).json()).requests;
+    const saved = async () => (await requests())["POST /api/v1/meeting-companion/meetings/template/output/update"] ?? 0;
+    const { main: before } = getApp();
+    await before.click(`${EDITOR} ul:last-of-type li:last-child`);
+    await before.keyboard.press("End");
+    await before.keyboard.type(" 周五前完成");
+    await waitFor(async () => (await saved()) >= 1 && (await before.$eval("[data-testid=enhanced-save-status]", (node) => node.dataset.status)) === "saved", {
+      what: "the edit saved at the service",
+    });
+
     const main = await getApp().restart();
     await main.waitForSelector("[data-testid=main-layout]", { timeout: 30000 });
+    await fetch(`${getService().baseUrl}/dev/stats`, { method: "DELETE" });
     await openNoteTitled(main, MEETING_TITLE);
     await showEnhanced(main);
     await waitForGenerated(main, STAND_UP_HEADINGS_ZH);
     assert.equal(await main.$eval("[data-testid=template-picker-button]", (node) => node.dataset.templateId), "stand_up");
     assert.equal(await main.$eval("[data-testid=output-language-button]", (node) => node.dataset.language), "zh");
     assert.match(await sectionText(main, "阻碍"), /risk that the vendor delays/);
+    assert.match(await main.$eval(EDITOR, (node) => node.textContent), /周五前完成/);
+
+    await chooseLanguage(main, "engl", "en");
+    await waitForGenerated(main, STAND_UP_HEADINGS);
+    await chooseLanguage(main, "chin", "zh");
+    await waitForGenerated(main, STAND_UP_HEADINGS_ZH);
+    assert.match(await main.$eval(EDITOR, (node) => node.textContent), /周五前完成/);
+    assert.equal((await requests())["POST /api/v1/meeting-companion/meetings/template/generate"], undefined);
   });
 }
 

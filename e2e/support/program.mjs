@@ -152,6 +152,20 @@ export async function startProgram({ env = {}, command = programPath, args = [] 
 }
 
 /**
+ * A program on the folders kept in `kept` (HOME, XDG_*): the first start fills `kept` with its
+ * own, a later start with the same object runs on what the earlier one stored. The caller
+ * removes `kept.HOME` at the end: stop() removes the home its own start made, which only the
+ * first start used.
+ */
+export async function startProgramOnKeptFolders(env, kept) {
+  const program = await startProgram({ env: { ...env, ...kept } });
+  for (const key of ["HOME", "XDG_DATA_HOME", "XDG_STATE_HOME", "XDG_CONFIG_HOME", "XDG_DOWNLOAD_DIR", "XDG_RUNTIME_DIR"]) {
+    kept[key] = program.env[key];
+  }
+  return program;
+}
+
+/**
  * A program that can be quit and started again over the same stored data: `env` names its
  * folders (HOME, XDG_*). `main` is the first start's main page; `restart()` quits, starts again
  * and answers the new main page.

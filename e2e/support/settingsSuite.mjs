@@ -12,7 +12,14 @@ import { seriousAccessibilityFindings } from "./axe.mjs";
 import { loadSignedIn, recordToasts, screenshot, testSession } from "./appShellScenes.mjs";
 import { waitFor } from "./program.mjs";
 
-const SECTIONS = ["settings-capture", "settings-capture-devices", "settings-audio", "settings-storage", "settings-about"];
+const SECTIONS = [
+  "settings-capture",
+  "settings-capture-devices",
+  "settings-audio",
+  "settings-calls",
+  "settings-storage",
+  "settings-about",
+];
 
 const text = (page, selector) => page.$eval(selector, (node) => node.textContent.trim());
 
@@ -91,6 +98,39 @@ export function settingsSuite(mode, start, { serviceArgs = [] } = {}) {
       await openSettings(main);
       await chooseInterfaceLanguage(main, "en");
       assert.equal(await text(main, "#settings-title"), "Settings");
+    });
+
+    it("lists the apps seen using the microphone, and a cleared tick stops that app's offers", async () => {
+      await main.keyboard.press("Escape");
+      await main.waitForSelector("[data-testid=settings-dialog]", { hidden: true });
+      await main.evaluate(() =>
+        window.kestovaCapture.notes.getState().updateSettings({
+          callApps: {
+            zoom: { name: "Zoom Meeting", ask: true },
+            "gnome-sound-recorder": { name: "Sound Recorder", ask: false },
+          },
+        }),
+      );
+      await openSettings(main);
+      await main.$eval("[data-testid=settings-calls]", (node) => node.scrollIntoView());
+      await screenshot(main, `settings-${mode}-calls`);
+      assert.deepEqual(await seriousAccessibilityFindings(main, "[data-testid=settings-calls]"), []);
+      assert.deepEqual(
+        await main.$$eval("[data-testid=call-apps] input", (boxes) => boxes.map((box) => [box.ariaLabel, box.checked])),
+        [
+          ["Ask when Sound Recorder uses the microphone", false],
+          ["Ask when Zoom Meeting uses the microphone", true],
+        ],
+      );
+      await main.click("[data-testid=call-app-zoom] input");
+      assert.deepEqual(
+        await main.evaluate(() => window.kestovaCapture.notes.getState().settings.callApps.zoom),
+        { name: "Zoom Meeting", ask: false },
+      );
+      await main.click("[data-testid=call-prompt-switch]");
+      assert.equal(await main.$("[data-testid=call-apps]"), null, "no app list while the offer is off");
+      assert.equal(await main.evaluate(() => window.kestovaCapture.notes.getState().settings.offerRecordingOnCalls), false);
+      await main.click("[data-testid=call-prompt-switch]");
     });
 
     if (mode !== "program") return;

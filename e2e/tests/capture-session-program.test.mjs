@@ -12,13 +12,19 @@ import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { startReferenceService } from "../../ui/test-support/referenceService.mjs";
 import { loadSignedIn, screenshot, testSession } from "../support/appShellScenes.mjs";
+import { recordNote } from "../support/captureScenes.mjs";
 import { startProgram, waitFor } from "../support/program.mjs";
 import { speakersAndMicrophoneFedBy, startPulseServer } from "../support/pulseServer.mjs";
 import { floatWindow } from "../support/x11.mjs";
 
+// Long utterances after the first keep a recording speaking for a while (one word per 200 ms chunk).
+const LONG_LINES = [
+  "the first item is the morning schedule and everyone agreed that the team meets at nine on mondays and fridays so that the weekly plan is ready before lunch",
+  "the second item is the hiring plan which waits for october because the budget review moves the new positions into the next quarter after the audit",
+];
 const SCRIPT = {
   tracks: {
-    mic: [{ text: "we agreed on the budget", speaker: "You" }],
+    mic: [{ text: "we agreed on the budget", speaker: "You" }, ...LONG_LINES.map((text) => ({ text, speaker: "You" }))],
     system: [{ text: "the launch moves to friday", speaker: "Others" }],
   },
   words_per_chunk: 1,
@@ -53,22 +59,7 @@ describe("a meeting recorded end to end in the program", () => {
     return body.data ?? body;
   }
 
-  /** Presses record (or resume) on the note and answers the real "Before you start" dialog. */
-  async function record(noteId) {
-    await page.evaluate((id) => {
-      window.recordOutcome = window.kestovaCapture.startCaptureForNote(id).then(
-        () => "ok",
-        (error) => String(error),
-      );
-    }, noteId);
-    const dialog = await page.waitForSelector("[data-testid=confirm-dialog]", { timeout: 30000 });
-    assert.match(await dialog.evaluate((node) => node.textContent), /Before you start.*Please inform all participants first/s);
-    assert.equal(await page.$eval("[data-testid=confirm-accept]", (button) => button.disabled), true, "start waits for the tick");
-    await page.click("[data-testid=confirm-checkbox]");
-    await page.click("[data-testid=confirm-accept]");
-    assert.equal(await page.evaluate(() => window.recordOutcome), "ok");
-    assert.equal((await capture()).status, "capturing");
-  }
+  const record = (noteId) => recordNote(page, noteId);
 
   /** Waits until the note holds a final line of each speaker. */
   async function waitForBothSpeakers(noteId) {
@@ -182,6 +173,11 @@ describe("a meeting recorded end to end in the program", () => {
       );
       const firstStretch = await note(noteId);
       assert.equal(firstStretch.status, "paused");
+      assert.deepEqual(
+        firstStretch.transcript.filter((line) => !line.isFinal),
+        [],
+        "a pause settles the line being spoken",
+      );
       assert.equal(firstStretch.captureSessions.length, 1);
       assert.equal(firstStretch.captureSessions[0].status, "paused");
       const saved = await savedTracks(meetingId);
@@ -230,6 +226,14 @@ describe("a meeting recorded end to end in the program", () => {
         `${captured.captureActiveSeconds} s active of ${recordedSeconds.toFixed(1)} s recorded`,
       );
       const finals = finished.transcript.filter((line) => line.isFinal);
+      const words = (text) => text.toLowerCase().replace(/[^\p{L}\p{N}\s]/gu, "").split(/\s+/).filter(Boolean).join(" ");
+      const utterances = Object.values(SCRIPT.tracks).flat().map((utterance) => words(utterance.text));
+      for (const line of finished.transcript) {
+        assert.ok(
+          utterances.some((utterance) => utterance.startsWith(words(line.text))),
+          `a line of one utterance, not joined across the pause: ${JSON.stringify(line.text)}`,
+        );
+      }
       assert.ok(
         finals.some((line) => line.speaker === "You" && line.source === "microphone" && line.text.toLowerCase().includes("budget")),
         JSON.stringify(finals),
@@ -245,6 +249,47 @@ describe("a meeting recorded end to end in the program", () => {
       meetings.push({ noteId, meetingId });
     });
   }
+
+  it("keeps a recording's meeting, lines and language change with its note while another note is open", async () => {
+    const recorded = await newNote(4);
+    await page.evaluate((id) => {
+      window.recordOutcome = window.kestovaCapture.startCaptureForNote(id).then(() => "ok", String);
+    }, recorded);
+    await page.waitForSelector("[data-testid=confirm-dialog]", { timeout: 30000 });
+    await page.click("[data-testid=confirm-checkbox]");
+    await page.click("[data-testid=confirm-accept]");
+    // While the start sound plays, the user opens another note and types in it.
+    const opened = await newNote(5);
+    assert.equal(await page.evaluate(() => window.recordOutcome), "ok");
+    const meetingId = await waitFor(async () => (await note(recorded)).tandrelMeetingId, { what: "the service meeting" });
+    assert.equal((await note(opened)).tandrelMeetingId, undefined, "the note on screen is not bound");
+
+    // The opened note's own panel changes the transcription language of the running recording.
+    await page.click("[data-testid=record-control-wave]");
+    await page.click("[data-testid=transcript-panel] [data-testid=transcript-language-button]");
+    await page.click("[data-testid=transcript-language-option][data-language=English]");
+    const changedAt = new Date().toISOString();
+    await page.waitForFunction(
+      () => window.kestovaTranscription.captureLanguage() === "English" && window.kestovaTranscription.isTransportConnected(),
+      { timeout: 30000 },
+    );
+    await waitFor(
+      async () => (await note(recorded)).transcript.find((line) => line.isFinal && line.recordedAt > changedAt),
+      { timeoutMs: 60000, intervalMs: 500, what: "a line recorded after the language change" },
+    );
+    const other = await note(opened);
+    assert.deepEqual([other.transcript, other.tandrelMeetingId, other.status], [[], undefined, "draft"]);
+
+    await page.evaluate(() => window.kestovaCapture.stopCapture());
+    const remote = await waitFor(
+      async () => {
+        const meeting = await serviceMeeting(meetingId);
+        return meeting.status === "completed" ? meeting : null;
+      },
+      { timeoutMs: 30000, what: "the meeting to finish on the service" },
+    );
+    assert.equal(remote.user_note, "Round 4: decisions taken", "the recorded note's own text reached its meeting");
+  });
 
   it("finishes and enhances a recording from the note's enhanced-note button", async () => {
     const noteId = await newNote(3);

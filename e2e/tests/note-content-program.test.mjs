@@ -53,7 +53,7 @@ describe("note content (program)", () => {
       env: {
         KESTOVA_API_BASE: service.baseUrl,
         XDG_DOWNLOAD_DIR: downloads,
-        PATH: `${opener.bin}:${process.env.PATH}`,
+        ...opener.env,
         // No file manager on this bus: revealing a file opens its folder with the system opener.
         DBUS_SESSION_BUS_ADDRESS: `unix:path=${join(folder, "no-bus")}`,
       },
@@ -77,11 +77,25 @@ describe("note content (program)", () => {
     const editor = await main.$("[data-testid=enhanced-editor-surface]");
     await editor.evaluate((node) => node.scrollIntoView({ block: "center" }));
     const box = await editor.boundingBox();
+    // As on a busy machine, no frame is drawn while the user clicks and types at once.
+    await main.evaluate(() => {
+      const draw = window.requestAnimationFrame.bind(window);
+      const held = [];
+      window.requestAnimationFrame = (callback) => held.push(callback);
+      window.drawHeldFrames = () => {
+        window.requestAnimationFrame = draw;
+        for (const callback of held) draw(callback);
+      };
+    });
     await main.mouse.click(box.x + box.width / 2, box.y + box.height - 4);
     await main.keyboard.press("Enter");
     await main.keyboard.type("Ann sends the plan.");
-    await main.waitForSelector("[data-testid=enhanced-save-status][data-status=saving]");
-    await main.waitForSelector("[data-testid=enhanced-save-status][data-status=saved]", { timeout: 15000 });
+    await main.evaluate(() => window.drawHeldFrames());
+    const saveStatus = () => main.$eval("[data-testid=enhanced-save-status]", (node) => node.dataset.status);
+    await waitFor(async () => (await requests())[UPDATE] >= 1 && (await saveStatus()) === "saved", {
+      timeoutMs: 15000,
+      what: "the edit saved at the service",
+    });
     assert.equal((await requests())[UPDATE], 1);
     const output = await storedOutput();
     // The press below the text put the caret at the end: the new line closes the note.

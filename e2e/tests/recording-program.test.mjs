@@ -7,27 +7,17 @@ import { readFile, readdir, rm } from "node:fs/promises";
 import { join } from "node:path";
 import { startReferenceService } from "../../ui/test-support/referenceService.mjs";
 import { loadSignedIn, testSession } from "../support/appShellScenes.mjs";
-import { startProgram, waitFor } from "../support/program.mjs";
+import { startProgramOnKeptFolders, waitFor } from "../support/program.mjs";
 import { startPulseServer } from "../support/pulseServer.mjs";
 import { installRouterProbe, readRouterProbe } from "../support/audioRouterProbe.mjs";
+import { readRecording, RECORDING_RATE as RATE } from "../support/recordingFiles.mjs";
 
-const RATE = 16000;
 const MIC_HZ = { first: 440, second: 660 };
 const SPEAKERS_HZ = 1000;
 const remappedMic = (name, feed) =>
   `load-module module-remap-source source_name=${name} master=${feed}.monitor rate=48000 channels=1 source_properties=device.description=${name}`;
 
 const pause = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
-
-/** The samples of a canonical WAV file, after checking that its header describes the file. */
-function readRecording(bytes, what) {
-  assert.equal(bytes.toString("latin1", 0, 4), "RIFF", `${what}: RIFF`);
-  assert.equal(bytes.readUInt32LE(4), bytes.length - 8, `${what}: RIFF size`);
-  assert.equal(bytes.toString("latin1", 36, 40), "data", `${what}: data chunk`);
-  assert.equal(bytes.readUInt32LE(40), bytes.length - 44, `${what}: data size`);
-  assert.deepEqual([bytes.readUInt16LE(22), bytes.readUInt32LE(24), bytes.readUInt16LE(34)], [1, RATE, 16], `${what}: format`);
-  return new Int16Array(bytes.buffer.slice(bytes.byteOffset + 44, bytes.byteOffset + bytes.length));
-}
 
 /** Power of `hz` in one second of samples from `atSecond` (Goertzel), which gaps in the capture do not shift. */
 function powerAt(samples, atSecond, hz) {
@@ -61,10 +51,7 @@ describe("local recording in the program", () => {
   const recordings = () => join(programEnv.XDG_DATA_HOME, "com.kestova.mirelux", "meeting-recordings");
 
   async function start() {
-    program = await startProgram({ env: { ...pulse.env, KESTOVA_API_BASE: service.baseUrl, ...programEnv } });
-    for (const key of ["HOME", "XDG_DATA_HOME", "XDG_STATE_HOME", "XDG_CONFIG_HOME", "XDG_DOWNLOAD_DIR", "XDG_RUNTIME_DIR"]) {
-      programEnv[key] = program.env[key];
-    }
+    program = await startProgramOnKeptFolders({ ...pulse.env, KESTOVA_API_BASE: service.baseUrl }, programEnv);
     page = await program.ready("main");
     await loadSignedIn(page, { session });
     await page.waitForFunction(() => window.kestovaTranscription && window.kestovaAudioRouter, { timeout: 30000 });

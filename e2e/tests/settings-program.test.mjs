@@ -35,7 +35,7 @@ settingsSuite(
     for (const dir of ["data", "state", "config", "Downloads"]) mkdirSync(join(home, dir), { recursive: true });
     const env = {
       ...pulse.env,
-      PATH: `${opener.bin}:${process.env.PATH}`,
+      ...opener.env,
       DBUS_SESSION_BUS_ADDRESS: "",
       HOME: home,
       XDG_DATA_HOME: join(home, "data"),

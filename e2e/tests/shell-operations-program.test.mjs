@@ -1,7 +1,8 @@
 // What the real program's shell does for its pages beyond commands: the opener (addresses and
 // files, through a stand-in `xdg-open` that writes down what it is asked to open), the windows'
 // icon, the page's content policy, and the process operations relaunch and exit. The session
-// bus is a private one without a file manager, so revealing a file opens its folder.
+// bus is a private one without a file manager, so revealing a file opens its folder when the
+// desktop's application for folders is a file manager, and nothing otherwise.
 import assert from "node:assert/strict";
 import { execFileSync, spawn } from "node:child_process";
 import { mkdtemp, rm } from "node:fs/promises";
@@ -53,9 +54,7 @@ describe("shell operations in the program", () => {
     });
     await new Promise((resolve) => server.listen(0, "127.0.0.1", resolve));
     remote = `http://127.0.0.1:${server.address().port}`;
-    program = await startProgram({
-      env: { PATH: `${opener.bin}:${process.env.PATH}`, DBUS_SESSION_BUS_ADDRESS: bus.address },
-    });
+    program = await startProgram({ env: { ...opener.env, DBUS_SESSION_BUS_ADDRESS: bus.address } });
     main = await program.ready("main");
   });
   after(async () => {
@@ -92,6 +91,18 @@ describe("shell operations in the program", () => {
     }, join(program.home, "Downloads", "gone.md"));
     assert.deepEqual(refused, [`No such file: ${join(program.home, "Downloads", "gone.md")}`, "Not an absolute path: Weekly sync.md"]);
     assert.equal((await opener.opened()).length, before + 1, "a refused reveal opens nothing");
+  });
+
+  it("opens nothing to reveal a file when folders would open in a browser, and says which folder it is in", async () => {
+    await opener.setFolderHandler("browser.desktop", "Network;WebBrowser;");
+    const before = (await opener.opened()).length;
+    const exported = await main.evaluate(() =>
+      window.kestovaShell.invoke("export_note_markdown", { fileName: "Weekly sync", markdown: "# Weekly sync\n" }),
+    );
+    const refused = await main.evaluate((path) => window.kestovaShell.opener.revealItemInDir(path).catch((error) => error), exported);
+    assert.equal(refused, `No file manager is set up to show ${join(program.home, "Downloads")}`);
+    assert.equal((await opener.opened()).length, before);
+    await opener.setFolderHandler("files.desktop", "System;FileManager;");
   });
 
   it("gives its windows the program's icon", async () => {

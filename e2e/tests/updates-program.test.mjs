@@ -131,6 +131,32 @@ describe("signed updates (program)", () => {
     await assert.rejects(readFile(installerArgs), "nothing reached the installer");
   });
 
+  it("shows a download that cannot reach its server in full, inside the settings", async () => {
+    const manifest = {
+      version: "2.0.4",
+      notes: "",
+      pub_date: "2026-12-14T10:00:00Z",
+      platforms: { "linux-x86_64": { url: "http://127.0.0.1:9/releases/kestova-penvale/gone.deb", signature: key.sign("gone") } },
+    };
+    await writeFile(join(releases, "latest.json"), JSON.stringify(manifest));
+    await checkManually({ expectQuestion: true });
+    const status = await main.waitForFunction(
+      () => {
+        const node = document.querySelector("[data-testid=update-row-status]");
+        return node?.textContent.startsWith("Could not download the update") && node;
+      },
+      { timeout: 30000 },
+    );
+    const placed = await status.evaluate((node) => {
+      const box = node.getBoundingClientRect();
+      const body = node.closest(".settings-body").getBoundingClientRect();
+      return { inside: box.top >= body.top && box.bottom <= body.bottom, lines: Math.round(box.height) };
+    });
+    await screenshot(main, "updates-program-en-unreachable");
+    assert.equal(placed.inside, true, `the status lies inside the dialog's body (${placed.lines} px high)`);
+    await main.waitForSelector("[data-testid=update-button]:not([disabled])");
+  });
+
   it("downloads a good update with progress, waits for the recording to end, installs and relaunches", async () => {
     const package_ = Buffer.alloc(3 * 1024 * 1024, 7);
     await publish("2.0.4", package_, key.sign(package_, { prehashed: true }));

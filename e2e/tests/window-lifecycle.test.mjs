@@ -239,6 +239,30 @@ describe("quitting from the interface", () => {
   });
 });
 
+describe("closing on a desktop without a tray", () => {
+  let program;
+  before(async () => {
+    program = await startProgram();
+  });
+  after(async () => {
+    await program?.stop();
+  });
+
+  it("keeps the program while recording (the float leads back), and quits once no recording runs", async () => {
+    const main = await program.ready("main");
+    await invoke(main, "set_desktop_recording_active", { active: true });
+    requestClose(mainWindow(program.pid).id);
+    await waitForBackground(program.pid);
+    assert.equal(program.child.exitCode, null);
+
+    await invoke(main, "restore_main_window_command");
+    await waitForForeground(program.pid);
+    await invoke(main, "set_desktop_recording_active", { active: false });
+    requestClose(mainWindow(program.pid).id);
+    assert.deepEqual(await exitOf(program), { code: 0, signal: null });
+  });
+});
+
 describe("recording float at scale 1.5", () => {
   let program;
   before(async () => {

@@ -39,6 +39,17 @@ TEST(TestHooks, DelayForceAndCount) {
             "Invalid username or password.");
 }
 
+TEST(TestHooks, ServeTheCalendarFileATestSets) {
+  Service svc;
+  EXPECT_EQ(get(svc.port(), "/dev/calendar.ics").status, 404u);
+  const std::string calendar = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nEND:VCALENDAR\r\n";
+  ASSERT_EQ(http(svc.port(), "PUT", "/dev/calendar.ics", calendar, {{"content-type", "text/calendar"}}).status, 200u);
+  const auto served = get(svc.port(), "/dev/calendar.ics");
+  EXPECT_EQ(served.status, 200u);
+  EXPECT_EQ(served.body, calendar);
+  EXPECT_EQ(served.header("content-type"), "text/calendar; charset=utf-8");
+}
+
 // Without --test-hooks nothing hands out a session without credentials: no knobs, no test
 // sign-in, no provider stand-ins. Password sign-in works as ever.
 TEST(TestHooks, AbsentWithoutTheFlag) {
@@ -54,7 +65,7 @@ TEST(TestHooks, AbsentWithoutTheFlag) {
        {"/oauth2/authorization/azure", "/dev/providers/microsoft/login?redirectUri=kestova%3A%2F%2Fx&state=s",
         "/dev/providers/wechat/login?redirectUri=kestova%3A%2F%2Fx&state=s",
         "/api/public/auth/microsoft/url?redirectUri=kestova%3A%2F%2Fx&state=s",
-        "/dev/providers/google/approve?transactionId=x"})
+        "/dev/providers/google/approve?transactionId=x", "/dev/calendar.ics"})
     EXPECT_EQ(get(svc.port(), stand_in).status, 404u) << stand_in;
   const auto login = post(svc.port(), "/api/auth/login", {{"username", "ada"}, {"password", "correct horse"}});
   ASSERT_EQ(login.status, 200u) << login.body;

@@ -109,6 +109,13 @@ TEST_F(Meetings, UpdateDeleteAndSend) {
   EXPECT_EQ(uuid.body_json()["message"], "Meeting not found");
 }
 
+TEST_F(Meetings, ReportsThatNoRecogniserRunsAndOnlyToASignedInCaller) {
+  const auto answer = get(svc.port(), path("/recogniser"), token);
+  EXPECT_EQ(answer.status, 200u);
+  EXPECT_EQ(answer.body_json(), (json{{"name", nullptr}, {"local", true}}));
+  EXPECT_EQ(get(svc.port(), path("/recogniser")).status, 401u);
+}
+
 TEST_F(Meetings, OtherUsersMeetingsAreNotFound) {
   test_login(svc.port(), "mo");
   const std::string theirs = seed(svc, "mo");

@@ -1,9 +1,13 @@
 // The offline recogniser behind the live transcript socket: speech made by Festival voices is
 // streamed in 200 ms chunks, faster than real time, and comes back as partial and final text.
 #include "common/crypto.hpp"
+#include "live/sphinx_decoder.hpp"
 #include "service_client.hpp"
 
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
 
 namespace kestova::test {
 namespace {
@@ -87,6 +91,12 @@ class OfflineRecogniser : public ::testing::Test {
   std::unique_ptr<Service> svc_;
   std::string token_;
 };
+
+TEST_F(OfflineRecogniser, IsReportedAsRunningOnThisComputer) {
+  const auto answer = get(svc_->port(), "/api/v1/meeting-companion/recogniser", token_);
+  EXPECT_EQ(answer.status, 200u);
+  EXPECT_EQ(answer.body_json(), (json{{"name", "PocketSphinx"}, {"local", true}}));
+}
 
 TEST_F(OfflineRecogniser, SpokenSentencesGivePartialsThenMatchingTimedFinals) {
   const SpokenTrack speech = spoken_track(
@@ -233,6 +243,22 @@ TEST_F(OfflineRecogniser, SilenceGivesNoTextAndAnotherLanguageGetsAnErrorStatus)
       EXPECT_FALSE(errors[0]["message"].get<std::string>().empty());
     }
   }
+}
+
+// Decoders loaded on several threads at once, as the recognition pool does when the tracks of
+// meetings start together: every load succeeds. (When each load reopened the library's one log
+// stream, a thread still writing to the stream another had closed crashed or hung.)
+TEST(SphinxDecoders, LoadOnSeveralThreadsAtOnce) {
+  std::atomic<int> loaded = 0;
+  {
+    std::vector<std::jthread> threads;
+    for (int t = 0; t < 4; ++t)
+      threads.emplace_back([&] {
+        for (int i = 0; i < 3; ++i)
+          if (SphinxDecoder::load(debian_english_model())) ++loaded;
+      });
+  }
+  EXPECT_EQ(loaded, 12);
 }
 
 }  // namespace

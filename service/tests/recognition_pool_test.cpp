@@ -1,5 +1,5 @@
 // The recognition pool on its own, with a session slower than any real one can be made on
-// demand: order, back-pressure, falling behind and a failing session.
+// demand: order, back-pressure, falling behind, a failing session and one that hangs.
 #include "live/recognition_pool.hpp"
 
 #include <gtest/gtest.h>
@@ -27,6 +27,21 @@ class SlowSession final : public RecogniserSession {
   std::chrono::milliseconds per_block_;
 };
 
+// Hangs on its first block until released, as a decoder stuck on a lock would.
+class HangingSession final : public RecogniserSession {
+ public:
+  explicit HangingSession(std::shared_future<void> released) : released_(std::move(released)) {}
+  std::vector<RecognisedText> on_audio(const std::string& track, std::int64_t timestamp_ms,
+                                       std::span<const std::int16_t>) override {
+    released_.wait();
+    return {RecognisedText{track, std::to_string(timestamp_ms), "", timestamp_ms, timestamp_ms + 200, true}};
+  }
+  std::vector<RecognisedText> finish() override { return {RecognisedText{"mic", "end", "", 0, 0, true}}; }
+
+ private:
+  std::shared_future<void> released_;
+};
+
 struct Collected {
   std::mutex mutex;
   std::vector<std::string> texts;
@@ -47,7 +62,8 @@ int feed(RecognitionLane& lane, const std::vector<std::int64_t>& timestamps) {
   return refused;
 }
 
-std::shared_ptr<RecognitionLane> lane_for(RecognitionPool& pool, Collected& out, std::chrono::milliseconds per_block) {
+std::shared_ptr<RecognitionLane> lane_for(RecognitionPool& pool, Collected& out,
+                                          std::unique_ptr<RecogniserSession> session) {
   auto lane = pool.open_lane(LaneOutput{[&out](std::vector<RecognisedText> results) {
                                           std::lock_guard lock(out.mutex);
                                           for (auto& r : results) out.texts.push_back(r.text);
@@ -56,8 +72,12 @@ std::shared_ptr<RecognitionLane> lane_for(RecognitionPool& pool, Collected& out,
                                           std::lock_guard lock(out.mutex);
                                           out.problems.push_back(p.code);
                                         }});
-  lane->replace_session(std::make_unique<SlowSession>(per_block));
+  lane->replace_session(std::move(session));
   return lane;
+}
+
+std::shared_ptr<RecognitionLane> lane_for(RecognitionPool& pool, Collected& out, std::chrono::milliseconds per_block) {
+  return lane_for(pool, out, std::make_unique<SlowSession>(per_block));
 }
 
 void settle(RecognitionLane& lane) {
@@ -105,6 +125,36 @@ TEST(RecognitionPool, AFailingSessionIsReportedAndTheLaneGoesOn) {
   settle(*lane);
   EXPECT_EQ(out.problems, std::vector<std::string>{"recogniser_failed"});
   EXPECT_EQ(out.texts, (std::vector<std::string>{"0", "400", "end"}));
+}
+
+// The hung lane says so once, lets go of its sender and of a stop waiting on it, and takes
+// no more audio; another meeting's lane on the same pool goes on.
+TEST(RecognitionPool, AHungSessionIsReportedOnceAndReleasesWhatWaitsOnIt) {
+  auto pool = std::make_unique<RecognitionPool>(2, LaneLimits{2, 60s, 200ms});
+  std::promise<void> release;
+  Collected hung_out, other_out;
+  auto hung = lane_for(*pool, hung_out, std::make_unique<HangingSession>(release.get_future().share()));
+  auto other = lane_for(*pool, other_out, 0ms);
+
+  EXPECT_EQ(feed(*hung, {0, 200, 400, 600}), 1) << "held back until the lane is given up";
+  settle(*hung);
+  {
+    std::lock_guard lock(hung_out.mutex);
+    EXPECT_EQ(hung_out.problems, std::vector<std::string>{"transcription_stalled"});
+  }
+  EXPECT_EQ(feed(*hung, {800, 1000, 1200}), 0) << "a stalled lane takes audio without holding anyone back";
+  settle(*hung);
+
+  feed(*other, {0, 200});
+  settle(*other);
+  EXPECT_EQ(other_out.texts, (std::vector<std::string>{"0", "200", "end"}));
+  EXPECT_TRUE(other_out.problems.empty());
+
+  release.set_value();
+  pool.reset();  // joins the thread that hung, once its job has returned
+  std::lock_guard lock(hung_out.mutex);
+  EXPECT_TRUE(hung_out.texts.empty()) << "nothing of a stalled lane comes later";
+  EXPECT_EQ(hung_out.problems.size(), 1u);
 }
 
 }  // namespace

@@ -51,6 +51,18 @@ TEST(ReleaseHost, ServesNothingOutsideTheFolder) {
   }
 }
 
+TEST(ReleaseHost, AnswersNoContentForTheManifestUntilOneIsPublished) {
+  TempDir releases;
+  Service svc({"--releases", releases.path().string()});
+  const auto none = get(svc.port(), std::string(kBase) + "latest.json");
+  EXPECT_EQ(none.status, 204u);
+  EXPECT_EQ(none.body, "");
+  EXPECT_EQ(get(svc.port(), std::string(kBase) + "kestova-penvale_2.0.4_amd64.deb").status, 404u);
+
+  write(releases.path() / "latest.json", R"({"version":"2.0.4"})");
+  EXPECT_EQ(get(svc.port(), std::string(kBase) + "latest.json").status, 200u);
+}
+
 TEST(ReleaseHost, IsAbsentWithoutAReleasesFolder) {
   Service svc;
   EXPECT_EQ(get(svc.port(), std::string(kBase) + "latest.json").status, 404u);

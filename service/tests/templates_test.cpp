@@ -80,7 +80,10 @@ TEST_F(Templates, GenerationFillsSectionsByCuesAndIsDeterministic) {
   EXPECT_NE(section(out, "action_items").find("- I will send the updated rollout checklist by Friday. (Ben)"),
             std::string::npos);
   EXPECT_NE(section(out, "open_questions").find("Who owns the customer announcement"), std::string::npos);
-  EXPECT_NE(out["markdown"].get<std::string>().find("## Decisions"), std::string::npos);
+  const std::string markdown = out["markdown"];
+  EXPECT_TRUE(markdown.starts_with("## Summary\n\n")) << markdown;
+  EXPECT_EQ(markdown.find("Release sync"), std::string::npos) << "the title is its own field, not a heading";
+  EXPECT_NE(markdown.find("\n\n## Decisions\n\n"), std::string::npos);
   EXPECT_TRUE(out["output_id"].is_string());
 
   const json again = generate(id, "general");

@@ -249,6 +249,35 @@ TEST_F(LiveSocket, ResumeOnANewSocketContinuesSeqAndTheScript) {
   EXPECT_EQ(s["seqs"].back(), 12);
 }
 
+// After a pause the client resumes with each track's seq from 0 again: its audio, and what is
+// recognised in it, continue in meeting time after what was recorded before.
+TEST_F(LiveSocket, ARunAfterAPauseContinuesInMeetingTime) {
+  std::string id;
+  {
+    auto first = connect(token_);
+    id = start(*first);
+    for (int seq = 0; seq < 3; ++seq) first->send(audio_chunk(id, "mic", seq, kVoice));
+    ASSERT_TRUE(first->next_of_type("transcript.final"));
+  }
+  auto second = connect(token_);
+  second->send(resume_message(id));
+  ASSERT_TRUE(second->next_of_type("meeting.started"));
+  for (int seq = 0; seq < 5; ++seq) second->send(audio_chunk(id, "mic", seq, kVoice));
+  const auto final = second->next_of_type("transcript.final");
+  ASSERT_TRUE(final);
+  EXPECT_EQ((*final)["text"], "let us review the budget");
+  EXPECT_EQ((*final)["start_ms"], 600) << "after the 600 ms of the first run";
+  EXPECT_EQ((*final)["end_ms"], 1600);
+
+  second->send({{"type", "meeting.stop"}, {"meeting_id", id}});
+  ASSERT_TRUE(second->next_of_type("meeting.completed"));
+  const auto transcript = post(svc_->port(), "/api/v1/meeting-companion/meetings/detail", {{"meeting_id", id}}, token_)
+                              .body_json()["transcript"];
+  ASSERT_EQ(transcript.size(), 2u);
+  EXPECT_EQ(transcript[0]["start_ms"], 0);
+  EXPECT_EQ(transcript[1]["start_ms"], 600);
+}
+
 // The socket drops while the recogniser is in the middle of the first utterance: what it
 // recognises after the drop reaches the resumed socket once, right behind "meeting.started",
 // and nothing the first socket wrote comes again.
@@ -484,6 +513,50 @@ TEST_F(LiveSocket, KnobDropsTheSocketAfterNChunks) {
   auto again = connect(token_);
   again->send(resume_message(id));
   EXPECT_TRUE(again->next_of_type("meeting.started")) << "the knob fires once";
+}
+
+// What the client sent after the knob cut the connection never arrived: the resume names, per
+// track it resumes, the chunk the service wants next, so that the client can send it again.
+TEST_F(LiveSocket, AResumeNamesEachTracksNextExpectedChunk) {
+  auto first = connect(token_);
+  first->send(start_message(json::array({"mic", "system"})));
+  const auto started = first->next_of_type("meeting.started");
+  ASSERT_TRUE(started);
+  EXPECT_FALSE(started->contains("next_seq")) << "a new meeting starts from 0";
+  const std::string id = (*started)["meeting_id"];
+  post(svc_->port(), "/dev/ws/faults", {{"drop_after_chunks", 6}});
+  const std::vector<std::pair<const char*, int>> sent = {{"mic", 0}, {"system", 0}, {"mic", 1}, {"system", 1},
+                                                         {"mic", 2}, {"mic", 3},    {"mic", 4}, {"system", 2}};
+  for (const auto& [track, seq] : sent) first->send(audio_chunk(id, track, seq, kSilence));
+  for (int i = 0; i < 100 && !first->closed(); ++i) first->drain(100ms);
+  ASSERT_TRUE(first->closed());
+
+  struct Case {
+    json tracks;
+    json next_seq;
+  };
+  for (const Case& c : {Case{{"mic", "system"}, {{"mic", 4}, {"system", 2}}}, Case{{"mic"}, {{"mic", 4}}}}) {
+    auto again = connect(token_);
+    auto resume = resume_message(id);
+    resume["audio"]["tracks"] = c.tracks;
+    again->send(resume);
+    const auto resumed = again->next_of_type("meeting.started");
+    ASSERT_TRUE(resumed) << c.tracks;
+    EXPECT_EQ((*resumed)["next_seq"], c.next_seq) << c.tracks;
+  }
+
+  // After a pause the resumed run numbers its chunks from 0 again; what it asks for counts there.
+  auto after_pause = connect(token_);
+  after_pause->send(resume_message(id));
+  ASSERT_TRUE(after_pause->next_of_type("meeting.started"));
+  for (int seq : {0, 1}) after_pause->send(audio_chunk(id, "mic", seq, kSilence));
+  for (int i = 0; i < 100 && stats(id)["tracks"]["mic"]["received"] != 6; ++i) after_pause->drain(50ms);
+  ASSERT_EQ(stats(id)["tracks"]["mic"]["received"], 6);
+  auto again = connect(token_);
+  again->send(resume_message(id));
+  const auto resumed = again->next_of_type("meeting.started");
+  ASSERT_TRUE(resumed);
+  EXPECT_EQ((*resumed)["next_seq"], (json{{"mic", 2}}));
 }
 
 TEST_F(LiveSocket, KnobRefusesResumesThenLetsThemThrough) {

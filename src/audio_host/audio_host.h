@@ -59,6 +59,16 @@ struct DeviceInfo {
 };
 
 // One buffer of interleaved samples as the device delivered it, valid during the callback only.
+// A record stream that some program on the system holds open.
+struct CaptureStreamInfo {
+  std::uint32_t id = 0;                    // the sound system's number for the stream, unique while it lives
+  bool from_monitor = false;               // it hears what a playback device plays, not a capture device
+  bool paused = false;                     // open but not capturing
+  std::optional<std::string> application;  // the program's name for itself
+  std::optional<std::string> binary;       // the file name of the program's executable
+  std::optional<std::int64_t> process_id;
+};
+
 using SampleBuffer =
     std::variant<std::span<const std::int16_t>, std::span<const std::uint16_t>, std::span<const float>>;
 using DataCallback = std::function<void(SampleBuffer)>;
@@ -101,9 +111,12 @@ class AudioHost {
   // device and breaks when the device goes away, rather than following the system elsewhere.
   [[nodiscard]] virtual std::expected<std::unique_ptr<InputStream>, std::string> build_input_stream(
       const DeviceInfo& device, const StreamConfig& config, DataCallback on_data, ErrorCallback on_error) = 0;
-  // `on_change` runs (on the host's thread) when devices or defaults may have changed, and when
-  // the connection to the sound system was lost or is back. It may run for changes that turn
-  // out to change nothing.
+  // Every record stream open on the system, this program's own included. Empty when the sound
+  // system cannot be reached.
+  [[nodiscard]] virtual std::vector<CaptureStreamInfo> capture_streams() = 0;
+  // `on_change` runs (on the host's thread) when devices, defaults or record streams may have
+  // changed, and when the connection to the sound system was lost or is back. It may run for
+  // changes that turn out to change nothing.
   [[nodiscard]] virtual std::unique_ptr<ChangeSubscription> subscribe_changes(std::function<void()> on_change) = 0;
 };
 

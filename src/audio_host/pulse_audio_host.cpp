@@ -4,6 +4,8 @@
 #include <pulse/introspect.h>
 #include <pulse/proplist.h>
 
+#include <charconv>
+#include <map>
 #include <optional>
 
 #include "audio_host/audio_host.h"
@@ -167,6 +169,40 @@ class PulseAudioHost final : public AudioHost {
       source = pulse::RecordSource{std::move(*monitor), "System audio", true};
     }
     return pulse::open_input_stream(connection_, source, config, std::move(on_data), std::move(on_error));
+  }
+
+  std::vector<CaptureStreamInfo> capture_streams() override {
+    auto session = connection_->open();
+    if (!session) return {};
+    std::map<std::uint32_t, bool> monitor_sources;
+    Visitor<pa_source_info> sources{
+        [&](const pa_source_info& info) { monitor_sources[info.index] = is_monitor(info); }};
+    std::vector<CaptureStreamInfo> found;
+    std::vector<std::uint32_t> source_of;
+    Visitor<pa_source_output_info> outputs{[&](const pa_source_output_info& info) {
+      CaptureStreamInfo stream;
+      stream.id = info.index;
+      stream.paused = info.corked != 0;
+      stream.application = property(info.proplist, PA_PROP_APPLICATION_NAME);
+      stream.binary = property(info.proplist, PA_PROP_APPLICATION_PROCESS_BINARY);
+      if (auto pid = property(info.proplist, PA_PROP_APPLICATION_PROCESS_ID)) {
+        std::int64_t value = 0;
+        const auto [end, error] = std::from_chars(pid->data(), pid->data() + pid->size(), value);
+        if (error == std::errc{} && end == pid->data() + pid->size()) stream.process_id = value;
+      }
+      found.push_back(std::move(stream));
+      source_of.push_back(info.source);
+    }};
+    if (!session->await(pa_context_get_source_info_list(session->context(), &decltype(sources)::callback, &sources)) ||
+        !session->await(
+            pa_context_get_source_output_info_list(session->context(), &decltype(outputs)::callback, &outputs))) {
+      return {};
+    }
+    for (std::size_t i = 0; i < found.size(); ++i) {
+      const auto source = monitor_sources.find(source_of[i]);
+      found[i].from_monitor = source != monitor_sources.end() && source->second;
+    }
+    return found;
   }
 
   std::unique_ptr<ChangeSubscription> subscribe_changes(std::function<void()> on_change) override {

@@ -116,8 +116,9 @@ void PulseConnection::on_context_state(pa_context* context, void* self) {
   const pa_context_state_t state = pa_context_get_state(context);
   if (state == PA_CONTEXT_READY) {
     connection->was_ready_ = true;
-    constexpr auto kMask = static_cast<pa_subscription_mask_t>(PA_SUBSCRIPTION_MASK_SERVER | PA_SUBSCRIPTION_MASK_SINK |
-                                                               PA_SUBSCRIPTION_MASK_SOURCE);
+    constexpr auto kMask =
+        static_cast<pa_subscription_mask_t>(PA_SUBSCRIPTION_MASK_SERVER | PA_SUBSCRIPTION_MASK_SINK |
+                                            PA_SUBSCRIPTION_MASK_SOURCE | PA_SUBSCRIPTION_MASK_SOURCE_OUTPUT);
     OperationHandle subscribed(pa_context_subscribe(context, kMask, nullptr, nullptr));
     connection->notify_listeners_locked();
   } else if (!PA_CONTEXT_IS_GOOD(state) && connection->was_ready_) {

@@ -15,7 +15,7 @@
 // reason, and the next open() after the server is back connects again. A server that does not
 // answer (stopped, wedged) costs a caller at most kServerTimeout per Session; what was asked is
 // then dropped and the call fails with "Timeout". Change listeners hear
-// about server events (sinks, sources, defaults) and about the connection being lost or made.
+// about server events (sinks, sources, defaults, record streams) and about the connection being lost or made.
 // Nothing ever starts a sound server.
 #include <atomic>
 #include <chrono>

@@ -16,13 +16,15 @@ constexpr auto kManifestTimeout = 30s;
 constexpr auto kDownloadTimeout = 60min;
 constexpr auto kStallWindow = 60s;
 
+constexpr long kNoContent = 204;
+
 bool is_success(long status) { return status >= 200 && status < 300; }
 
 std::string http_failure(long status) { return "The update server answered HTTP " + std::to_string(status) + "."; }
 
 }  // namespace
 
-std::expected<std::string, std::string> fetch_text(const std::string& url) {
+std::expected<std::optional<std::string>, std::string> fetch_text(const std::string& url) {
   auto request = CurlRequest::create(url, kManifestTimeout);
   if (!request) return std::unexpected("Could not reach the update server: " + request.error());
   request->fail_when_stalled(std::chrono::duration_cast<std::chrono::seconds>(kManifestTimeout));
@@ -30,6 +32,7 @@ std::expected<std::string, std::string> fetch_text(const std::string& url) {
     return std::unexpected("Could not reach the update server: " + done.error().message);
   }
   if (!is_success(request->status())) return std::unexpected(http_failure(request->status()));
+  if (request->status() == kNoContent) return std::nullopt;
   return request->body();
 }
 

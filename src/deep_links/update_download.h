@@ -9,6 +9,7 @@
 #include <expected>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "lib/json.h"
@@ -17,8 +18,9 @@ namespace kestova::deep_links {
 
 using DownloadEvents = std::function<void(const Json& event)>;
 
-// The body of a successful (2xx) GET of `url`.
-[[nodiscard]] std::expected<std::string, std::string> fetch_text(const std::string& url);
+// The body of a successful (2xx) GET of `url`; no body for "204 No Content", the release host's
+// answer while it has published no release.
+[[nodiscard]] std::expected<std::optional<std::string>, std::string> fetch_text(const std::string& url);
 
 // Writes the body of `url` to `destination` (replacing it). On any failure, or when `cancelled`
 // becomes true, the partial file is removed.

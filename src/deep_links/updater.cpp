@@ -62,7 +62,8 @@ std::optional<Updater::Pending> Updater::find(std::uint64_t id) {
 std::expected<Json, std::string> Updater::check() {
   auto text = fetch_text(updater_settings().endpoint);
   if (!text) return std::unexpected(text.error());
-  auto release = parse_release_manifest(*text);
+  if (!*text) return Json();
+  auto release = parse_release_manifest(**text);
   if (!release) return std::unexpected(release.error());
   if (!(*parse_version(release->version) > *parse_version(identity::kVersion))) return Json();
 

@@ -2,6 +2,7 @@
 // The shared native states and services every command and callback can reach.
 #include "audio/audio_capture_state.h"
 #include "audio_devices/default_device_watcher.h"
+#include "audio_devices/microphone_use.h"
 #include "audio_host/audio_host.h"
 #include "deep_links/updater.h"
 #include "lib/paths.h"
@@ -20,6 +21,7 @@ struct AppContext {
   webview_permissions::PermissionStore webview_permissions;
   // Last, so that it stops before the rest goes away.
   audio_devices::DefaultDeviceWatcher device_watcher{audio, shell};
+  audio_devices::MicrophoneUseWatcher microphone_use_watcher{audio, shell, lifecycle};
 
   explicit AppContext(Shell& s, audio_host::AudioHost& a = audio_host::system_audio_host()) : shell(s), audio(a) {}
 };

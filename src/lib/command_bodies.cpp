@@ -1,5 +1,6 @@
 #include "audio/commands.h"
 #include "audio_devices/commands.h"
+#include "calendar/commands.h"
 #include "diagnostics/commands.h"
 #include "google_oauth/commands.h"
 #include "kestova_api/commands.h"
@@ -27,6 +28,7 @@ void bind_command_bodies(CommandRegistry& registry) {
   google_oauth::bind_commands(registry);
   microsoft_oauth::bind_commands(registry);
   wechat_oauth::bind_commands(registry);
+  calendar::bind_commands(registry);
 }
 
 }  // namespace kestova

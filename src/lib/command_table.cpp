@@ -34,6 +34,9 @@ const std::vector<CommandSpec>& table() {
       {"restore_main_window_command", {}, I},
       {"hide_recording_float_command", {}, I},
       {"quit_app_completely", {}, I},
+      {"show_offer_notification",
+       {{"title", kString}, {"body", kString}, {"acceptLabel", kString}, {"dismissLabel", kString}},
+       I},
       {"capture_trace_log", {{"line", kString}}, I},
       {"get_capture_trace_log_path", {}, I},
       {"export_capture_trace_log", {}, I},
@@ -53,6 +56,7 @@ const std::vector<CommandSpec>& table() {
       {"google_oauth_complete", {}, T},
       {"microsoft_oauth_capture_token", {{"authUrl", kString}, {"expectedCallbackOrigin", kString}}, T},
       {"wechat_oauth_capture_code", {{"authUrl", kString}, {"redirectUri", kString}, {"state", kString}}, T},
+      {"fetch_calendar_feed", {{"address", kString}}, T},
   };
   return specs;
 }

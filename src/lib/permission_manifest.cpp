@@ -39,10 +39,13 @@ constexpr std::string_view kStopMic[] = {"stop_microphone_capture"};
 constexpr std::string_view kStopSystem[] = {"stop_system_audio_capture"};
 constexpr std::string_view kCos[] = {"upload_cos_object"};
 constexpr std::string_view kWeChat[] = {"wechat_oauth_capture_code"};
+constexpr std::string_view kCalendar[] = {"fetch_calendar_feed"};
+constexpr std::string_view kOfferNotification[] = {"show_offer_notification"};
 
-constexpr std::array<PermissionSet, 28> kSets{{
+constexpr std::array<PermissionSet, 30> kSets{{
     {"allow-background-main-window", kBackground},
     {"allow-capture-trace-log", kTraceLog},
+    {"allow-fetch-calendar", kCalendar},
     {"allow-get-default-audio-devices", kDefaultDevices},
     {"allow-get-meeting-recordings-dir", kRecordingsDir},
     {"allow-google-oauth-sign-in", kGoogle},
@@ -63,6 +66,7 @@ constexpr std::array<PermissionSet, 28> kSets{{
     {"allow-restore-main-window", kRestore},
     {"allow-save-meeting-audio-local", kSaveAudio},
     {"allow-set-desktop-recording-active", kRecordingActive},
+    {"allow-show-offer-notification", kOfferNotification},
     {"allow-start-microphone-capture", kStartMic},
     {"allow-start-system-audio-capture", kStartSystem},
     {"allow-stop-microphone-capture", kStopMic},

@@ -41,6 +41,7 @@ std::expected<void, std::string> run_setup(AppContext& app) {
   if (auto tray = window_lifecycle::create_tray(app); !tray) return std::unexpected(tray.error());
 
   app.device_watcher.start();
+  app.microphone_use_watcher.start();
 
   if (auto scheme = deep_links::register_url_scheme(); !scheme) {
     std::cerr << "[deep-link] register_all failed: " << scheme.error() << '\n';
@@ -53,10 +54,7 @@ std::expected<void, std::string> run_setup(AppContext& app) {
 
   if (app.shell.has_window(kMainWindow)) {
     report_if_failed(app.shell.set_window_title(kMainWindow, identity::kProductName), "main window title");
-    app.shell.on_close_requested(kMainWindow, [&app] {
-      // Nobody waits for a close: its errors are dropped.
-      (void)window_lifecycle::background_main_window(app, app.lifecycle.recording_active());
-    });
+    app.shell.on_close_requested(kMainWindow, [&app] { window_lifecycle::close_main_window(app); });
   }
   if (app.shell.has_window(kRecordingFloatWindow)) {
     report_if_failed(app.shell.set_window_shadow(kRecordingFloatWindow, false), "recording float shadow");

@@ -3,6 +3,7 @@
 // tray, the opener and the process. The Qt implementation lives in src/shell; tests use fakes.
 // All methods are called on the main thread, except emit_event, emit_sample_event,
 // emit_event_then_samples and run_on_main_thread, which any thread may call.
+#include <chrono>
 #include <expected>
 #include <functional>
 #include <optional>
@@ -52,6 +53,16 @@ struct TrayConfig {
   std::function<void()> on_left_click;  // a release of the left button on the icon
 };
 
+// A notification of the desktop with buttons (`actions`: id and label). `on_action` runs on the
+// main thread, at most once, with the id of the button pressed, or "default" for a press on the
+// notification itself.
+struct DesktopNotification {
+  std::string title;
+  std::string body;
+  std::vector<TrayMenuItem> actions;
+  std::function<void(std::string_view action)> on_action;
+};
+
 class Shell {
  public:
   virtual ~Shell() = default;
@@ -94,6 +105,9 @@ class Shell {
   // Runs `task` on the main thread, where the web views live: at once when called there, else
   // queued. Any thread. Once the program is quitting the task is dropped without running.
   virtual void run_on_main_thread(std::function<void()> task) = 0;
+  // Runs `task` on the main thread once `delay` has passed; dropped when the program quits first.
+  // Main thread.
+  virtual void run_after(std::chrono::milliseconds delay, std::function<void()> task) = 0;
 
   // Microphone requests of the window's page go to `decide` with the requesting page's origin,
   // which answers whether to grant them; the page's other permission requests are refused.
@@ -102,6 +116,13 @@ class Shell {
 
   // Creates the tray icon from the executable's default window icon.
   [[nodiscard]] virtual ShellStatus create_tray(TrayConfig config) = 0;
+  // Whether the desktop shows tray icons now (a StatusNotifier host or an XEmbed tray); without
+  // one the tray icon is there but nobody sees it.
+  [[nodiscard]] virtual bool tray_available() const = 0;
+
+  // Shows a notification through the desktop's notification service, in place of the last one
+  // the program showed; the error says why none could be shown.
+  [[nodiscard]] virtual ShellStatus show_notification(DesktopNotification notification) = 0;
 
   [[nodiscard]] virtual ShellStatus open_url(std::string_view url) = 0;
   [[nodiscard]] virtual ShellStatus reveal_item_in_folder(std::string_view path) = 0;

@@ -13,8 +13,11 @@ namespace kestova::shell {
 void prepare_web_engine() {
   init_shell_resources();
   register_app_scheme();
+  // Chromium's own log lines (GPU, D-Bus, …) are for Chromium's developers: only fatal ones
+  // reach the terminal. A --log-level in QTWEBENGINE_CHROMIUM_FLAGS comes later and wins.
   // Both windows show pages of the same origin: one renderer process serves them.
-  qputenv("QTWEBENGINE_CHROMIUM_FLAGS", qgetenv("QTWEBENGINE_CHROMIUM_FLAGS") + " --process-per-site");
+  qputenv("QTWEBENGINE_CHROMIUM_FLAGS",
+          "--log-level=3 " + qgetenv("QTWEBENGINE_CHROMIUM_FLAGS") + " --process-per-site");
 }
 
 DesktopProgram::DesktopProgram() {

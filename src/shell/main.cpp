@@ -14,16 +14,19 @@
 #include "shell/desktop_program.h"
 #include "shell/instance_user.h"
 #include "shell/qt_text.h"
+#include "shell/quit_signals.h"
 #include "shell/relaunch.h"
 #include "shell/single_instance.h"
+#include "window_lifecycle/quit_request.h"
 
 int main(int argc, char** argv) {
   using namespace kestova;
   using shell::qstr;
   shell::remember_program_for_relaunch();
-  // Qt's own diagnostics (OpenGL, platform plugins, …) are for Qt's developers. Rules in
-  // QT_LOGGING_RULES take precedence, so "qt.*=true" there turns them back on.
-  QLoggingCategory::setFilterRules(QStringLiteral("qt.*=false"));
+  // Qt's own diagnostics (OpenGL, platform plugins, …) and its uncategorised notices (the web
+  // engine's "Sandboxing disabled by user." when run as root) are for Qt's developers. Rules in
+  // QT_LOGGING_RULES take precedence, so "qt.*=true" or "default.info=true" there turns them back on.
+  QLoggingCategory::setFilterRules(QStringLiteral("qt.*=false\ndefault.info=false"));
   shell::prepare_web_engine();
   auto application = std::make_unique<QApplication>(argc, argv);
   QApplication::setApplicationName(qstr(identity::kProductName));
@@ -50,7 +53,12 @@ int main(int argc, char** argv) {
     std::cerr << "fatal: set-up failed: " << ready.error() << '\n';
     return 1;
   }
-  const int code = QApplication::exec();
+  // A logout or shutdown quits as the tray's "Quit completely" does, so the event loop ends
+  // normally and the web views write what they hold.
+  const int code = [&program] {
+    shell::QuitSignals quit_signals([&program] { window_lifecycle::request_quit(program.app); });
+    return QApplication::exec();
+  }();
   // Quitting awaits none of the work that still runs (task commands, native captures): the
   // shell and the web engine clean up, then the process ends and that work with it.
   program.shell.shut_down();

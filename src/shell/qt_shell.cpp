@@ -81,6 +81,16 @@ void QtShell::run_on_main_thread(std::function<void()> task) {
   QMetaObject::invokeMethod(qApp, std::move(task), Qt::QueuedConnection);
 }
 
+void QtShell::run_after(std::chrono::milliseconds delay, std::function<void()> task) {
+  QTimer::singleShot(delay, qApp, [this, task = std::move(task)] {
+    {
+      std::lock_guard lock(quitting_mutex_);
+      if (quitting_) return;
+    }
+    task();
+  });
+}
+
 void QtShell::create_windows(Dispatcher& dispatcher) {
   std::vector<AppWindow*> hidden;
   AppWindow* first_visible = nullptr;
@@ -280,6 +290,8 @@ void QtShell::flush_samples() {
   for (PageBridge* bridge : bridges_) bridge->deliver_samples(events);
 }
 
+bool QtShell::tray_available() const { return QSystemTrayIcon::isSystemTrayAvailable(); }
+
 ShellStatus QtShell::create_tray(TrayConfig config) {
   const QIcon icon = app_icon();
   if (icon.isNull()) return std::unexpected("Missing default window icon");
@@ -302,6 +314,10 @@ ShellStatus QtShell::create_tray(TrayConfig config) {
   });
   tray_->show();
   return {};
+}
+
+ShellStatus QtShell::show_notification(DesktopNotification notification) {
+  return notifications_.show(std::move(notification));
 }
 
 ShellStatus QtShell::open_url(std::string_view url) {

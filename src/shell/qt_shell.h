@@ -12,6 +12,7 @@
 
 #include "lib/command.h"
 #include "lib/shell.h"
+#include "shell/desktop_notifications.h"
 #include "shell/sample_batch.h"
 #include "shell/sample_transport.h"
 
@@ -69,6 +70,8 @@ class QtShell final : public Shell {
   [[nodiscard]] ShellStatus on_microphone_request(std::string_view label,
                                                   std::function<bool(std::string_view origin)> decide) override;
   [[nodiscard]] ShellStatus create_tray(TrayConfig config) override;
+  [[nodiscard]] ShellStatus show_notification(DesktopNotification notification) override;
+  [[nodiscard]] bool tray_available() const override;
   [[nodiscard]] ShellStatus open_url(std::string_view url) override;
   [[nodiscard]] ShellStatus reveal_item_in_folder(std::string_view path) override;
   void exit(int code) override;
@@ -93,6 +96,7 @@ class QtShell final : public Shell {
   // Runs `task` on the main thread: at once when called there, else queued. Any thread. Once
   // the program is quitting nothing runs any more, so pages get no further answers or events.
   void run_on_main_thread(std::function<void()> task) override;
+  void run_after(std::chrono::milliseconds delay, std::function<void()> task) override;
   // Releases the windows with their pages, the tray and the web profile. Main thread, once the
   // event loop has ended.
   void shut_down();
@@ -113,6 +117,7 @@ class QtShell final : public Shell {
   std::unique_ptr<QMenu> tray_menu_;
   std::unique_ptr<QSystemTrayIcon> tray_;
   TrayConfig tray_config_;
+  DesktopNotifications notifications_;
   std::vector<std::string> start_links_;
   std::mutex quitting_mutex_;
   bool quitting_ = false;

@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QUrl>
 
+#include "shell/folder_handler.h"
 #include "shell/qt_text.h"
 
 namespace kestova::shell {
@@ -32,6 +33,9 @@ ShellStatus reveal_item(std::string_view path, const QDBusConnection& bus) {
   if (file.isRelative()) return std::unexpected("Not an absolute path: " + std::string(path));
   if (!file.exists()) return std::unexpected("No such file: " + std::string(path));
   if (show_in_file_manager(file, bus)) return {};
+  if (!folders_open_in_a_file_manager()) {
+    return std::unexpected("No file manager is set up to show " + file.absolutePath().toStdString());
+  }
   if (!QDesktopServices::openUrl(QUrl::fromLocalFile(file.absolutePath()))) {
     return std::unexpected("No file manager could open " + file.absolutePath().toStdString());
   }

@@ -1,6 +1,7 @@
 #pragma once
-// Whether a recording is held: the last value any window reported.
+// Whether a recording is held: the last value any window reported; whether a quit was asked for.
 #include <mutex>
+#include <utility>
 
 namespace kestova {
 
@@ -14,10 +15,16 @@ class DesktopLifecycleState final {
     std::lock_guard lock(mutex_);
     return recording_active_;
   }
+  // True for the first request only.
+  [[nodiscard]] bool mark_quit_requested() {
+    std::lock_guard lock(mutex_);
+    return !std::exchange(quit_requested_, true);
+  }
 
  private:
   mutable std::mutex mutex_;
   bool recording_active_ = false;
+  bool quit_requested_ = false;
 };
 
 }  // namespace kestova

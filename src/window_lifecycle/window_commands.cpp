@@ -28,6 +28,20 @@ void bind_commands(CommandRegistry& registry) {
     if (call.app.shell.has_window(kRecordingFloatWindow)) (void)call.app.shell.hide_window(kRecordingFloatWindow);
     return Json();
   });
+  registry.bind("show_offer_notification", [](const CommandCall& call) -> CommandOutcome {
+    Shell& shell = call.app.shell;
+    DesktopNotification notification{
+        .title = call.args.at("title").get<std::string>(),
+        .body = call.args.at("body").get<std::string>(),
+        .actions = {{"accept", call.args.at("acceptLabel").get<std::string>()},
+                    {"dismiss", call.args.at("dismissLabel").get<std::string>()}},
+        .on_action =
+            [&shell](std::string_view action) {
+              shell.emit_event(kOfferNotificationActionEvent, Json{{"action", std::string(action)}});
+            },
+    };
+    return to_outcome(shell.show_notification(std::move(notification)));
+  });
   registry.bind("quit_app_completely", [](const CommandCall& call) -> CommandOutcome {
     call.app.shell.exit(0);
     return Json();

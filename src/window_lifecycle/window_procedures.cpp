@@ -46,6 +46,12 @@ std::expected<void, std::string> background_main_window(AppContext& app, bool re
   return {};
 }
 
+void close_main_window(AppContext& app) {
+  const bool recording = app.lifecycle.recording_active();
+  if (!recording && !app.shell.tray_available()) return app.shell.exit(0);
+  (void)background_main_window(app, recording);
+}
+
 std::expected<void, std::string> restore_main_window(AppContext& app) {
   Shell& shell = app.shell;
   // Hiding the float and unminimizing are best effort; showing and focusing are not.

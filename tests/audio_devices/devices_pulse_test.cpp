@@ -2,11 +2,17 @@
 // real PulseAudio server.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
 #include <thread>
 
 #include "audio/audio_events.h"
 #include "audio/microphone_capture.h"
 #include "audio_devices/device_catalogue.h"
+#include "audio_devices/microphone_use.h"
 #include "support/fake_shell.h"
 #include "support/pulse_server.h"
 #include "support/temp_home.h"
@@ -127,6 +133,68 @@ TEST_F(DevicesOnServer, AServerThatDoesNotAnswerCostsACallABoundedWait) {
   server.thaw();
   EXPECT_EQ(default_devices_json(default_devices(app.audio)),
             (Json{{"input", kMicSummary}, {"output", kSpeakersSummary}}));
+}
+
+// A `parec ARGS` of the test's sound server that records into nothing until destroyed: either a
+// child of this test program, or a program of its own that this one did not start.
+class Recorder final {
+ public:
+  static Recorder child(const std::string& args) {
+    const pid_t pid = fork();
+    if (pid == 0) {
+      execl("/bin/sh", "sh", "-c", ("exec parec " + args + " >/dev/null 2>&1").c_str(), nullptr);
+      _exit(127);
+    }
+    return Recorder(pid, true);
+  }
+  static Recorder outside(const std::string& args) {
+    FILE* out = popen(("setsid sh -c 'parec " + args + " >/dev/null 2>&1 & echo $!'").c_str(), "r");
+    int pid = -1;
+    if (out) {
+      if (std::fscanf(out, "%d", &pid) != 1) pid = -1;
+      pclose(out);
+    }
+    return Recorder(pid, false);
+  }
+  Recorder(Recorder&& other) noexcept : pid_(std::exchange(other.pid_, -1)), child_(other.child_) {}
+  ~Recorder() {
+    if (pid_ <= 0) return;
+    ::kill(pid_, SIGTERM);
+    if (child_) waitpid(pid_, nullptr, 0);
+  }
+
+ private:
+  Recorder(pid_t pid, bool child) : pid_(pid), child_(child) {}
+  pid_t pid_;
+  bool child_;
+};
+
+std::vector<Json> microphone_uses(const FakeShell::EventList& events) {
+  std::vector<Json> out;
+  for (const auto& [event, payload] : events) {
+    if (event == kMicrophoneUseStartedEvent) out.push_back(payload);
+  }
+  return out;
+}
+
+std::size_t stream_count(const testing::PulseServer& server) {
+  const std::string list = server.pactl("list short source-outputs");
+  return static_cast<std::size_t>(std::ranges::count(list, '\n'));
+}
+
+TEST_F(DevicesOnServer, AnnouncesAnotherProgramOnTheMicrophoneButNotThisOneNorAMonitorListener) {
+  app.microphone_use_watcher.start();
+  const Recorder own = Recorder::child("-d mic --property=application.name=Ours");
+  const Recorder listener = Recorder::outside("-d speakers.monitor --property=application.name=Listener");
+  for (int i = 0; i < 200 && stream_count(server) < 2; ++i) std::this_thread::sleep_for(50ms);
+  ASSERT_EQ(stream_count(server), 2U);
+
+  const Recorder call = Recorder::outside(
+      "-d mic --property=application.name=\"Zoom Meeting\" --property=application.process.binary=zoom");
+  ASSERT_TRUE(shell.wait_for_events([](const auto& events) { return !microphone_uses(events).empty(); }, 20s));
+  // The two earlier streams were held past the hold time before the call was announced.
+  EXPECT_EQ(microphone_uses(shell.events_so_far()),
+            (std::vector<Json>{{{"application", "Zoom Meeting"}, {"binary", "zoom"}}}));
 }
 
 }  // namespace

@@ -92,6 +92,12 @@ TEST_F(UpdaterTest, FindsOnlyNewerVersions) {
   }
 }
 
+TEST_F(UpdaterTest, FindsNothingWhileTheHostHasPublishedNoRelease) {
+  auto none = updater.check();
+  ASSERT_TRUE(none.has_value()) << none.error();
+  EXPECT_TRUE(none->is_null());
+}
+
 TEST_F(UpdaterTest, ReportsAnUnreachableOrBrokenManifest) {
   environment.set("KESTOVA_UPDATE_ENDPOINT", host.url("missing.json"));
   EXPECT_EQ(updater.check().error(), "The update server answered HTTP 404.");

@@ -98,9 +98,10 @@ TEST(CommandTable, TaskCommandsAreExactlyTheWaitingOnes) {
     if (s.mode == RunMode::Task) tasks.push_back(s.name);
   }
   std::ranges::sort(tasks);
-  EXPECT_EQ(tasks, (std::vector<std::string_view>{"google_oauth_begin", "google_oauth_complete", "kestova_api_request",
-                                                  "microsoft_oauth_capture_token", "oauth_loopback_capture_code",
-                                                  "reset_microphone_permission", "wechat_oauth_capture_code"}));
+  EXPECT_EQ(tasks, (std::vector<std::string_view>{"fetch_calendar_feed", "google_oauth_begin", "google_oauth_complete",
+                                                  "kestova_api_request", "microsoft_oauth_capture_token",
+                                                  "oauth_loopback_capture_code", "reset_microphone_permission",
+                                                  "wechat_oauth_capture_code"}));
 }
 
 }  // namespace

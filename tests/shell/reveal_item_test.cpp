@@ -13,7 +13,13 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <QUrl>
+#include <filesystem>
+#include <fstream>
 #include <memory>
+
+#include "kestova_api/support/environment_scope.h"
+#include "shell/folder_handler.h"
+#include "support/temp_home.h"
 
 namespace kestova::shell {
 namespace {
@@ -88,6 +94,10 @@ class RevealItem : public ::testing::Test {
   }
 
   void SetUp() override {
+    // The desktop's defaults come only from this test's folders.
+    environment_.set("XDG_DATA_DIRS", (home_.root() / "system-data").string());
+    environment_.set("XDG_CONFIG_DIRS", (home_.root() / "system-config").string());
+    set_folder_handler("org.example.Files.desktop", "System;Utility;FileManager;");
     ASSERT_TRUE(folder_.isValid());
     QFile file(file_path());
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
@@ -97,6 +107,19 @@ class RevealItem : public ::testing::Test {
 
   [[nodiscard]] QString file_path() const { return folder_.filePath(QStringLiteral("meeting 1.wav")); }
 
+  // Makes desktop entry `id` with `categories` the user's default application for folders.
+  void set_folder_handler(const std::string& id, const std::string& categories) {
+    const auto applications = home_.data_home() / "applications";
+    std::filesystem::create_directories(applications);
+    std::filesystem::create_directories(home_.root() / "config");
+    std::ofstream(applications / id) << "[Desktop Entry]\nType=Application\nName=" << id
+                                     << "\nExec=/bin/false %U\nCategories=" << categories << "\n";
+    std::ofstream(home_.root() / "config" / "mimeapps.list")
+        << "[Default Applications]\ninode/directory=" << id << "\n";
+  }
+
+  testing::TempHome home_;
+  testing::EnvironmentScope environment_;
   QTemporaryDir folder_;
   FolderOpener opener_;
 };
@@ -159,6 +182,48 @@ INSTANTIATE_TEST_SUITE_P(Cases, RevealItemOnABus,
                          ::testing::Values(BusCase{"answers", true, false, true}, BusCase{"fails", true, true, false},
                                            BusCase{"absent", false, false, false}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(RevealItem, WithoutAFileManagerForFoldersStartsNothingAndNamesTheFolder) {
+  const QDBusConnection no_bus =
+      QDBusConnection::connectToBus(QStringLiteral("unix:path=/nonexistent/bus"), QStringLiteral("no-bus"));
+  set_folder_handler("chromium.desktop", "Network;WebBrowser;");
+  const ShellStatus browser = reveal_item(file_path().toStdString(), no_bus);
+  ASSERT_FALSE(browser);
+  EXPECT_EQ(browser.error(), "No file manager is set up to show " + folder_.path().toStdString());
+
+  std::filesystem::remove(home_.root() / "config" / "mimeapps.list");
+  EXPECT_FALSE(reveal_item(file_path().toStdString(), no_bus));
+  EXPECT_TRUE(opener_.opened.isEmpty());
+}
+
+TEST(FolderHandler, FindsTheDefaultHandlersEntryAndReadsItsCategories) {
+  struct Case {
+    const char* entry;
+    bool file_manager;
+  };
+  for (const Case& c : {
+           Case{"[Desktop Entry]\nName=Files\nCategories=GNOME;GTK;Utility;Core;FileManager;\n", true},
+           Case{"[Desktop Entry]\r\nCategories = Qt;KDE;System;FileTools;FileManager\r\n", true},
+           Case{"[Desktop Entry]\nCategories=Network;WebBrowser;\n", false},
+           Case{"[Desktop Entry]\nName=FileManager\nCategories=Utility;\n", false},
+           Case{"[Desktop Entry]\nCategories=Utility;\n[Desktop Action files]\nCategories=FileManager;\n", false},
+           Case{"[Desktop Entry]\nCategoriesExtra=FileManager;\n", false},
+           Case{"", false},
+       }) {
+    EXPECT_EQ(is_file_manager_entry(c.entry), c.file_manager) << c.entry;
+  }
+
+  testing::TempHome home;
+  testing::EnvironmentScope environment;
+  const auto system_data = home.root() / "system-data";
+  environment.set("XDG_DATA_DIRS", "/nonexistent:" + system_data.string());
+  std::filesystem::create_directories(system_data / "applications");
+  std::ofstream(system_data / "applications" / "files.desktop") << "[Desktop Entry]\n";
+  EXPECT_EQ(find_desktop_entry("files.desktop"), system_data / "applications" / "files.desktop");
+  for (const char* absent : {"", "gone.desktop", "../applications/files.desktop", ".hidden.desktop"}) {
+    EXPECT_EQ(find_desktop_entry(absent), std::nullopt) << absent;
+  }
+}
 
 TEST_F(RevealItem, AMissingFileOrARelativePathIsAnErrorAndNothingOpens) {
   const std::string missing = folder_.filePath(QStringLiteral("gone.wav")).toStdString();

@@ -21,10 +21,11 @@ class FakeAudioHost final : public audio_host::AudioHost {
       audio_host::StreamConfig{audio_host::SampleFormat::I16, 2, 48000};
   std::expected<audio_host::StreamConfig, std::string> output_config =
       audio_host::StreamConfig{audio_host::SampleFormat::F32, 2, 48000};
-  std::optional<std::string> build_error;    // build_input_stream fails with this text
-  std::optional<std::string> start_error;    // start() fails with this text
-  std::chrono::milliseconds start_delay{0};  // start() takes this long
-  bool notices_live = false;                 // what a change subscription reports as live()
+  std::optional<std::string> build_error;                  // build_input_stream fails with this text
+  std::optional<std::string> start_error;                  // start() fails with this text
+  std::chrono::milliseconds start_delay{0};                // start() takes this long
+  bool notices_live = false;                               // what a change subscription reports as live()
+  std::vector<audio_host::CaptureStreamInfo> stream_list;  // what capture_streams() reports
 
   std::atomic<int> default_queries = 0;  // default_device() calls so far
 
@@ -47,6 +48,7 @@ class FakeAudioHost final : public audio_host::AudioHost {
   std::expected<std::unique_ptr<audio_host::InputStream>, std::string> build_input_stream(
       const audio_host::DeviceInfo& device, const audio_host::StreamConfig& config, audio_host::DataCallback on_data,
       audio_host::ErrorCallback on_error) override;
+  std::vector<audio_host::CaptureStreamInfo> capture_streams() override { return stream_list; }
   std::unique_ptr<audio_host::ChangeSubscription> subscribe_changes(std::function<void()> on_change) override;
 
  private:

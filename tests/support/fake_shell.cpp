@@ -100,6 +100,10 @@ ShellStatus FakeShell::create_tray(TrayConfig config) {
 }
 
 // Unless held, the task runs at once, on the calling thread, one task at a time.
+void FakeShell::run_after(std::chrono::milliseconds delay, std::function<void()> task) {
+  delayed_tasks.emplace_back(delay, std::move(task));
+}
+
 void FakeShell::run_on_main_thread(std::function<void()> task) {
   std::lock_guard lock(main_thread_mutex_);
   if (hold_main_thread_tasks) {
@@ -152,6 +156,12 @@ std::vector<std::string> FakeShell::opened_sign_in_urls() {
 std::function<bool(const std::string&)> FakeShell::last_navigation_handler() {
   std::lock_guard lock(main_thread_mutex_);
   return last_navigation_handler_;
+}
+
+ShellStatus FakeShell::show_notification(DesktopNotification notification) {
+  if (auto failure = failures.find("notification"); failure != failures.end()) return std::unexpected(failure->second);
+  notifications.push_back(std::move(notification));
+  return {};
 }
 
 ShellStatus FakeShell::open_url(std::string_view url) {

@@ -37,7 +37,9 @@ class FakeShell final : public Shell {
   std::map<std::string, std::string, std::less<>> failures;
   std::vector<std::pair<std::string, Json>> events;
   std::vector<std::string> opened_urls;
+  std::vector<DesktopNotification> notifications;
   std::optional<TrayConfig> tray;
+  bool tray_shown = true;  // what tray_available() answers
   std::optional<int> exit_code;
   // Each window's microphone handler, as on_microphone_request installed it.
   std::map<std::string, std::function<bool(std::string_view)>, std::less<>> microphone_handlers;
@@ -74,8 +76,14 @@ class FakeShell final : public Shell {
   // Recorded like any other event, its samples read back as the numbers the JSON text holds.
   void emit_sample_event(std::string_view name, SampleEvent event) override;
   void run_on_main_thread(std::function<void()> task) override;
+  // Kept in `delayed_tasks` with their delays; a test runs them when it wants the time to have passed.
+  void run_after(std::chrono::milliseconds delay, std::function<void()> task) override;
+  std::vector<std::pair<std::chrono::milliseconds, std::function<void()>>> delayed_tasks;
   ShellStatus on_microphone_request(std::string_view label, std::function<bool(std::string_view)> decide) override;
   ShellStatus create_tray(TrayConfig config) override;
+  // Records the notification; "notification" in `failures` makes it fail.
+  ShellStatus show_notification(DesktopNotification notification) override;
+  bool tray_available() const override { return tray_shown; }
   ShellStatus open_url(std::string_view url) override;
   ShellStatus reveal_item_in_folder(std::string_view path) override;
   void exit(int code) override { exit_code = code; }

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -112,7 +113,13 @@ void PulseServer::kill() {
   std::filesystem::remove(socket_, ignored);
 }
 
-void PulseServer::freeze() { ::kill(daemon_, SIGSTOP); }
+void PulseServer::freeze() {
+  ::kill(daemon_, SIGSTOP);
+  // The signal only asks: a daemon busy on another core answers on until it has stopped.
+  int status = 0;
+  while (::waitpid(daemon_, &status, WUNTRACED) < 0 && errno == EINTR) {
+  }
+}
 
 void PulseServer::thaw() { ::kill(daemon_, SIGCONT); }
 

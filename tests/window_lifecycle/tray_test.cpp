@@ -4,8 +4,10 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "support/fake_shell.h"
+#include "window_lifecycle/quit_request.h"
 
 namespace kestova::window_lifecycle {
 namespace {
@@ -73,12 +75,40 @@ INSTANTIATE_TEST_SUITE_P(Actions, TrayRestoreTest,
                                            RestoreAction{"left_click", [](const TrayConfig& t) { t.on_left_click(); }}),
                          [](const auto& info) { return info.param.name; });
 
-TEST_F(TrayTest, QuitCompletelyEndsTheProgramWithCodeZeroDuringARecording) {
-  app.lifecycle.set_recording_active(true);
-  background();
+TEST_F(TrayTest, QuitCompletelyWithoutARecordingEndsTheProgramAtOnce) {
   shell.tray->on_menu("quit");
   EXPECT_EQ(shell.exit_code, 0);
-  EXPECT_FALSE(main_window().visible) << "quitting does not bring the window back first";
+  EXPECT_TRUE(shell.events.empty());
+}
+
+// During a recording the pages are told first, so that it pauses and saves its last audio; the
+// program ends when a page asks again (quit_app_completely, or a second quit) or at the limit.
+TEST(TrayQuit, DuringARecordingThePagesSettleItFirst) {
+  struct Case {
+    const char* name;
+    std::function<void(testing::FakeShell&)> then;
+  };
+  const std::vector<Case> cases = {
+      {"the settle limit passes",
+       [](testing::FakeShell& shell) {
+         ASSERT_EQ(shell.delayed_tasks.size(), 1u);
+         EXPECT_EQ(shell.delayed_tasks[0].first, kQuitSettleLimit);
+         shell.delayed_tasks[0].second();
+       }},
+      {"quit is chosen again", [](testing::FakeShell& shell) { shell.tray->on_menu("quit"); }},
+  };
+  for (const auto& c : cases) {
+    testing::FakeShell shell;
+    AppContext app{shell};
+    ASSERT_TRUE(create_tray(app));
+    app.lifecycle.set_recording_active(true);
+    shell.tray->on_menu("quit");
+    EXPECT_FALSE(shell.exit_code.has_value()) << c.name;
+    ASSERT_EQ(shell.events.size(), 1u) << c.name;
+    EXPECT_EQ(shell.events[0].first, kQuitRequestedEvent) << c.name;
+    c.then(shell);
+    EXPECT_EQ(shell.exit_code, 0) << c.name;
+  }
 }
 
 TEST_F(TrayTest, AnUnknownMenuItemDoesNothing) {

@@ -119,6 +119,18 @@ TEST_F(MainWindowCloseTest, ClosingWhileRecordingBackgroundsWithTheFloat) {
   EXPECT_FALSE(shell.exit_code.has_value());
 }
 
+TEST_F(MainWindowCloseTest, WithoutATrayClosingQuitsUnlessARecordingRuns) {
+  shell.tray_shown = false;
+  report_recording(true);
+  main_window().close_handler();
+  EXPECT_TRUE(float_window().visible) << "the float leads back to the window";
+  EXPECT_FALSE(shell.exit_code.has_value());
+
+  report_recording(false);
+  main_window().close_handler();
+  EXPECT_EQ(shell.exit_code, 0);
+}
+
 TEST_F(MainWindowCloseTest, ClosingDropsBackgroundErrorsAndKeepsRunning) {
   report_recording(true);
   shell.failures["show:recording-float"] = "unmappable";
@@ -128,6 +140,29 @@ TEST_F(MainWindowCloseTest, ClosingDropsBackgroundErrorsAndKeepsRunning) {
   EXPECT_FALSE(shell.exit_code.has_value());
   EXPECT_EQ(call("restore_main_window_command"), CommandOutcome(Json())) << "the main window can still come back";
   EXPECT_TRUE(main_window().visible);
+}
+
+TEST_F(WindowCommandTest, AnOfferNotificationHasTwoButtonsAndTellsThePagesWhichWasPressed) {
+  const Json args{{"title", "Kestova Penvale"},
+                  {"body", "Zoom Meeting is using your microphone — record this meeting?"},
+                  {"acceptLabel", "Record"},
+                  {"dismissLabel", "Not now"}};
+  ASSERT_EQ(call("show_offer_notification", args), CommandOutcome(Json()));
+  ASSERT_EQ(shell.notifications.size(), 1U);
+  const auto& shown = shell.notifications[0];
+  EXPECT_EQ(shown.title, "Kestova Penvale");
+  EXPECT_EQ(shown.body, "Zoom Meeting is using your microphone — record this meeting?");
+  ASSERT_EQ(shown.actions.size(), 2U);
+  EXPECT_EQ(std::pair(shown.actions[0].id, shown.actions[0].text),
+            std::pair(std::string("accept"), std::string("Record")));
+  EXPECT_EQ(std::pair(shown.actions[1].id, shown.actions[1].text),
+            std::pair(std::string("dismiss"), std::string("Not now")));
+  shown.on_action("accept");
+  EXPECT_EQ(shell.events_so_far().back(),
+            (std::pair<std::string, Json>{std::string(kOfferNotificationActionEvent), Json{{"action", "accept"}}}));
+
+  shell.failures["notification"] = "The desktop shows no notifications.";
+  EXPECT_EQ(call("show_offer_notification", args).error(), "The desktop shows no notifications.");
 }
 
 }  // namespace

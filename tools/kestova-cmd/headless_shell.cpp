@@ -21,6 +21,10 @@ void HeadlessShell::emit_sample_event(std::string_view name, SampleEvent event) 
 
 // Without a desktop there is nothing to open; the allow-list is still applied first so the
 // answer matches what the program would refuse.
+ShellStatus HeadlessShell::show_notification(DesktopNotification) {
+  return std::unexpected("Notifications are not available in kestova-cmd");
+}
+
 ShellStatus HeadlessShell::open_url(std::string_view url) {
   if (!manifest::url_allowed(url)) return std::unexpected("URL not allowed: " + std::string(url));
   return std::unexpected("Opening URLs is not available in kestova-cmd");

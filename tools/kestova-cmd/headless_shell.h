@@ -36,11 +36,16 @@ class HeadlessShell final : public Shell {
     return no_windows();
   }
   ShellStatus create_tray(TrayConfig) override { return std::unexpected(kNoWindows); }
+  ShellStatus show_notification(DesktopNotification notification) override;
+  bool tray_available() const override { return false; }
   ShellStatus open_url(std::string_view url) override;
   ShellStatus reveal_item_in_folder(std::string_view path) override;
   void exit(int code) override;
   // kestova-cmd has no event loop: tasks run at once, on the calling thread, one at a time.
   void run_on_main_thread(std::function<void()> task) override;
+  // Nothing in kestova-cmd waits for a later time (only quitting from a tray or a signal does):
+  // a delayed task is dropped.
+  void run_after(std::chrono::milliseconds, std::function<void()>) override {}
 
  private:
   static constexpr const char* kNoWindows = "Window operations are not available in kestova-cmd";

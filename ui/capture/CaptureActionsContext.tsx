@@ -11,7 +11,8 @@ export interface CaptureActions {
   stopCapture(): Promise<void>;
   enableSystemAudio(): Promise<void>;
   disableSystemAudio(): Promise<void>;
-  applyTranscriptLanguageChange(noteId?: string): Promise<void>;
+  /** Restarts the running transcription in the settings' language, for the note that holds the recording. */
+  applyTranscriptLanguageChange(): Promise<void>;
   reset(): Promise<void>;
   /** Called when a note is opened. */
   syncForNote(noteId: string | null): Promise<void>;

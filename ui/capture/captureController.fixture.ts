@@ -20,7 +20,9 @@ import type { ConfirmRequest } from "../window/uiStore";
 import { createMeetingCompanionStore } from "../transcription/meetingCompanionStore";
 import type { StartOptions as EngineStartOptions } from "../transcription/transcriptEngine";
 import { createTranscriptionController, type ControllerEngine } from "../transcription/transcriptionController";
-import type { LiveTranscriptCallbacks } from "../transcription/transcriptTypes";
+import { createLocalRecording, type SaveResult } from "../transcription/localRecording";
+import type { ArchivedTrack } from "../transcription/trackArchive";
+import type { LiveTranscriptCallbacks, TrackName } from "../transcription/transcriptTypes";
 import type { CaptureActions } from "./CaptureActionsContext";
 import { createCaptureController } from "./captureController";
 import type { CaptureRouter } from "./captureDeps";
@@ -120,6 +122,8 @@ export class StandInEngine implements ControllerEngine {
   callbacks: LiveTranscriptCallbacks | null = null;
   /** Answer of the next start. */
   nextStart: "live" | "refused" | "error" = "live";
+  /** What the tracks heard, handed over once. */
+  archive: ArchivedTrack[] = [];
   private meetings = 0;
 
   constructor(log: string[]) {
@@ -151,14 +155,15 @@ export class StandInEngine implements ControllerEngine {
   notifySystemAudioAttached() {
     this.log.push("engine system attached");
   }
-  async updateCaptureLanguage(language: string) {
+  async updateCaptureLanguage(language: string, callbacks?: LiveTranscriptCallbacks) {
     this.log.push(`engine language ${language}`);
+    if (callbacks) this.callbacks = callbacks;
   }
   askQuestion = () => false;
   getMeetingId = () => this.meetingId;
   isTransportConnected = () => this.running && this.connected;
   isRunning = () => this.running;
-  takeArchiveTracks = () => [];
+  takeArchiveTracks = () => this.archive.splice(0);
   takeSentTimelines = () => ({ mic: [], system: [] });
 }
 
@@ -171,6 +176,8 @@ export interface HarnessOptions {
   notes?: Partial<Note>[];
   insideShell?: boolean;
   route?: CaptureRoute;
+  /** Saves the meeting audio through the real local recording; without it nothing is saved. */
+  saveAudio?(meetingId: string, track: TrackName, bodyBase64: string): Promise<SaveResult>;
 }
 
 export function captureHarness(options: HarnessOptions = {}) {
@@ -196,10 +203,15 @@ export function captureHarness(options: HarnessOptions = {}) {
     captureSettings: () => notes.getState().settings,
     isSystemCaptureActive: () => router.requested.system,
     isServiceConfigured: () => true,
-    activeNoteId: () => store.getState().activeNoteId,
     notes,
     companion: createMeetingCompanionStore(),
-    recording: { handOver: async () => {}, finish: async () => [] },
+    recording: options.saveAudio
+      ? createLocalRecording({
+          canSave: () => true,
+          save: options.saveAudio,
+          toast: (message) => toasts.push({ message }),
+        })
+      : { handOver: async () => {}, finish: async () => [] },
   });
   const actions: CaptureActions = createCaptureController({
     store,

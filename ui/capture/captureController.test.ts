@@ -12,6 +12,16 @@ afterEach(() => {
   vi.useRealTimers();
 });
 
+const segment = (id: string, text: string) => ({
+  id,
+  startTime: 0,
+  recordedAt: new Date().toISOString(),
+  source: "microphone" as const,
+  speaker: "You",
+  text,
+  isFinal: true,
+});
+
 async function recording(h: CaptureHarness, noteId = "note_a") {
   await h.actions.startCaptureForNote(noteId);
   expect(h.store.getState().status).toBe("capturing");
@@ -208,6 +218,21 @@ describe("pause, resume and stop", () => {
     expect(h.store.getState().elapsedSeconds).toBe(75);
   });
 
+  it.each([
+    ["a resume", (h: CaptureHarness) => h.actions.pauseCapture().then(() => h.actions.startCaptureForNote("note_a"))],
+    ["a language change", (h: CaptureHarness) => h.actions.applyTranscriptLanguageChange()],
+  ])("never joins what is heard after %s to the line before it", async (_, restart) => {
+    const h = captureHarness();
+    await recording(h);
+    h.engine.callbacks!.onSegment(segment("seg_1", "the first item is the morning"));
+    await restart(h);
+    h.engine.callbacks!.onSegment(segment("seg_2", "morning everyone agreed on nine"));
+    expect(h.note().transcript.map((line) => line.text)).toEqual([
+      "the first item is the morning",
+      "morning everyone agreed on nine",
+    ]);
+  });
+
   it("stops: the meeting finished with the note's text, the session settled, levels zeroed", async () => {
     const h = captureHarness({ notes: [{ id: "note_a", myNotes: "Budget agreed" }] });
     await recording(h);
@@ -235,6 +260,29 @@ describe("pause, resume and stop", () => {
     h.router.stopFailure = new Error("stuck");
     await h.actions.stopCapture();
     expect(h.store.getState()).toMatchObject({ status: "error", captureError: t("capture.audioStopFailed") });
+  });
+
+  it.each([
+    ["stop", (h: CaptureHarness) => h.actions.stopCapture(), t("capture.audioStopFailed")],
+    ["pause", (h: CaptureHarness) => h.actions.pauseCapture(), "Device busy."],
+  ])("keeps a failed %s's error readable while the stretch's audio is saved", async (_name, end, error) => {
+    const saved = deferred<void>();
+    const h = captureHarness({
+      saveAudio: async (_meetingId, track) => {
+        await saved.promise;
+        return { path: `/recordings/m1/${track}.wav`, sizeBytes: 32044, startSample: 0 };
+      },
+    });
+    await recording(h);
+    h.engine.archive = [{ track: "mic", chunks: [new Int16Array(16000)], sampleCount: 16000 }];
+    h.router.stopFailure = new Error("Device busy.");
+    await end(h);
+    await vi.advanceTimersByTimeAsync(10);
+    expect(h.store.getState()).toMatchObject({ captureError: error, transcriptStatus: "Saving mic track (1s)…" });
+    saved.resolve();
+    await vi.advanceTimersByTimeAsync(10);
+    expect(h.toasts.map((toast) => toast.message)).toContain(t("transcriptEngine.localSaveRecorded"));
+    expect(h.store.getState().captureError).toBe(error);
   });
 
   it("shows a failed pause as paused with its text", async () => {
@@ -332,6 +380,35 @@ describe("switching the recording to another note", () => {
     expect(h.note("note_a").status).toBe("paused");
   });
 
+  it("keeps the meeting, the lines and a language change with the recording note while another is open", async () => {
+    const h = captureHarness({
+      notes: [
+        { id: "note_a", title: "Recorded" },
+        { id: "note_b", title: "Opened" },
+      ],
+    });
+    const sound = deferred<void>();
+    h.holdSound(sound.promise);
+    const started = h.actions.startCaptureForNote("note_a");
+    await settle();
+    h.notes.getState().openNote("note_b");
+    await h.actions.syncForNote("note_b");
+    sound.resolve();
+    await started;
+    expect([h.note("note_a").tandrelMeetingId, h.note("note_b").tandrelMeetingId]).toEqual(["m1", undefined]);
+
+    h.notes.getState().updateSettings({ defaultLanguage: "中文" });
+    await h.actions.applyTranscriptLanguageChange();
+    expect(h.log.at(-1)).toBe("engine language 中文");
+    h.engine.callbacks?.onSegment(segment("seg_1", "we agreed on the budget"));
+    h.engine.callbacks?.onMeetingEvents?.("m1", [
+      { event_id: "e1", event_type: "decision", payload: { description: "Ship" } },
+    ]);
+    expect(h.note("note_a").transcript.map((line) => line.text)).toEqual(["we agreed on the budget"]);
+    expect(h.note("note_a").meetingIntelligenceEvents).toHaveLength(1);
+    expect([h.note("note_b").transcript, h.note("note_b").meetingIntelligenceEvents]).toEqual([[], undefined]);
+  });
+
   it("leaves a held recording alone when another note is opened, and clears a finished one", async () => {
     const h = captureHarness({ notes: [{ id: "note_a" }, { id: "note_b" }] });
     await recording(h);
@@ -414,15 +491,7 @@ describe("transcription status and errors", () => {
   it("merges segments into the recording note", async () => {
     const h = captureHarness();
     await recording(h);
-    h.engine.callbacks!.onSegment({
-      id: "seg_1",
-      startTime: 0,
-      recordedAt: new Date().toISOString(),
-      source: "microphone",
-      speaker: "You",
-      text: "hello there",
-      isFinal: true,
-    });
+    h.engine.callbacks!.onSegment(segment("seg_1", "hello there"));
     expect(h.note().transcript.map((line) => line.text)).toEqual(["hello there"]);
   });
 });

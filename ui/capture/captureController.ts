@@ -34,7 +34,7 @@ export function createCaptureController(deps: CaptureControllerDeps): CaptureAct
     stopCapture: () => stopCapture(parts),
     enableSystemAudio: parts.enableSystemAudio,
     disableSystemAudio: parts.disableSystemAudio,
-    applyTranscriptLanguageChange: (noteId) => applyTranscriptLanguageChange(parts, noteId),
+    applyTranscriptLanguageChange: () => applyTranscriptLanguageChange(parts),
     reset: () => resetCapture(parts),
     syncForNote: (noteId) => syncForNote(parts, noteId),
   };

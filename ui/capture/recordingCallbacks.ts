@@ -25,7 +25,9 @@ export function announceConnectionLoss(ctx: CaptureContext): void {
 }
 
 /** The status and error callbacks, which a language change without a note uses alone. */
-export function statusCallbacks(ctx: CaptureContext): Pick<LiveTranscriptCallbacks, "onStatus" | "onError"> {
+export function statusCallbacks(
+  ctx: CaptureContext,
+): Pick<LiveTranscriptCallbacks, "onStatus" | "onSaveProgress" | "onError"> {
   const { marks, deps } = ctx;
   return {
     onStatus(text) {
@@ -38,6 +40,10 @@ export function statusCallbacks(ctx: CaptureContext): Pick<LiveTranscriptCallbac
       }
       ctx.set({ transcriptStatus: text, captureError: null });
     },
+    // The save follows a pause or stop, whose failure the user has yet to read.
+    onSaveProgress(text) {
+      ctx.set({ transcriptStatus: text });
+    },
     onError(text, code) {
       marks.healthySince = deps.now();
       ctx.set({ captureError: text });
@@ -46,12 +52,14 @@ export function statusCallbacks(ctx: CaptureContext): Pick<LiveTranscriptCallbac
   };
 }
 
+/** The callbacks of one run (a start, a resume or a language change): what it hears never joins the lines before it. */
 export function recordingCallbacks(ctx: CaptureContext, noteId: string): LiveTranscriptCallbacks {
+  const settledThroughId = ctx.note(noteId)?.transcript.at(-1)?.id;
   return {
     ...statusCallbacks(ctx),
     onSegment(segment: TranscriptSegment) {
       if (segment.text.trim() !== "") ctx.marks.lastSpeechAt = ctx.deps.now();
-      ctx.deps.notes.getState().upsertTranscriptSegment(noteId, segment);
+      ctx.deps.notes.getState().upsertTranscriptSegment(noteId, segment, settledThroughId);
     },
   };
 }

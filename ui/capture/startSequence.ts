@@ -38,8 +38,8 @@ async function startTranscription(
   try {
     const live =
       kind === "resume"
-        ? await transcription.resume(watched, ctx.language(), resumeId)
-        : await transcription.start(watched, ctx.language(), { resumeMeetingId: resumeId });
+        ? await transcription.resume(watched, ctx.language(), resumeId, noteId)
+        : await transcription.start(watched, ctx.language(), { resumeMeetingId: resumeId, noteId });
     if (!live || failure !== null || !transcription.isLive()) {
       throw new Error(failure ?? t("transcriptEngine.kestovaConnectFailed"));
     }

@@ -3,6 +3,7 @@
 import { errorText } from "../audio/audioErrors";
 import { t } from "../strings/i18n";
 import { supplementaryText } from "../strings/supplementaryTexts";
+import { isRecordingHeldBy } from "./captureState";
 import type { ControllerParts } from "./controllerParts";
 import { recordingCallbacks, statusCallbacks } from "./recordingCallbacks";
 
@@ -43,8 +44,11 @@ export async function disableSystemAudio(parts: ControllerParts): Promise<void> 
   ctx.set({ systemLevel: 0, systemAudioActive: false });
 }
 
-export function applyTranscriptLanguageChange(parts: ControllerParts, noteId?: string): Promise<void> {
+/** The recording restarts in the settings' language; its lines keep going to the note that holds it, whichever note is on screen. */
+export function applyTranscriptLanguageChange(parts: ControllerParts): Promise<void> {
   const { ctx } = parts;
+  const state = ctx.state();
+  const noteId = isRecordingHeldBy(state) ? state.activeNoteId : null;
   const callbacks = noteId ? recordingCallbacks(ctx, noteId) : { onSegment() {}, ...statusCallbacks(ctx) };
   return ctx.deps.transcription.updateCaptureLanguage(callbacks, ctx.language());
 }

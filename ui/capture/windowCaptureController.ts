@@ -7,7 +7,7 @@ import { windowAudioRouter } from "../audio/windowAudioRouter";
 import { windowCaptureRoutes } from "../audio/windowCaptureRoutes";
 import { notesStore, type NotesStore } from "../notes/notesStore";
 import { authStore } from "../service/authStore";
-import { emitEvent, invoke, isInsideDesktopShell } from "../platform/bridge";
+import { emitEvent, invoke, isInsideDesktopShell, listen } from "../platform/bridge";
 import { exposeTestHandle } from "../platform/testHandles";
 import { requestConfirm } from "../window/confirm";
 import { showToast } from "../window/toast";
@@ -18,6 +18,7 @@ import { createCaptureController } from "./captureController";
 import type { ConsentMemory } from "./captureDeps";
 import { captureStore, type CaptureStore } from "./captureState";
 import { startFloatSyncWhileSignedIn } from "./floatSync";
+import { startQuitSettling } from "./quitSettling";
 import { playStartSound } from "./startSound";
 
 export const FULL_AUDIO_CONSENT_KEY = "kestova-mirelux-full-audio-consent-v1";
@@ -88,4 +89,18 @@ export function startRecordingFloatSync(): () => void {
     },
     (listener) => authStore.subscribe(listener),
   );
+}
+
+/** Pauses this window's recording before the program quits (main window, inside the desktop shell). */
+export function startRecordingQuitSettling(): () => void {
+  if (!isInsideDesktopShell()) return () => {};
+  const controller = windowCaptureController();
+  return startQuitSettling({
+    store: captureStore,
+    pauseCapture: () => controller.pauseCapture(),
+    savesSettled: () => windowTranscription().savesSettled(),
+    listen: (event, handler) => listen(event, handler),
+    invoke: (command) => invoke(command),
+    reportFailure: (error) => console.error("[capture] settling the recording before quitting failed:", error),
+  });
 }

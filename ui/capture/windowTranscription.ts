@@ -31,7 +31,6 @@ export function windowTranscription(): TranscriptionController {
     captureSettings,
     isSystemCaptureActive: () => router.isSystemCaptureActive(),
     isServiceConfigured: () => liveTranscriptUrl() !== null,
-    activeNoteId: () => notesStore.getState().activeNoteId,
     notes: notesStore,
     companion: meetingCompanionStore,
     recording: createLocalRecording({

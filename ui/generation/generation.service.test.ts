@@ -6,8 +6,11 @@ import { captureStore, initialCaptureState } from "../capture/captureState";
 import { notesStore } from "../notes/notesStore";
 import { note as makeNote } from "../notes/notes.fixture";
 import type { Note } from "../notes/noteTypes";
+import { meetingListStatus, startMeetingListSync } from "../notes/meetingListSync";
+import { openNoteFromService } from "../notes/openNote";
+import { startEnhancedSaving } from "../noteContent/enhancedSaving";
 import { authStore } from "../service/authStore";
-import { listTemplateOutputs } from "../service/outputsClient";
+import { listTemplateOutputs, updateTemplateOutput } from "../service/outputsClient";
 import { setToastSink } from "../service/toastSink";
 import { uiStore } from "../window/uiStore";
 import { t } from "../strings/i18n";
@@ -195,4 +198,80 @@ describe("the button against the service's answers", () => {
     expect(uiStore.getState().toastMessage).not.toBe(t("note.couldNotEnhance"));
     expect(current(noteId).enhanceStatus).toBe("failed");
   });
+});
+
+describe("an edited enhanced note seen again", () => {
+  const generated = async () => (await requestCounts(service))[`POST ${GENERATE}`] ?? 0;
+
+  /** A meeting generated in English and then in Chinese, whose Chinese output the user edited. */
+  async function editedChineseNote(): Promise<{ meetingId: string; edited: string; english: string }> {
+    const meetingId = await seedMeeting(service, username, {
+      title: "Budget call",
+      transcript: [{ text: "We decided to cut the travel budget." }, { text: "Ana will update the sheet by Monday." }],
+    });
+    await openNoteFromService(meetingId, notesStore);
+    // The lines kept live differ from the service's transcript (here one was merged away).
+    notesStore.getState().updateNote(meetingId, { transcript: current(meetingId).transcript.slice(0, 1) });
+    await noteGeneration.pressEnhancedButton(meetingId, noStop);
+    const english = current(meetingId).templateOutputMarkdown!;
+    await noteGeneration.chooseOutputLanguage(meetingId, "zh");
+    expect(current(meetingId)).toMatchObject({ enhancedOutputLanguage: "zh", enhanceStatus: "idle" });
+    const edited = `${current(meetingId).templateOutputMarkdown}\n\n- Ana 周一更新表格`;
+    const saving = startEnhancedSaving({
+      notes: notesStore,
+      noteId: meetingId,
+      savedMarkdown: current(meetingId).templateOutputMarkdown!,
+      updateOutput: updateTemplateOutput,
+      toast: (message) => notices.push(message),
+      onStatus: () => {},
+    });
+    saving.change(edited);
+    await saving.save();
+    return { meetingId, edited, english };
+  }
+
+  /** Signs in again (or on another device), lists the meetings and opens the note as the note page does. */
+  async function openAfterSignIn(meetingId: string, keepNotes: boolean): Promise<Note> {
+    authStore.getState().logout();
+    if (!keepNotes) notesStore.setState({ notes: [], activeNoteId: null });
+    if (!notesStore.getState().hydrated) await notesStore.getState().hydrate();
+    await signInForTest(username);
+    const stopSync = startMeetingListSync({ store: notesStore, restoreDrafts: true, captureNoteId: () => null });
+    try {
+      await vi.waitFor(() => {
+        expect(meetingListStatus.getState().loading).toBe(false);
+        expect(notesStore.getState().notes.some((note) => note.id === meetingId)).toBe(true);
+      }, WAIT);
+    } finally {
+      stopSync();
+    }
+    await openNoteFromService(meetingId, notesStore);
+    noteGeneration.noteShown(meetingId);
+    await noteGeneration.followOutputLanguage(meetingId);
+    return current(meetingId);
+  }
+
+  it.each([
+    ["after signing out and in again", true],
+    ["on another device or after a restart", false],
+  ])(
+    "shows its last edited output %s, and switching languages shows stored outputs without generating",
+    async (_, keepNotes) => {
+      const { meetingId, edited, english } = await editedChineseNote();
+      const before = await generated();
+
+      const shown = await openAfterSignIn(meetingId, keepNotes);
+      expect(shown.templateOutputMarkdown).toBe(edited.trim());
+      expect(shown.enhancedOutputLanguage).toBe("zh");
+      expect(generationState(shown)).toBe("view");
+
+      await noteGeneration.chooseOutputLanguage(meetingId, "en");
+      expect(current(meetingId)).toMatchObject({ templateOutputMarkdown: english, enhancedOutputLanguage: "en" });
+      await noteGeneration.chooseOutputLanguage(meetingId, "zh");
+      expect(current(meetingId)).toMatchObject({ templateOutputMarkdown: edited.trim(), enhancedOutputLanguage: "zh" });
+      expect(await generated()).toBe(before);
+      expect(generationState(current(meetingId))).toBe("view");
+    },
+    30000,
+  );
 });

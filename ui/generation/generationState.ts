@@ -1,7 +1,7 @@
 // Where a note stands with its enhanced note, which drives the single enhanced-note button, and
 // whether the service can write one for it.
 import { isLikelyJwt } from "../service/accessToken";
-import { currentEnhancementSource } from "../notes/enhancementSource";
+import { changedSinceEnhancement } from "../notes/enhancementSource";
 import { resumeIdOf } from "../notes/meetingIdentity";
 import type { Note } from "../notes/noteTypes";
 
@@ -19,13 +19,6 @@ export const GENERATION_LABEL_KEYS: Readonly<Record<GenerationState, string>> = 
 
 export function hasGeneratedContent(note: Pick<Note, "enhancedNote" | "templateOutputMarkdown">): boolean {
   return note.enhancedNote !== undefined || (note.templateOutputMarkdown ?? "").trim() !== "";
-}
-
-/** The notes or the final transcript changed since the last generation. */
-export function changedSinceEnhancement(note: Note): boolean {
-  const now = currentEnhancementSource(note);
-  const then = note.enhancementSource;
-  return now.myNotes !== (then?.myNotes ?? "") || now.transcriptText !== (then?.transcriptText ?? "");
 }
 
 export function generationState(note: Note): GenerationState {

@@ -265,9 +265,10 @@ describe("applying a template", () => {
         output_id: "5",
         template_id: "general",
         status: "completed",
+        language: "en",
         sections: [{ section_id: "s", kind: "summary", content: content.summary }],
       },
-      { output_id: "6", template_id: "general", status: "failed" },
+      { output_id: "6", template_id: "general", status: "failed", language: "en" },
     ];
     expect(await generation.applyTemplate("42", "general")).toBe("outputs");
     expect(listCalls).toEqual(["42/general"]);
@@ -301,6 +302,36 @@ describe("the output language", () => {
     await generation.chooseOutputLanguage("42", "ja");
     expect(generateCalls.map((call) => call.language)).toEqual(["ja"]);
     expect(current().enhancedOutputLanguage).toBe("ja");
+  });
+
+  it("shows the stored output in a chosen language, as last edited, without writing it again", async () => {
+    const generatedHere = { myNotes: "ideas", transcriptText: "We ship Friday." };
+    notes.getState().upsertNote(
+      recorded({
+        enhancedNote: summary("English"),
+        enhancedOutputLanguage: "en",
+        templateOutputs: { general: { enhancedNote: summary("English"), language: "en" } },
+        enhancementSource: generatedHere,
+      }),
+    );
+    listed = [
+      { output_id: "5", template_id: "general", status: "completed", language: "zh", markdown: "## 摘要\n\n改过的" },
+      { output_id: "6", template_id: "general", status: "completed", language: "en", markdown: "## English" },
+    ];
+    await generation.chooseOutputLanguage("42", "zh");
+    expect(current()).toMatchObject({
+      templateOutputId: "5",
+      templateOutputMarkdown: "## 摘要\n\n改过的",
+      enhancedOutputLanguage: "zh",
+      templateOutputs: { general: { outputId: "5", language: "zh" } },
+    });
+    expect(generateCalls).toEqual([]);
+
+    const chosen = generation.chooseOutputLanguage("42", "ja");
+    // The view follows the note's new language while the choice still looks its output up.
+    await generation.followOutputLanguage("42");
+    await chosen;
+    expect(generateCalls.map((call) => call.language)).toEqual(["ja"]);
   });
 
   it("adopts the stored language of content that has none", async () => {

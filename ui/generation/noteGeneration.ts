@@ -2,7 +2,7 @@
 // the enhanced-note button, applying a template (an earlier output in the same language comes
 // back without a call), and following the note's output language.
 import { isNoteRecording, type CaptureStore } from "../capture/captureState";
-import { currentEnhancementSource, withEnhancementSource } from "../notes/enhancementSource";
+import { changedSinceEnhancement, currentEnhancementSource, withEnhancementSource } from "../notes/enhancementSource";
 import type { NotesStore } from "../notes/notesStore";
 import { resumeIdOf } from "../notes/meetingIdentity";
 import type { EnhancedNote, Note, TemplateOutputEntry } from "../notes/noteTypes";
@@ -12,13 +12,7 @@ import { t } from "../strings/i18n";
 import type { NoteTemplate } from "../templates/templateTypes";
 import { changedSections } from "./changedSections";
 import type { GenerationView } from "./generationStore";
-import {
-  canGenerate,
-  changedSinceEnhancement,
-  generationState,
-  hasGeneratedContent,
-  type GenerationEnvironment,
-} from "./generationState";
+import { canGenerate, generationState, hasGeneratedContent, type GenerationEnvironment } from "./generationState";
 import { sameLanguage } from "./outputLanguages";
 import { newestUsableOutput, requestGeneration, type GenerationClient } from "./requestGeneration";
 
@@ -54,6 +48,16 @@ function hasAnyContent(note: Note): boolean {
   );
 }
 
+/** What a note files of an output under its template. */
+function outputEntry(content: OutputContent, language: string): TemplateOutputEntry {
+  return {
+    outputId: content.templateOutputId,
+    ...(content.templateOutputMarkdown !== undefined ? { markdown: content.templateOutputMarkdown } : {}),
+    enhancedNote: content.enhancedNote,
+    language,
+  };
+}
+
 function storedHasContent(entry: TemplateOutputEntry | undefined): entry is TemplateOutputEntry {
   return entry !== undefined && (entry.enhancedNote !== undefined || (entry.markdown ?? "").trim() !== "");
 }
@@ -80,6 +84,8 @@ export function createNoteGeneration(deps: NoteGenerationDeps) {
   const generatable = (note: Note) => canGenerate(note, deps.environment());
   /** Combinations of note, template and language already regenerated for their language. */
   const languageAttempts = new Set<string>();
+  /** Notes whose stored outputs are being looked up before they are written again. */
+  const lookingUp = new Set<string>();
 
   /** The finished content becomes the note's, with its sections highlighted. */
   function settle(noteId: string, previous: EnhancedNote | undefined, patch: Partial<Note>): void {
@@ -121,15 +127,7 @@ export function createNoteGeneration(deps: NoteGenerationDeps) {
       lastEnhancedTemplateId: template.id,
       appliedTemplateId: template.id,
       enhancedOutputLanguage: outputLanguage,
-      templateOutputs: {
-        ...(current.templateOutputs ?? {}),
-        [template.id]: {
-          outputId: content.templateOutputId,
-          ...(content.templateOutputMarkdown !== undefined ? { markdown: content.templateOutputMarkdown } : {}),
-          enhancedNote: content.enhancedNote,
-          language: outputLanguage,
-        },
-      },
+      templateOutputs: { ...(current.templateOutputs ?? {}), [template.id]: outputEntry(content, outputLanguage) },
       enhancementSource: currentEnhancementSource(current),
     });
     view.setEnhancing(noteId, false);
@@ -159,16 +157,43 @@ export function createNoteGeneration(deps: NoteGenerationDeps) {
     return Promise.resolve();
   }
 
-  /** The stored outputs of the template for this meeting; true when one became the note's content. */
-  async function takeListedOutput(note: Note, templateId: string): Promise<boolean> {
+  /**
+   * The service's stored output of the template in `language` (as last edited) becomes the
+   * note's content, when the note has not changed since it was generated; true when one did.
+   */
+  async function takeListedOutput(note: Note, templateId: string, language: string): Promise<boolean> {
     const meetingId = resumeIdOf(note);
-    if (!meetingId) return false;
+    if (!meetingId || changedSinceEnhancement(note)) return false;
     const { items } = await deps.client.listOutputs(meetingId, templateId, OUTPUTS_LIMIT);
-    const output = newestUsableOutput(items);
-    if (!output) return false;
+    const output = newestUsableOutput(items, language);
+    if (!output || output.status === "failed") return false;
     const content = contentFromOutput(output, note.myNotes, note.templateOutputMarkdown);
-    settle(note.id, note.enhancedNote, { ...content, lastEnhancedTemplateId: templateId, enhanceStatus: "idle" });
+    const outputLanguage = language.toLowerCase();
+    const current = noteById(note.id) ?? note;
+    settle(note.id, note.enhancedNote, {
+      ...content,
+      appliedTemplateId: templateId,
+      lastEnhancedTemplateId: templateId,
+      enhanceStatus: "idle",
+      enhancedOutputLanguage: outputLanguage,
+      templateOutputs: { ...(current.templateOutputs ?? {}), [templateId]: outputEntry(content, outputLanguage) },
+    });
+    ui.getState().setNoteViewMode(ENHANCED_VIEW_MODE);
     return true;
+  }
+
+  /** Shows the stored output of the note's template in its language, else writes the note again. */
+  async function showOrRegenerate(noteId: string): Promise<"outputs" | "generated"> {
+    const note = noteById(noteId);
+    lookingUp.add(noteId);
+    try {
+      if (note && (await takeListedOutput(note, deps.template(note.appliedTemplateId).id, deps.outputLanguage(note))))
+        return "outputs";
+    } finally {
+      lookingUp.delete(noteId);
+    }
+    await regenerateEnhancedNote(noteId);
+    return "generated";
   }
 
   async function applyTemplate(noteId: string, templateId: string): Promise<TemplateApplication> {
@@ -203,9 +228,7 @@ export function createNoteGeneration(deps: NoteGenerationDeps) {
     ui.getState().setNoteViewMode(ENHANCED_VIEW_MODE);
     if (!generatable(note)) return "applied";
     try {
-      const applied = noteById(noteId) ?? note;
-      if (storedInLanguage && !changedSinceEnhancement(applied) && (await takeListedOutput(applied, templateId)))
-        return "outputs";
+      if (storedInLanguage) return await showOrRegenerate(noteId);
       await regenerateEnhancedNote(noteId);
       return "generated";
     } catch (error) {
@@ -214,11 +237,11 @@ export function createNoteGeneration(deps: NoteGenerationDeps) {
     }
   }
 
-  /** The picker's choice of language: kept on the note, and the note is written again in it. */
+  /** The picker's choice of language: kept on the note, which shows its output in that language, written anew when there is none. */
   async function chooseOutputLanguage(noteId: string, code: string): Promise<void> {
     notes.getState().updateNote(noteId, { enhancedOutputLanguage: code });
     const note = noteById(noteId);
-    if (note && generatable(note) && hasAnyContent(note)) await reported(regenerateEnhancedNote(noteId));
+    if (note && generatable(note) && hasAnyContent(note)) await reported(showOrRegenerate(noteId).then(() => {}));
   }
 
   /**
@@ -228,7 +251,7 @@ export function createNoteGeneration(deps: NoteGenerationDeps) {
    */
   async function followOutputLanguage(noteId: string): Promise<void> {
     const note = noteById(noteId);
-    if (!note || note.status === "processing" || note.status === "capturing") return;
+    if (!note || note.status === "processing" || note.status === "capturing" || lookingUp.has(noteId)) return;
     if (isNoteRecording(capture.getState(), noteId) || !hasGeneratedContent(note)) return;
     const templateId = deps.template(note.appliedTemplateId).id;
     const storedLanguage = note.templateOutputs?.[templateId]?.language;
@@ -242,7 +265,7 @@ export function createNoteGeneration(deps: NoteGenerationDeps) {
     if (languageAttempts.has(attempt)) return;
     languageAttempts.add(attempt);
     try {
-      await regenerateEnhancedNote(noteId);
+      await showOrRegenerate(noteId);
     } catch (error) {
       languageAttempts.delete(attempt);
       deps.reportFailure(error);

@@ -6,6 +6,7 @@ import { contentFromOutput, type OutputContent } from "../notes/templateOutputCo
 import type { TemplateOutput } from "../service/meetingServiceTypes";
 import type { GenerationRequest } from "../service/outputsClient";
 import type { NoteTemplate } from "../templates/templateTypes";
+import { sameLanguage } from "./outputLanguages";
 
 export interface GenerationClient {
   generate(request: GenerationRequest): Promise<TemplateOutput>;
@@ -35,8 +36,10 @@ export async function requestGeneration(
   return contentFromOutput(output, note.myNotes, fallbackMarkdown ?? note.templateOutputMarkdown);
 }
 
-/** The output to show from a list: the last completed one, else the last. */
-export function newestUsableOutput(items: TemplateOutput[]): TemplateOutput | undefined {
-  const newestFirst = [...items].reverse();
+/** The output to show from a list: the last completed one, else the last; only those in `language` when given. */
+export function newestUsableOutput(items: TemplateOutput[], language?: string): TemplateOutput | undefined {
+  const newestFirst = [...items]
+    .reverse()
+    .filter((item) => language === undefined || sameLanguage(item.language, language));
   return newestFirst.find((item) => item.status === "completed") ?? newestFirst[0];
 }

@@ -122,6 +122,9 @@ export function EnhancedNoteEditor({ markdown, syncKey, onChange, onBlur }: Enha
           if (event.target !== event.currentTarget) return;
           event.preventDefault();
           editor.commands.focus("end");
+          // The focus command itself waits for the next frame, which a busy machine draws late:
+          // keys pressed right after the press would land beside the editor and be lost.
+          editor.view.focus();
         }}
       >
         <EditorContent editor={editor} />

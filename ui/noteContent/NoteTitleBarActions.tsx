@@ -1,8 +1,12 @@
-// The title bar's note actions: the "More options" menu (export, delete) and "Copy".
+// The title bar's note actions: the "More options" menu (export, delete; Escape or a press
+// outside closes it) and "Copy".
+import { useRef } from "react";
 import type { Note } from "../notes/noteTypes";
 import { useLocale, useNotes, useUi } from "../window/hooks";
 import { MoreIcon } from "../window/components/icons";
 import { uiStore } from "../window/uiStore";
+import { useEscapeKey } from "../window/useEscapeKey";
+import { useOutsidePointer } from "../window/useOutsidePointer";
 import { t } from "../strings/i18n";
 import type { NoteAction } from "./noteActionTrace";
 import { traceNoteAction } from "./noteActionTrace";
@@ -20,6 +24,10 @@ interface MenuEntry {
 export function NoteTitleBarActions({ note, markdown }: { note: Note; markdown: string }) {
   useLocale();
   const open = useUi((state) => state.moreMenuOpen);
+  const root = useRef<HTMLDivElement>(null);
+  const close = () => uiStore.getState().setMoreMenuOpen(false);
+  useOutsidePointer(root, open, close);
+  useEscapeKey(open, close);
   const entries: MenuEntry[] = [
     {
       action: "export-md",
@@ -39,7 +47,7 @@ export function NoteTitleBarActions({ note, markdown }: { note: Note; markdown: 
     uiStore.getState().setMoreMenuOpen(!open);
   };
   return (
-    <div className="note-content-titlebar-actions">
+    <div className="note-content-titlebar-actions" ref={root}>
       <button
         type="button"
         className="ui-icon-btn"

@@ -1,9 +1,11 @@
 // "Export Markdown": the note's document written to the Downloads folder by the core and shown
-// in the file manager; outside the desktop shell, offered as a browser download.
+// in the file manager (without one, the toast names the file); outside the desktop shell,
+// offered as a browser download.
 import type { Note } from "../notes/noteTypes";
 import { errorText } from "../service/errorText";
 import { invoke, isInsideDesktopShell, revealItemInDir } from "../platform/bridge";
 import { t } from "../strings/i18n";
+import { supplementaryText } from "../strings/supplementaryTexts";
 import { exportFileName, noteExportDocument } from "./markdownExport";
 import { traceNoteAction } from "./noteActionTrace";
 
@@ -49,6 +51,8 @@ export async function exportNoteMarkdown(
     traceNoteAction("export-md", "revealed");
   } catch (error) {
     traceNoteAction("export-md", "failed", error);
+    toast(supplementaryText("noteExportedAt", { path }));
+    return;
   }
   toast(t("moreMenu.noteExported"));
 }

@@ -22,7 +22,7 @@ describe("export file name", () => {
 describe("export document", () => {
   const base = note({ id: "n1", title: "Budget review", createdAt: "2025-03-01T09:00:00.000Z" });
 
-  it("holds title, date, notes, the enhanced note under its heading and the transcript", () => {
+  it("holds title, date, notes, the enhanced note under its heading and the transcript in time order", () => {
     const exported = noteExportDocument(
       {
         ...base,
@@ -42,8 +42,33 @@ describe("export document", () => {
         "> 2025-03-02T10:00:00.000Z",
         "## Notes\n\nmy notes",
         "## Enhanced meeting note\n\n- point",
-        "## Live transcript\n\n- **[1:05] You:** Agreed.\n- **[0:05]** Fine",
+        "## Live transcript\n\n- **[0:05]** Fine\n- **[1:05] You:** Agreed.",
       ].join("\n\n") + "\n",
+    );
+  });
+
+  it("orders the lines of both tracks by meeting time, keeping the order of lines at the same time", () => {
+    const exported = noteExportDocument(
+      {
+        ...base,
+        transcript: [
+          line("Start", { startTime: 0, speaker: "You", source: "microphone" }),
+          line("Late result", { startTime: 5, speaker: "Others", source: "system" }),
+          line("Earlier", { startTime: 4, speaker: "You", source: "microphone" }),
+          line("Same time", { startTime: 5, speaker: "You", source: "microphone" }),
+          line("After the pause", { startTime: 62, speaker: "You", source: "microphone" }),
+        ],
+      },
+      "",
+    );
+    expect(exported.split("## Live transcript\n\n")[1]).toBe(
+      [
+        "- **[0:00] You:** Start",
+        "- **[0:04] You:** Earlier",
+        "- **[0:05] Others:** Late result",
+        "- **[0:05] You:** Same time",
+        "- **[1:02] You:** After the pause",
+      ].join("\n") + "\n",
     );
   });
 

@@ -22,7 +22,11 @@ function transcriptLine(segment: TranscriptSegment): string {
 export function noteExportDocument(note: Note, markdown: string): string {
   const notes = note.myNotes.trim();
   const enhanced = markdown.trim();
-  const lines = note.transcript.filter((segment) => segment.text.trim()).map(transcriptLine);
+  // Meeting time order: the two tracks' lines arrive each at its own pace.
+  const lines = note.transcript
+    .filter((segment) => segment.text.trim())
+    .sort((a, b) => a.startTime - b.startTime)
+    .map(transcriptLine);
   if (!notes && !enhanced && lines.length === 0) return "";
 
   const parts = [`# ${note.title.trim() || supplementaryText("exportDefaultTitle")}`];

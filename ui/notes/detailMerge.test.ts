@@ -1,6 +1,6 @@
 import { describe, expect, it } from "vitest";
 import { mergeDetailWithLocal } from "./detailMerge";
-import { note } from "./notes.fixture";
+import { line, note } from "./notes.fixture";
 import type { EnhancedNote, Note } from "./noteTypes";
 
 const serviceContent: EnhancedNote = {
@@ -74,6 +74,29 @@ describe("a refreshed meeting laid over its local note", () => {
     const named = { ...fromService, title: "Q3 planning" };
     expect(mergeDetailWithLocal(named, "Q3 planning", note({ id: "42", title: "Budget review" })).title).toBe(
       "Q3 planning",
+    );
+  });
+
+  it.each([
+    ["stays up to date with the service's transcript when nothing changed since", "", true],
+    ["still needs an update when the notes changed since", "typed after generating", false],
+  ])("a note generated here %s", (_case, typedSince, upToDate) => {
+    const heard = [line("We cut the travel budget.")];
+    const local = note({
+      id: "42",
+      transcript: heard,
+      myNotes: typedSince,
+      enhancedNote: localContent,
+      enhancementSource: { myNotes: "", transcriptText: "We cut the travel budget." },
+    });
+    const service = {
+      ...fromService,
+      transcript: [line("We cut the travel budget."), line("Ana updates the sheet.")],
+      myNotes: typedSince,
+    };
+    const merged = mergeDetailWithLocal(service, "Meeting summary", local);
+    expect(merged.enhancementSource).toEqual(
+      upToDate ? { myNotes: "", transcriptText: "We cut the travel budget. Ana updates the sheet." } : undefined,
     );
   });
 

@@ -15,6 +15,13 @@ export function currentEnhancementSource(note: Pick<Note, "myNotes" | "transcrip
   return { myNotes: note.myNotes.trim(), transcriptText: finalTranscriptText(note) };
 }
 
+/** The notes or the final transcript changed since the last generation. */
+export function changedSinceEnhancement(note: Pick<Note, "myNotes" | "transcript" | "enhancementSource">): boolean {
+  const now = currentEnhancementSource(note);
+  const then = note.enhancementSource;
+  return now.myNotes !== (then?.myNotes ?? "") || now.transcriptText !== (then?.transcriptText ?? "");
+}
+
 function hasGeneratedContent(note: Note): boolean {
   return note.enhancedNote !== undefined || (note.templateOutputMarkdown ?? "").trim() !== "";
 }

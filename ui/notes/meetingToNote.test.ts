@@ -118,6 +118,7 @@ describe("a meeting's detail as a note", () => {
         output({
           output_id: "2",
           template_id: "general",
+          language: "ZH",
           markdown: " ## Summary ",
           sections: [
             { section_id: "summary", kind: "summary", content: "Ship it." },
@@ -136,6 +137,7 @@ describe("a meeting's detail as a note", () => {
       templateOutputId: "2",
       templateOutputMarkdown: "## Summary",
       lastEnhancedTemplateId: "general",
+      enhancedOutputLanguage: "zh",
       enhancedNote: {
         summary: "Ship it.",
         keyPoints: ["one", "two", "Kept as one point"],

@@ -175,9 +175,11 @@ function generatedContent(detail: MeetingDetail, meetingId: string, myNotes: str
   const outputs = detail.template_outputs ?? [];
   const applied = appliedOutput(outputs);
   if (applied) {
+    const language = applied.language?.trim().toLowerCase();
     return {
       appliedTemplateId: applied.template_id,
       ...(applied.status === "failed" ? {} : contentFromOutput(applied, myNotes)),
+      ...(applied.status !== "failed" && language ? { enhancedOutputLanguage: language } : {}),
       templateOutputs: outputMap(outputs, myNotes),
     };
   }

@@ -26,3 +26,8 @@ export function newUserTemplateId(nowMs: number = Date.now()): string {
 export function newTemplateSectionId(nowMs: number = Date.now()): string {
   return `sec_${nowMs}_${randomBase36(4)}`;
 }
+
+/** "cal_" + milliseconds + "_" + 5 random base-36 characters: a calendar the user added. */
+export function newCalendarId(nowMs: number = Date.now()): string {
+  return `cal_${nowMs}_${randomBase36(5)}`;
+}

@@ -3,6 +3,12 @@
 
 export type TranscriptionLanguage = "Multi" | "English" | "中文";
 
+/** An app seen holding the microphone, and whether its calls get the offer to record. */
+export interface CallAppChoice {
+  name: string;
+  ask: boolean;
+}
+
 export interface NoteSettings {
   uiLocale: "en" | "zh";
   /** The transcription language. */
@@ -11,6 +17,10 @@ export interface NoteSettings {
   captureMicrophone: boolean;
   /** Output language code of enhanced notes; follows the interface language while unset. */
   enhancedNoteLanguage?: string;
+  /** Offer to record when another app starts using the microphone; on while unset. */
+  offerRecordingOnCalls?: boolean;
+  /** The apps seen using the microphone, by their key (see `callAppKey`); none while unset. */
+  callApps?: Readonly<Record<string, CallAppChoice>>;
 }
 
 export const SETTINGS_SCHEMA_VERSION = 8;

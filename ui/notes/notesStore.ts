@@ -62,7 +62,8 @@ export interface NotesState {
   setNoteStatus(id: string, status: NoteStatus): void;
   deleteNote(id: string): void;
   appendTranscript(id: string, segment: TranscriptSegment): void;
-  upsertTranscriptSegment(id: string, segment: TranscriptSegment): void;
+  /** `settledThroughId`: the last line recorded before the segment's stretch, which it never joins. */
+  upsertTranscriptSegment(id: string, segment: TranscriptSegment, settledThroughId?: string): void;
   getActiveNote(): Note | null;
   getRecentNotes(): Note[];
   openNoteFromCalendar(event: CalendarEvent): string;
@@ -242,10 +243,10 @@ export function createNotesStore(options: NotesStoreOptions = {}) {
         if (note) get().updateNote(id, { transcript: [...note.transcript, segment] });
       },
 
-      upsertTranscriptSegment(id, segment) {
+      upsertTranscriptSegment(id, segment, settledThroughId) {
         const note = find(id);
         if (!note) return;
-        const transcript = upsertTranscriptSegment(note.transcript, segment);
+        const transcript = upsertTranscriptSegment(note.transcript, segment, settledThroughId);
         if (transcript !== note.transcript) get().updateNote(id, { transcript });
       },
 

@@ -24,6 +24,7 @@ function CheckForUpdatesRow() {
     <SettingsRow
       label={t("settings.checkForUpdates")}
       status={status}
+      revealStatus
       hint={t("settings.updateHint")}
       testId="update-row"
       control={

@@ -1,14 +1,17 @@
 // The settings' "Capture" section: the interface, enhanced-note and transcription languages and
 // the transcription engine.
-import { useContext } from "react";
+import { useContext, useEffect } from "react";
+import { useStore } from "zustand";
 import { CaptureActionsContext } from "../capture/CaptureActionsContext";
 import type { TranscriptionLanguage } from "../notes/noteSettings";
 import { useNotes } from "../window/hooks";
 import { t, type Locale } from "../strings/i18n";
+import { supplementaryText } from "../strings/supplementaryTexts";
 import { chooseInterfaceLanguage, chooseTranscriptionLanguage, TRANSCRIPTION_LANGUAGES } from "./languageChoices";
 import { NoteLanguagePicker } from "./NoteLanguagePicker";
 import { SettingsRow } from "./SettingsRow";
 import { SettingsSection } from "./SettingsSection";
+import { refreshServiceRecogniser, serviceRecogniserStore } from "./serviceRecogniser";
 import { liveTranscriptConfigured, SERVICE_BASE_SETTING } from "./transcriptionEngine";
 
 // Each language is named in its own language, whatever the interface language.
@@ -17,24 +20,34 @@ const INTERFACE_LANGUAGES: readonly { value: Locale; name: string }[] = [
   { value: "zh", name: "中文" },
 ];
 
+function engineHint(configured: boolean, localName: string | null): string {
+  if (!configured) return t("settings.transcriptionEngineHintUnconfigured", { setting: SERVICE_BASE_SETTING });
+  if (localName) return supplementaryText("transcriptionEngineLocalHint", { name: localName });
+  return t("settings.transcriptionEngineHint");
+}
+
 function TranscriptionEngineRow() {
   const configured = liveTranscriptConfigured();
+  const localName = useStore(serviceRecogniserStore, (state) => state.localName);
+  useEffect(() => {
+    if (configured) void refreshServiceRecogniser();
+  }, [configured]);
+  const shownName = configured ? localName : null;
   return (
     <SettingsRow
       label={t("settings.transcriptionEngine")}
-      hint={
-        configured
-          ? t("settings.transcriptionEngineHint")
-          : t("settings.transcriptionEngineHintUnconfigured", { setting: SERVICE_BASE_SETTING })
-      }
+      hint={engineHint(configured, shownName)}
       testId="transcription-engine-row"
       control={
         <span
           className={configured ? "settings-badge" : "settings-badge settings-badge-warning"}
           data-testid="transcription-engine-badge"
           data-configured={configured}
+          data-local={shownName !== null}
         >
-          {t("settings.transcriptionEngineKestova")}
+          {shownName
+            ? supplementaryText("transcriptionEngineLocal", { name: shownName })
+            : t("settings.transcriptionEngineKestova")}
         </span>
       }
     />

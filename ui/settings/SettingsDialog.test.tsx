@@ -137,6 +137,18 @@ describe("settings dialog", () => {
       );
     });
 
+    it("names the Linux place in the hint on Linux", async () => {
+      const agent = vi
+        .spyOn(navigator, "userAgent", "get")
+        .mockReturnValue("Mozilla/5.0 (X11; Linux x86_64) QtWebEngine/6.4.2");
+      installShell({
+        get_meeting_recordings_dir: answer("/home/ada/.local/share/com.kestova.mirelux/meeting-recordings"),
+      });
+      await open();
+      expect(byTestId("save-audio-row-label")?.title).toMatch(/Folder differs by OS \(Linux ~\/\.local\/share\)\.$/);
+      agent.mockRestore();
+    });
+
     it.each([
       {
         case: "copies the folder quoted, inner quotes escaped",
@@ -203,6 +215,14 @@ describe("settings dialog", () => {
         toastPlacement: "center",
       });
       expect([textOf("trace-log-row-action"), byTestId("trace-log-row-outcome")]).toEqual(["Download log", null]);
+    });
+
+    it("names the saved copy when no file manager can show it", async () => {
+      const shell = installShell({ export_capture_trace_log: answer(EXPORTED) });
+      shell.reveal.mockRejectedValueOnce("No file manager is set up to show /home/ada/Downloads");
+      await open();
+      await act(async () => button("trace-log-row-action")?.click());
+      expect(uiStore.getState().toastMessage).toBe(`Log saved to ${EXPORTED}`);
     });
 
     it.each([
@@ -315,8 +335,7 @@ describe("settings dialog", () => {
       expect([textOf("note-language-button"), byTestId("note-language-menu")]).toEqual(["Español", null]);
     });
 
-    it("stores the transcription language and hands it to the active note's transcription", async () => {
-      notesStore.setState({ activeNoteId: "note_1" });
+    it("stores the transcription language and hands it to the running transcription", async () => {
       await open();
       const select = byTestId("transcription-language") as HTMLSelectElement;
       expect([...select.options].map((option) => option.value)).toEqual(["Multi", "English", "中文"]);
@@ -325,7 +344,7 @@ describe("settings dialog", () => {
         select.dispatchEvent(new Event("change", { bubbles: true }));
       });
       expect(notesStore.getState().settings.defaultLanguage).toBe("中文");
-      expect(capture.applyTranscriptLanguageChange).toHaveBeenCalledWith("note_1");
+      expect(capture.applyTranscriptLanguageChange).toHaveBeenCalledTimes(1);
     });
   });
 

@@ -8,6 +8,8 @@ import { uiStore } from "../window/uiStore";
 import { t } from "../strings/i18n";
 import { AboutSection } from "./AboutSection";
 import { AudioSection } from "./AudioSection";
+import { CalendarsSection } from "./CalendarsSection";
+import { CallsSection } from "./CallsSection";
 import { CaptureDevicesSection } from "./CaptureDevicesSection";
 import { CaptureSection } from "./CaptureSection";
 import { StorageSection } from "./StorageSection";
@@ -37,6 +39,8 @@ function SettingsPanel() {
         <CaptureSection />
         <CaptureDevicesSection />
         <AudioSection />
+        <CalendarsSection />
+        <CallsSection />
         <StorageSection />
         <AboutSection />
       </div>

@@ -1,7 +1,9 @@
 // One row of the settings: a label with an optional icon, an optional control at the right, and
 // an optional status under the label. Status and hint together (status first, an empty line
-// between) are the label's tooltip.
-import type { ReactNode } from "react";
+// between) are the label's tooltip. A row that reports the progress of something the user
+// started reveals its status: each new status is scrolled into the dialog's view, so a long one
+// is not cut off by the dialog's edge.
+import { useLayoutEffect, useRef, type ReactNode } from "react";
 
 interface SettingsRowProps {
   label: string;
@@ -9,6 +11,8 @@ interface SettingsRowProps {
   controlId?: string;
   icon?: ReactNode;
   status?: string | null;
+  /** Scroll each new status into view. */
+  revealStatus?: boolean;
   hint?: string;
   control?: ReactNode;
   testId?: string;
@@ -20,7 +24,29 @@ export function rowTooltip(status: string | null | undefined, hint: string | und
   return parts.length ? parts.join("\n\n") : undefined;
 }
 
-export function SettingsRow({ label, controlId, icon, status, hint, control, testId, children }: SettingsRowProps) {
+function RowStatus({ text, reveal, testId }: { text: string; reveal: boolean; testId?: string }) {
+  const node = useRef<HTMLSpanElement>(null);
+  useLayoutEffect(() => {
+    if (reveal) node.current?.scrollIntoView?.({ block: "nearest" });
+  }, [text, reveal]);
+  return (
+    <span ref={node} className="settings-row-status ui-micro" role="status" data-testid={testId && `${testId}-status`}>
+      {text}
+    </span>
+  );
+}
+
+export function SettingsRow({
+  label,
+  controlId,
+  icon,
+  status,
+  revealStatus = false,
+  hint,
+  control,
+  testId,
+  children,
+}: SettingsRowProps) {
   const tooltip = rowTooltip(status, hint);
   return (
     <div className="settings-row" data-testid={testId}>
@@ -46,11 +72,7 @@ export function SettingsRow({ label, controlId, icon, status, hint, control, tes
               {label}
             </span>
           )}
-          {status && (
-            <span className="settings-row-status ui-micro" role="status" data-testid={testId && `${testId}-status`}>
-              {status}
-            </span>
-          )}
+          {status && <RowStatus text={status} reveal={revealStatus} testId={testId} />}
         </div>
         {control && <div className="settings-row-control">{control}</div>}
       </div>

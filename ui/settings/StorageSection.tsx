@@ -4,7 +4,9 @@
 import type { ReactNode } from "react";
 import { useStore } from "zustand";
 import { isInsideDesktopShell } from "../platform/bridge";
+import { clientPlatform } from "../common/clientPlatform";
 import { t } from "../strings/i18n";
+import { supplementaryText } from "../strings/supplementaryTexts";
 import { folderStatus, type LocalFolder } from "./localFolder";
 import { SettingsRow } from "./SettingsRow";
 import { SettingsSection } from "./SettingsSection";
@@ -65,7 +67,7 @@ function SaveAudioRow() {
       testId="save-audio-row"
       label={t("settings.saveAudio")}
       icon={<FolderIcon />}
-      hint={t("settings.saveAudioHint")}
+      hint={clientPlatform() === "linux" ? supplementaryText("saveAudioHintLinux") : t("settings.saveAudioHint")}
       place={folder}
       texts={{
         loading: t("settings.saveAudioPathLoading"),

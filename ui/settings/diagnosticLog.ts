@@ -3,6 +3,7 @@
 import { createStore } from "zustand/vanilla";
 import { errorText } from "../audio/audioErrors";
 import { t } from "../strings/i18n";
+import { supplementaryText } from "../strings/supplementaryTexts";
 import { resolveLocalFolder, type LocalFolder, type LocalFolderParts } from "./localFolder";
 
 export const EXPORTED_TOAST_MS = 4000;
@@ -45,10 +46,15 @@ export function createDiagnosticLog(parts: DiagnosticLogParts) {
     store.setState({ exporting: true, failure: null });
     try {
       const exported = await parts.exportLog();
-      // The copy is saved whether or not a file manager can show it.
-      await parts.reveal(exported).catch(() => undefined);
+      // The copy is saved whether or not a file manager can show it; without one the toast names it.
+      const shown = await parts.reveal(exported).then(
+        () => true,
+        () => false,
+      );
       store.setState({ exporting: false });
-      parts.toast(t("settings.captureTraceLogDownloaded"));
+      parts.toast(
+        shown ? t("settings.captureTraceLogDownloaded") : supplementaryText("logSavedAt", { path: exported }),
+      );
     } catch (error) {
       store.setState({ exporting: false, failure: exportFailureText(error) });
     }

@@ -1,6 +1,6 @@
 // The three language choices of the settings: the interface language (which the note language
 // follows until the user picks one of its own), the enhanced-note language and the
-// transcription language, which also reaches the active note's running transcription.
+// transcription language, which also reaches the running recording's transcription.
 import type { CaptureActions } from "../capture/CaptureActionsContext";
 import type { NoteSettings, TranscriptionLanguage } from "../notes/noteSettings";
 import { notesStore } from "../notes/notesStore";
@@ -24,9 +24,8 @@ export function chooseNoteLanguage(code: string): void {
   notesStore.getState().updateSettings({ enhancedNoteLanguage: code });
 }
 
-/** Stores the transcription language and hands it to the active note's transcription, when there is a controller. */
+/** Stores the transcription language and hands it to the running recording, when there is a controller. */
 export function chooseTranscriptionLanguage(language: TranscriptionLanguage, capture: CaptureActions | null): void {
-  const { updateSettings, activeNoteId } = notesStore.getState();
-  updateSettings({ defaultLanguage: language });
-  void capture?.applyTranscriptLanguageChange(activeNoteId ?? undefined);
+  notesStore.getState().updateSettings({ defaultLanguage: language });
+  void capture?.applyTranscriptLanguageChange();
 }

@@ -13,13 +13,22 @@ export function noteRowTime(updatedAt: string, locale: Locale, now: Date = new D
   const date = new Date(updatedAt);
   const today = calendarDaysBefore(date, now) === 0;
   const options: Intl.DateTimeFormatOptions = today
-    ? { hour: "2-digit", minute: "2-digit", hour12: false }
+    ? { hour: "2-digit", minute: "2-digit", hourCycle: "h23" }
     : { month: "short", day: "numeric" };
   return new Intl.DateTimeFormat(intlLocale(locale), options).format(date);
 }
 
+/** An event's start as hours and minutes, 00–23. */
+export function eventTime(startMs: number, locale: Locale): string {
+  return new Intl.DateTimeFormat(intlLocale(locale), { hour: "2-digit", minute: "2-digit", hourCycle: "h23" }).format(
+    new Date(startMs),
+  );
+}
+
 export interface ComingUpDay {
   key: string;
+  /** Local midnight of the day, in milliseconds. */
+  start: number;
   dayOfMonth: number;
   month: string;
   weekday: string;
@@ -33,6 +42,7 @@ export function comingUpDays(offset: number, locale: Locale, today: Date = new D
     const day = new Date(today.getFullYear(), today.getMonth(), today.getDate() + offset + index);
     return {
       key: `${day.getFullYear()}-${day.getMonth() + 1}-${day.getDate()}`,
+      start: day.getTime(),
       dayOfMonth: day.getDate(),
       month: month.format(day),
       weekday: weekday.format(day),

@@ -2,14 +2,23 @@
 // notices of the lower layers, the interface language, the deep-link intake, in the recording
 // float its transparent background and level, and in the main window the return-home rules,
 // the audio source router with the room-device watcher and the audio onboarding while signed in,
-// the transcription and capture controllers, note generation, the meeting-list sync, the search
-// across every note and, inside the desktop shell, the automatic update; in every window, the
-// recording float sync while signed in. Returns the function that stops it all.
+// the transcription and capture controllers, the pause of a recording before quitting, the
+// offers to record calls and to title recordings after calendar events, the calendars, note
+// generation, the meeting-list sync, the search across every note and, inside the desktop shell,
+// the automatic update; in every window, the recording float sync while signed in. Returns the
+// function that stops it all.
 import { startSignedInAudio } from "../audio/startSignedInAudio";
 import { startRecordingFloat } from "../capture/startRecordingFloat";
 import { windowAudioRouter } from "../audio/windowAudioRouter";
 import { windowTranscription } from "../capture/windowTranscription";
-import { startRecordingFloatSync, windowCaptureController } from "../capture/windowCaptureController";
+import {
+  startRecordingFloatSync,
+  startRecordingQuitSettling,
+  windowCaptureController,
+} from "../capture/windowCaptureController";
+import { startWindowCallPrompt } from "../capture/windowCallPrompt";
+import { startWindowEventTitleOffer } from "../capture/windowEventTitleOffer";
+import { windowCalendars } from "../calendar/windowCalendar";
 import { startNoteGeneration } from "../generation/generation";
 import { startWindowSearch } from "../search/windowSearch";
 import { startMeetingListSync } from "../notes/meetingListSync";
@@ -62,13 +71,20 @@ export function startShell(): () => void {
   windowAudioRouter();
   windowTranscription();
   windowCaptureController();
+  const stopQuitSettling = startRecordingQuitSettling();
   const stopSignedInAudio = startSignedInAudio();
   const stopGeneration = startNoteGeneration();
   const stopHomeReturn = returnHomeOnChanges(authStore, notesStore, uiStore, goHome);
   const stopSync = startMeetingListSync({ captureNoteId: recordingNoteId });
   const stopSearch = startWindowSearch();
   const stopAutoUpdate = isInsideDesktopShell() ? startAutoUpdate() : () => {};
+  const stopCallPrompt = startWindowCallPrompt();
+  const stopCalendars = windowCalendars.start();
+  const stopEventTitleOffer = startWindowEventTitleOffer();
   return () => {
+    stopEventTitleOffer();
+    stopCalendars();
+    stopCallPrompt();
     stopAutoUpdate();
     stopGeneration();
     stopSignedInAudio();
@@ -76,6 +92,7 @@ export function startShell(): () => void {
     stopSync();
     stopHomeReturn();
     stopFloatSync();
+    stopQuitSettling();
     stopLinkIntake();
     stopLocale();
     setToastSink(null);

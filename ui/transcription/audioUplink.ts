@@ -1,14 +1,18 @@
 // The audio path of a run: PCM blocks of both tracks are brought to 16 kHz, passed through the
 // voice gate, buffered until a meeting is confirmed (the newest 60 s per track), and sent as
 // numbered 200 ms chunks, with a silent chunk for a track that sent nothing for a minute.
-// Everything heard, gated or not, is archived as 16-bit audio for the local recording.
+// Sent chunks are kept until a resumed meeting says which it still needs; those go again, in
+// order, before anything new of their track. Everything heard, gated or not, is archived as
+// 16-bit audio for the local recording.
 import { audioChunkMessage, CHUNK_SAMPLES } from "./clientMessages";
-import { KEEPALIVE_MS, MAX_BUFFERED_SAMPLES } from "./engineConstants";
+import { KEEPALIVE_MS, MAX_BUFFERED_SAMPLES, MAX_UNCONFIRMED_CHUNKS } from "./engineConstants";
 import { int16ToBase64, resampleTo16k, toInt16 } from "./pcmEncoding";
 import { SampleQueue } from "./sampleQueue";
 import type { SentTimeline } from "../notes/noteTypes";
 import { TrackTimeline } from "./sentTimeline";
+import type { NextSeqs } from "./serverMessages";
 import { TrackArchives, type ArchivedTrack } from "./trackArchive";
+import { UnconfirmedChunks, type SentChunk } from "./unconfirmedChunks";
 import { perTrack, TRACK_NAMES, type PerTrack, type Trace, type TraceStats, type TrackName } from "./transcriptTypes";
 import { gateThreshold, rms, voiceGate } from "./voiceGate";
 import { sleep } from "./waiter";
@@ -43,8 +47,11 @@ export interface AudioUplinkHooks {
 export interface AudioUplink {
   /** Listens to PCM from now on; the cleanup stops listening. */
   listen(): () => void;
-  /** A meeting was confirmed: sends the backlog and starts the keepalive; the cleanup stops the keepalive. */
-  startStreaming(): () => void;
+  /**
+   * A meeting was confirmed: sends again the chunks from each track's `nextSeq` on, then the
+   * backlog, and starts the keepalive; the cleanup stops the keepalive.
+   */
+  startStreaming(nextSeq?: NextSeqs): () => void;
   /** Both tracks start afresh: chunk numbers from 0, nothing buffered. */
   clear(): void;
   /** One track starts afresh, its archive emptied too. */
@@ -68,6 +75,10 @@ interface TrackState {
   gateOpenUntilMs: number;
   /** Blocks in a row that the gate held back. */
   droppedChunkStreak: number;
+  /** Sent, not yet known to have reached the service. */
+  unconfirmed: UnconfirmedChunks;
+  /** Chunks are being sent again: new ones wait in `pcmBuffer` so that the order holds. */
+  resending: boolean;
 }
 
 const FLUSH_BATCH = 8;
@@ -78,7 +89,15 @@ const FORCED_SYSTEM_STREAK = 60;
 const GATE_DROP_TRACE_EVERY = 50;
 
 function newTrackState(): TrackState {
-  return { pcmBuffer: new SampleQueue(), seq: 0, lastSentAtMs: 0, gateOpenUntilMs: 0, droppedChunkStreak: 0 };
+  return {
+    pcmBuffer: new SampleQueue(),
+    seq: 0,
+    lastSentAtMs: 0,
+    gateOpenUntilMs: 0,
+    droppedChunkStreak: 0,
+    unconfirmed: new UnconfirmedChunks(MAX_UNCONFIRMED_CHUNKS),
+    resending: false,
+  };
 }
 
 function trackOf(source: PcmSourceName): TrackName {
@@ -88,13 +107,17 @@ function trackOf(source: PcmSourceName): TrackName {
 export function createAudioUplink(hooks: AudioUplinkHooks): AudioUplink {
   let tracks: PerTrack<TrackState> = perTrack(newTrackState);
   let lastAudioSentAtMs = 0;
+  /** Counts flushes: a flush stops once a newer one has begun. */
+  let flushRun = 0;
   const archives = new TrackArchives();
   const timelines = perTrack(() => new TrackTimeline());
 
   function sendChunk(meetingId: string, track: TrackName, samples: Float32Array, now: number): void {
     const state = tracks[track];
     const seq = state.seq;
-    const sent = hooks.send(audioChunkMessage(meetingId, track, seq, int16ToBase64(toInt16(samples))));
+    const data = int16ToBase64(toInt16(samples));
+    const sent = hooks.send(audioChunkMessage(meetingId, track, seq, data));
+    state.unconfirmed.keep({ seq, data });
     state.seq += 1;
     state.lastSentAtMs = now;
     lastAudioSentAtMs = now;
@@ -110,7 +133,7 @@ export function createAudioUplink(hooks: AudioUplinkHooks): AudioUplink {
   function sendChunkIfReady(track: TrackName): void {
     const buffer = tracks[track].pcmBuffer;
     const meetingId = hooks.meetingId();
-    if (buffer.length < CHUNK_SAMPLES || !meetingId) return;
+    if (buffer.length < CHUNK_SAMPLES || !meetingId || tracks[track].resending) return;
     timelines[track].took(CHUNK_SAMPLES, tracks[track].seq * CHUNK_SAMPLES);
     sendChunk(meetingId, track, buffer.take(CHUNK_SAMPLES), Date.now());
   }
@@ -161,19 +184,53 @@ export function createAudioUplink(hooks: AudioUplinkHooks): AudioUplink {
     sendChunkIfReady(track);
   }
 
-  /** Sends what was buffered while connecting, a few chunks at a time. */
-  async function flushBacklog(): Promise<void> {
+  /** The chunks of each track that the service asks for again, from its `nextSeq` on. */
+  function chunksToResend(nextSeq: NextSeqs): PerTrack<SentChunk[]> {
+    return { mic: resendable("mic", nextSeq.mic), system: resendable("system", nextSeq.system) };
+  }
+
+  /** A number above the track's own count belongs to a numbering this run does not hold. */
+  function resendable(track: TrackName, nextSeq: number | undefined): SentChunk[] {
+    const state = tracks[track];
+    if (nextSeq === undefined || nextSeq > state.seq) return [];
+    const chunks = state.unconfirmed.from(nextSeq);
+    state.resending = chunks.length > 0;
+    return chunks;
+  }
+
+  /** Sends again what the service asked for, then what was buffered while connecting, a few chunks at a time. */
+  async function flushBacklog(resend: PerTrack<SentChunk[]>): Promise<void> {
+    const run = ++flushRun;
     let sinceBreak = 0;
-    for (const track of TRACK_NAMES) {
-      while (tracks[track].pcmBuffer.length >= CHUNK_SAMPLES && hooks.meetingId()) {
-        sendChunkIfReady(track);
-        sinceBreak += 1;
-        if (sinceBreak === FLUSH_BATCH) {
-          sinceBreak = 0;
-          await sleep(FLUSH_PAUSE_MS);
-          if (!hooks.isSocketOpen()) return;
+    const goesOn = async (): Promise<boolean> => {
+      sinceBreak += 1;
+      if (sinceBreak === FLUSH_BATCH) {
+        sinceBreak = 0;
+        await sleep(FLUSH_PAUSE_MS);
+      }
+      return run === flushRun && hooks.isSocketOpen() && hooks.meetingId() !== null;
+    };
+    try {
+      for (const track of TRACK_NAMES) {
+        const chunks = resend[track];
+        if (chunks.length > 0)
+          hooks.trace("audio-chunks-resent", { track, fromSeq: chunks[0].seq, count: chunks.length });
+        for (const chunk of chunks) {
+          const meetingId = hooks.meetingId();
+          if (!meetingId) return;
+          if (hooks.send(audioChunkMessage(meetingId, track, chunk.seq, chunk.data)))
+            hooks.stats().chunkSent[track] += 1;
+          if (!(await goesOn())) return;
+        }
+        tracks[track].resending = false;
+        while (tracks[track].pcmBuffer.length >= CHUNK_SAMPLES && hooks.meetingId()) {
+          sendChunkIfReady(track);
+          if (!(await goesOn())) return;
         }
       }
+    } finally {
+      // A flush cut short leaves the rest to the next resume, which asks for it again.
+      if (run === flushRun) for (const track of TRACK_NAMES) tracks[track].resending = false;
     }
   }
 
@@ -188,7 +245,9 @@ export function createAudioUplink(hooks: AudioUplinkHooks): AudioUplink {
       const last = state.lastSentAtMs || lastAudioSentAtMs || 0;
       if (last !== 0 && now - last < KEEPALIVE_MS) continue;
       const seq = state.seq;
-      hooks.send(audioChunkMessage(meetingId, track, seq, int16ToBase64(new Int16Array(CHUNK_SAMPLES))));
+      const data = int16ToBase64(new Int16Array(CHUNK_SAMPLES));
+      hooks.send(audioChunkMessage(meetingId, track, seq, data));
+      state.unconfirmed.keep({ seq, data });
       state.seq += 1;
       state.lastSentAtMs = now;
       hooks.trace("track-keepalive", { track, seq });
@@ -199,10 +258,10 @@ export function createAudioUplink(hooks: AudioUplinkHooks): AudioUplink {
 
   return {
     listen: () => hooks.pcm.onPcmData(onPcm),
-    startStreaming() {
+    startStreaming(nextSeq = {}) {
       lastAudioSentAtMs = Date.now();
       const keepalive = setInterval(sendKeepalives, KEEPALIVE_MS);
-      void flushBacklog();
+      void flushBacklog(chunksToResend(nextSeq));
       return () => clearInterval(keepalive);
     },
     clear() {

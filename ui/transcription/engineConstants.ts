@@ -16,5 +16,7 @@ export const CLIENT_RECONNECT_CLOSE_CODE = 4000;
 export const KEEPALIVE_MS = 60000;
 /** The newest 60 s of 16 kHz audio that a track keeps while no meeting is confirmed. */
 export const MAX_BUFFERED_SAMPLES = 960000;
+/** Sent chunks a track keeps for a resume that asks for them again: the newest 60 s. */
+export const MAX_UNCONFIRMED_CHUNKS = 300;
 
 export const HEARTBEAT_MS = 15000;

@@ -47,7 +47,7 @@ const archive = (track: TrackName, samples: number, value = 1): ArchivedTrack =>
   sampleCount: samples,
 });
 
-const report = { onStatus: (text: string) => statuses.push(text), onError: (text: string) => errors.push(text) };
+const report = { onSaveProgress: (text: string) => statuses.push(text), onError: (text: string) => errors.push(text) };
 
 beforeEach(() => {
   bodies = [];

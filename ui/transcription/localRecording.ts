@@ -41,7 +41,7 @@ export interface LocalRecordingHooks {
 }
 
 /** Where the end of a stretch reports its progress and failure. */
-export type SaveReport = Pick<LiveTranscriptCallbacks, "onStatus" | "onError">;
+export type SaveReport = Pick<LiveTranscriptCallbacks, "onSaveProgress" | "onError">;
 
 export interface LocalRecording {
   /** Hands `archive` of `meetingId` to the core without a word to the user. */
@@ -151,12 +151,12 @@ export function createLocalRecording(hooks: LocalRecordingHooks): LocalRecording
     };
     const total = (track: TrackName) => totals[track];
     if (TRACK_NAMES.every((track) => total(track) === 0)) return [];
-    report.onStatus?.(t("transcriptEngine.localSaveStarting"));
+    report.onSaveProgress?.(t("transcriptEngine.localSaveStarting"));
     const saved: SavedTrack[] = [];
     for (const track of TRACK_NAMES) {
       if (total(track) === 0) continue;
       await sleep(0);
-      report.onStatus?.(
+      report.onSaveProgress?.(
         t("transcriptEngine.localSaveTrack", { track, seconds: Math.round(total(track) / SAMPLE_RATE) }),
       );
       const samples = pending[track];

@@ -4,7 +4,7 @@ import { endExpiredSession, isExpiryText } from "../service/sessionExpiry";
 import { t } from "../strings/i18n";
 import { forgetLastMeetingId } from "./lastMeetingId";
 import type { TranscriptResult } from "./resultFilter";
-import type { ServerMessage } from "./serverMessages";
+import type { NextSeqs, ServerMessage } from "./serverMessages";
 import type { LiveTranscriptCallbacks, Trace, TrackName } from "./transcriptTypes";
 
 export interface ServerMessageHooks {
@@ -12,8 +12,8 @@ export interface ServerMessageHooks {
   callbacks(): LiveTranscriptCallbacks | null;
   /** The meeting confirmed on the current socket. */
   meetingId(): string | null;
-  /** "meeting.started": the meeting is open on this socket. */
-  confirmMeeting(meetingId: string, resumedBySocket: boolean, tracks: unknown): void;
+  /** "meeting.started": the meeting is open on this socket, wanting each track's chunks from `nextSeq` on. */
+  confirmMeeting(meetingId: string, resumedBySocket: boolean, tracks: unknown, nextSeq: NextSeqs): void;
   acceptTranscript(track: TrackName, result: TranscriptResult): void;
   /** The service lost its recogniser: the socket is closed on purpose and the meeting resumed. */
   requestClientReconnect(reason: string): void;
@@ -71,7 +71,7 @@ export function createServerMessageDispatch(hooks: ServerMessageHooks): ServerMe
     record(message.type);
     switch (message.type) {
       case "meeting.started":
-        hooks.confirmMeeting(message.meetingId, message.resumed, message.tracks);
+        hooks.confirmMeeting(message.meetingId, message.resumed, message.tracks, message.nextSeq);
         return;
       case "error":
         onError(message.code, message.message);

@@ -22,11 +22,19 @@ describe("reading a frame of the live transcript service", () => {
   it.each([
     [
       { type: "meeting.started", meeting_id: 42, resumed: true, tracks: ["mic"] },
-      { type: "meeting.started", meetingId: "42", resumed: true, tracks: ["mic"] },
+      { type: "meeting.started", meetingId: "42", resumed: true, tracks: ["mic"], nextSeq: {} },
     ],
     [
       { type: "meeting.started", meeting_id: " m-7 ", resumed: "true" },
-      { type: "meeting.started", meetingId: "m-7", resumed: false, tracks: undefined },
+      { type: "meeting.started", meetingId: "m-7", resumed: false, tracks: undefined, nextSeq: {} },
+    ],
+    [
+      { type: "meeting.started", meeting_id: "9", resumed: true, next_seq: { mic: 12, system: 0, room: 3 } },
+      { type: "meeting.started", meetingId: "9", resumed: true, tracks: undefined, nextSeq: { mic: 12, system: 0 } },
+    ],
+    [
+      { type: "meeting.started", meeting_id: "9", resumed: true, next_seq: { mic: -1, system: 2.5 } },
+      { type: "meeting.started", meetingId: "9", resumed: true, tracks: undefined, nextSeq: {} },
     ],
     [
       { type: "error", code: "quota_exceeded", message: "Quota exceeded" },

@@ -1,6 +1,7 @@
 // The messages of the live transcript service, read from a text frame into a tagged union. A
 // frame that is not a JSON object with a text `type`, an unknown type, and a "meeting.started"
-// without a meeting id read as nothing.
+// without a meeting id read as nothing. A "meeting.started" of a resume may say, per track, the
+// `seq` of the next chunk the service wants; a value that is not a whole number ≥ 0 is left out.
 import type { TranscriptResult } from "./resultFilter";
 import type {
   AgentAnswerMessage,
@@ -9,8 +10,11 @@ import type {
   TrackName,
 } from "./transcriptTypes";
 
+/** Per track: the next chunk the service wants. */
+export type NextSeqs = Partial<Record<TrackName, number>>;
+
 export type ServerMessage =
-  | { type: "meeting.started"; meetingId: string; resumed: boolean; tracks: unknown }
+  | { type: "meeting.started"; meetingId: string; resumed: boolean; tracks: unknown; nextSeq: NextSeqs }
   | { type: "error"; code: string; message: string }
   | { type: "transcript.partial" | "transcript.final"; meetingId: string; track: TrackName; result: TranscriptResult }
   | { type: "meeting.events"; meetingId: string; events: MeetingIntelligenceEvent[] }
@@ -37,6 +41,16 @@ function text(value: unknown): string {
   return typeof value === "string" ? value : "";
 }
 
+function nextSeqs(value: unknown): NextSeqs {
+  const out: NextSeqs = {};
+  if (typeof value !== "object" || value === null) return out;
+  for (const track of ["mic", "system"] as const) {
+    const seq = (value as Record<string, unknown>)[track];
+    if (typeof seq === "number" && Number.isInteger(seq) && seq >= 0) out[track] = seq;
+  }
+  return out;
+}
+
 /** A meeting id, as a number or a trimmed text. */
 function id(value: unknown): string {
   if (typeof value === "number" && Number.isFinite(value)) return String(value);
@@ -51,7 +65,13 @@ export function parseServerMessage(data: unknown): ServerMessage | null {
     case "meeting.started":
       return meetingId === ""
         ? null
-        : { type: fields.type, meetingId, resumed: fields.resumed === true, tracks: fields.tracks };
+        : {
+            type: fields.type,
+            meetingId,
+            resumed: fields.resumed === true,
+            tracks: fields.tracks,
+            nextSeq: nextSeqs(fields.next_seq),
+          };
     case "error":
       return { type: fields.type, code: text(fields.code), message: text(fields.message) };
     case "transcript.partial":

@@ -207,6 +207,26 @@ describe("a live meeting on the reference service", () => {
     expect((await devStats())["ws meeting.stop"]).toBeUndefined();
   });
 
+  it.each([
+    ["pause", () => engine.pause()],
+    ["stop", () => engine.stop()],
+  ])("a %s settles the unfinished line as it reads", async (_, end) => {
+    const r = recorder();
+    await engine.start(r, "English");
+    speak(3);
+    await vi.waitFor(() => expect(finalLines(r)).toHaveLength(1), WAIT);
+    speak(2);
+    await vi.waitFor(() => expect(r.transcript().at(-1)).toMatchObject({ text: "let us", isFinal: false }), WAIT);
+    const unfinished = r.transcript().at(-1)!;
+    await end();
+    // The service may settle the line itself while a stop waits for it; a pause sends nothing.
+    expect(r.transcript().at(-1)).toMatchObject({ id: unfinished.id, text: "let us", isFinal: true });
+    expect(finalLines(r)).toEqual([
+      ["You", "Good morning everyone"],
+      ["You", "let us"],
+    ]);
+  });
+
   it("stopping a paused meeting resumes it on a fresh socket and then stops it with the note", async () => {
     const r = recorder();
     await engine.start(r, "English");
@@ -425,12 +445,52 @@ describe("a live meeting on the reference service", () => {
         const sent = stats.seqs.length;
         expect(stats.duplicates).toEqual([]);
         expect(stats.seqs).toEqual([...stats.seqs].sort((a, b) => a - b));
-        // Only a chunk already on its way when the service dropped the socket can be missing: the
-        // protocol has no acknowledgement to replay it from.
-        expect(stats.missing.length).toBeLessThanOrEqual(2);
+        // What was on its way when the service dropped the socket was sent again after the resume.
+        expect(stats.missing).toEqual([]);
         // Blocks heard beyond the newest 60 s of the outage were never numbered nor sent.
         expect(sent + stats.missing.length).toBeLessThan(pushed);
         expect(sent).toBeGreaterThan(300);
+      }, WAIT);
+    }
+  }, 120000);
+
+  // Each drop comes after a random number of chunks (the same ones every run): whatever was on
+  // its way is asked for again by the resume and sent again, once, in order.
+  it("twenty drops at random moments of a two-track meeting lose no chunk and repeat none", async () => {
+    feed.systemActive = true;
+    settings.captureSystemAudio = true;
+    const r = recorder();
+    await engine.start(r, "English");
+    const meetingId = engine.getMeetingId()!;
+    const random = seededRandom(42);
+    let pushed = 0;
+    const since = Date.now();
+    const speaking = setInterval(() => {
+      for (const due = Math.floor((Date.now() - since) / 200); pushed < due; pushed += 1) {
+        speak(1);
+        speak(1, "system");
+      }
+    }, 200);
+    const reconnected = () => r.statuses.filter((s) => s === `Reconnected to Kestova Tandrel (meeting ${meetingId})`);
+    try {
+      for (let drop = 1; drop <= 20; drop += 1) {
+        const afterChunks = 1 + Math.floor(random() * 12);
+        await fetch(`${service.baseUrl}/dev/ws/faults`, {
+          method: "POST",
+          body: JSON.stringify({ drop_after_chunks: afterChunks }),
+        });
+        await vi.waitFor(() => expect(reconnected()).toHaveLength(drop), { timeout: 20000, interval: 20 });
+      }
+      const spoken = pushed + 5;
+      await vi.waitFor(() => expect(pushed).toBeGreaterThanOrEqual(spoken), WAIT);
+    } finally {
+      clearInterval(speaking);
+    }
+    expect(traced("audio-chunks-resent").length).toBeGreaterThan(0);
+    for (const track of ["mic", "system"]) {
+      await vi.waitFor(async () => {
+        const stats = (await audioStats(meetingId)).tracks[track];
+        expect(stats.seqs).toEqual(Array.from({ length: pushed }, (_, seq) => seq));
       }, WAIT);
     }
   }, 120000);
@@ -478,6 +538,18 @@ describe("a live meeting on the reference service", () => {
     expect(traceLines.join("\n")).not.toContain(token);
   });
 });
+
+/** The same sequence of numbers in [0, 1) for the same seed (mulberry32). */
+function seededRandom(seed: number): () => number {
+  let state = seed >>> 0;
+  return () => {
+    state = (state + 0x6d2b79f5) >>> 0;
+    let t = state;
+    t = Math.imul(t ^ (t >>> 15), t | 1);
+    t ^= t + Math.imul(t ^ (t >>> 7), t | 61);
+    return ((t ^ (t >>> 14)) >>> 0) / 4294967296;
+  };
+}
 
 /** Starts and leaves a meeting of the same user on a socket of its own; returns its id. */
 async function openOtherMeeting(): Promise<string> {

@@ -29,7 +29,7 @@ import { createLiveSocket, type LiveSocket } from "./liveSocket";
 import { liveTranscriptUrl } from "./liveTranscriptUrl";
 import { createReconnector, type Reconnector } from "./reconnector";
 import { createServerMessageDispatch, type ServerMessageDispatch } from "./serverMessageDispatch";
-import { parseServerMessage } from "./serverMessages";
+import { parseServerMessage, type NextSeqs } from "./serverMessages";
 import { stopStaleMeeting } from "./staleMeetingStop";
 import { startHeartbeat, type HeartbeatState } from "./traceHeartbeat";
 import { createTranscriptLines, type TranscriptLines } from "./transcriptLines";
@@ -122,7 +122,7 @@ export class TranscriptEngine {
     this.messages = createServerMessageDispatch({
       callbacks: () => this.callbacks,
       meetingId: () => this.meetingId,
-      confirmMeeting: (meetingId, resumed, tracks) => this.confirmMeeting(meetingId, resumed, tracks),
+      confirmMeeting: (meetingId, resumed, tracks, nextSeq) => this.confirmMeeting(meetingId, resumed, tracks, nextSeq),
       acceptTranscript: (track, result) => this.lines.accept(track, result),
       requestClientReconnect: (reason) => this.requestClientReconnect(reason),
       stoppingArrived: () => this.meetingStopping?.resolve(),
@@ -174,9 +174,10 @@ export class TranscriptEngine {
     }
   }
 
-  /** Ends the run but keeps the meeting open on the service for a later resume. */
+  /** Ends the run but keeps the meeting open on the service for a later resume; an unfinished line stays as it reads. */
   pause(): void {
     const meeting = this.meetingId ?? this.resumeMeetingId;
+    this.lines.settleAll();
     this.running = false;
     this.reconnector.cancelReconnect();
     this.reset(false, meeting);
@@ -202,6 +203,7 @@ export class TranscriptEngine {
       await Promise.race([stopping.promise, sleep(STOPPING_WAIT_MS)]);
       this.environment.afterStopSent?.();
     }
+    this.lines.settleAll();
     this.reset(true);
   }
 
@@ -369,14 +371,14 @@ export class TranscriptEngine {
   }
 
   /** "meeting.started": the meeting is open on this socket. */
-  private confirmMeeting(meetingId: string, resumedBySocket: boolean, tracks: unknown): void {
+  private confirmMeeting(meetingId: string, resumedBySocket: boolean, tracks: unknown, nextSeq: NextSeqs): void {
     writeCaptureTrace("meeting-started", { meetingId, resumed: resumedBySocket });
     rememberLastMeetingId(meetingId);
     const resumed = resumedBySocket || this.resumeMeetingId !== null;
     this.meetingId = meetingId;
     this.resumeMeetingId = meetingId;
     this.reconnector.reset();
-    this.cleanups.replace("keepalive", this.uplink.startStreaming());
+    this.cleanups.replace("keepalive", this.uplink.startStreaming(nextSeq));
     this.meetingReady?.resolve();
     if (resumed) {
       this.reportStatus(t("transcriptEngine.kestovaReconnected", { meetingId }));

@@ -73,6 +73,8 @@ export interface AgentAnswerMessage {
 export interface LiveTranscriptCallbacks {
   onSegment(segment: TranscriptSegment): void;
   onStatus?(text: string): void;
+  /** Progress of saving a finished stretch's audio on this device; unlike a status, it leaves an error standing. */
+  onSaveProgress?(text: string): void;
   onError?(text: string, code?: string): void;
   onMeetingStarted?(meetingId: string, tracks: unknown): void;
   onMeetingStopping?(meetingId: string): void;

@@ -12,6 +12,7 @@ import type { CaptureSettings, StartOptions } from "./transcriptEngine";
 import {
   createTranscriptionController,
   type ControllerEngine,
+  type RunOptions,
   type SavedStretch,
   type TranscriptionController,
 } from "./transcriptionController";
@@ -48,8 +49,9 @@ class ScriptedEngine implements ControllerEngine {
   notifySystemAudioAttached() {
     this.calls.push("system attached");
   }
-  async updateCaptureLanguage(language: string) {
+  async updateCaptureLanguage(language: string, callbacks?: LiveTranscriptCallbacks) {
     this.calls.push(`language ${language}`);
+    if (callbacks) this.callbacks.push(callbacks);
   }
   askQuestion() {
     return this.meetingId !== null;
@@ -140,7 +142,6 @@ beforeEach(() => {
     captureSettings: () => settings,
     isSystemCaptureActive: () => false,
     isServiceConfigured: () => configured,
-    activeNoteId: () => notes.getState().activeNoteId,
     notes,
     companion,
     recording,
@@ -160,9 +161,9 @@ async function settle(): Promise<void> {
   for (let i = 0; i < 10; i += 1) await Promise.resolve();
 }
 
-/** Starts a run whose engine connects at once. */
-async function startConnected(options: { resumeMeetingId?: string } = {}): Promise<boolean> {
-  const started = controller.start(recorder().callbacks, "en-US", options);
+/** Starts a run of the first note whose engine connects at once. */
+async function startConnected(options: RunOptions = {}): Promise<boolean> {
+  const started = controller.start(recorder().callbacks, "en-US", { noteId: "note_1", ...options });
   await settle();
   engine.connecting.at(-1)?.resolve(true);
   return started;
@@ -170,7 +171,7 @@ async function startConnected(options: { resumeMeetingId?: string } = {}): Promi
 
 describe("the queue", () => {
   it("a pause while a start connects pauses the engine right after the start", async () => {
-    const started = controller.start(recorder().callbacks, "en-US");
+    const started = controller.start(recorder().callbacks, "en-US", { noteId: "note_1" });
     await settle();
     const paused = controller.pause();
     engine.connecting[0].resolve(true);
@@ -270,6 +271,22 @@ describe("binding the meeting to the note", () => {
     await startAndConfirm("m1");
     expect(notes.getState().notes[0].tandrelMeetingId).toBe(boundTo);
     expect(pushed).toEqual(expected);
+  });
+
+  it("binds the note that holds the recording, not the one opened meanwhile, also after a language change", async () => {
+    notes.setState({ notes: [note({ id: "note_1", title: "Recorded" }), note({ id: "note_2", title: "Opened" })] });
+    const started = controller.start(recorder().callbacks, "en-US", { noteId: "note_1" });
+    await settle();
+    notes.getState().openNote("note_2");
+    engine.connecting[0].resolve(true);
+    await started;
+    engine.callbacks[0].onMeetingStarted?.("m1", ["mic"]);
+    await controller.updateCaptureLanguage(recorder().callbacks, "zh-CN");
+    const event = { event_id: "e1", event_type: "decision", payload: { description: "Ship it" } };
+    engine.callbacks[1].onMeetingEvents?.("m1", [event]);
+    const [recorded, opened] = notes.getState().notes;
+    expect([recorded.tandrelMeetingId, recorded.meetingIntelligenceEvents]).toEqual(["m1", [event]]);
+    expect([opened.tandrelMeetingId, opened.meetingIntelligenceEvents]).toEqual([undefined, undefined]);
   });
 
   it("brings live events and agent answers to the note once each", async () => {

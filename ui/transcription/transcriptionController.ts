@@ -42,8 +42,6 @@ export interface TranscriptionControllerDeps {
   isSystemCaptureActive(): boolean;
   /** A WebSocket address of the service can be built. */
   isServiceConfigured(): boolean;
-  /** The note being recorded when a run starts. */
-  activeNoteId(): string | null;
   notes: NotesStore;
   companion: MeetingCompanionStore;
   recording: LocalRecording;
@@ -53,14 +51,27 @@ export interface TranscriptionControllerDeps {
 
 export type TranscriptionMode = "none" | "live";
 
+export interface RunOptions {
+  resumeMeetingId?: string;
+  /** The note that holds the recording: its meeting, live insights and answers come from this run. */
+  noteId?: string | null;
+}
+
 export interface TranscriptionController {
-  start(callbacks: LiveTranscriptCallbacks, language: string, options?: { resumeMeetingId?: string }): Promise<boolean>;
+  start(callbacks: LiveTranscriptCallbacks, language: string, options?: RunOptions): Promise<boolean>;
   pause(): Promise<void>;
-  resume(callbacks: LiveTranscriptCallbacks, language: string, meetingId?: string): Promise<boolean>;
+  resume(
+    callbacks: LiveTranscriptCallbacks,
+    language: string,
+    meetingId?: string,
+    noteId?: string | null,
+  ): Promise<boolean>;
   stop(note?: string): Promise<void>;
   attachSystemAudio(callbacks: LiveTranscriptCallbacks, language: string): Promise<void>;
   updateCaptureLanguage(callbacks: LiveTranscriptCallbacks, language: string): Promise<void>;
   askAgentQuestion(question: string, options?: unknown): boolean;
+  /** Resolves once the audio of every stretch ended so far is saved on this device (or failed to). */
+  savesSettled(): Promise<void>;
   isLive(): boolean;
   isTransportConnected(): boolean;
   isUsingKestovaBackend(): boolean;
@@ -81,7 +92,9 @@ export function createTranscriptionController(deps: TranscriptionControllerDeps)
   let stopHandOver: (() => void) | null = null;
   /** The callbacks of the latest run, as its caller gave them; the save of its stretch reports there. */
   let runCallbacks: LiveTranscriptCallbacks | null = null;
-  /** The note the latest run records for. */
+  /** The saves of the stretches ended so far, one after the other. */
+  let saves: Promise<void> = Promise.resolve();
+  /** The note of the latest run, which a language change or system audio joining keeps the run bound to. */
   let runNoteId: string | null = null;
 
   /** While the run records, hands its audio to the disk every 10 s once its meeting is known. */
@@ -105,18 +118,24 @@ export function createTranscriptionController(deps: TranscriptionControllerDeps)
     const report = runCallbacks ?? {};
     const ended = endEngine();
     if (!meetingId) return ended;
+    let saved: () => void = () => {};
+    const saving = new Promise<void>((resolve) => (saved = resolve));
+    saves = saves.then(() => saving);
     const save = () =>
       setTimeout(() => {
-        void deps.recording.finish(meetingId, archive, report).then((saved) => {
-          if (saved.length > 0) deps.onRecordingSaved?.({ meetingId, noteId, tracks: saved, timelines });
-        });
+        void deps.recording
+          .finish(meetingId, archive, report)
+          .then((tracks) => {
+            if (tracks.length > 0) deps.onRecordingSaved?.({ meetingId, noteId, tracks, timelines });
+          })
+          .finally(saved);
       }, 0);
     if (ended instanceof Promise) return ended.finally(save);
     save();
   }
 
   function wrap(callbacks: LiveTranscriptCallbacks, generation: number): LiveTranscriptCallbacks {
-    const bound = bindCallbacksToNote(callbacks, deps.activeNoteId(), {
+    const bound = bindCallbacksToNote(callbacks, runNoteId, {
       notes: deps.notes,
       companion: deps.companion,
       isEngineRunning: () => engine.isRunning(),
@@ -128,10 +147,11 @@ export function createTranscriptionController(deps: TranscriptionControllerDeps)
   async function startEngine(
     callbacks: LiveTranscriptCallbacks,
     language: string,
-    options: StartOptions,
+    options: StartOptions & { noteId: string | null },
   ): Promise<boolean> {
     const generation = ++callbackGeneration;
     lastLanguage = language;
+    runNoteId = options.noteId;
     if (!deps.isServiceConfigured()) {
       mode = "none";
       callbacks.onError?.(t("transcriptEngine.kestovaConnectFailed"));
@@ -146,7 +166,6 @@ export function createTranscriptionController(deps: TranscriptionControllerDeps)
     }
     usingKestovaBackend = true;
     runCallbacks = callbacks;
-    runNoteId = deps.activeNoteId();
     const started = await engine.start(wrap(callbacks, generation), language, {
       resumeMeetingId: options.resumeMeetingId,
       systemOnly: options.systemOnly ?? (systemWanted && !settings.captureMicrophone),
@@ -156,11 +175,7 @@ export function createTranscriptionController(deps: TranscriptionControllerDeps)
     return started;
   }
 
-  function start(
-    callbacks: LiveTranscriptCallbacks,
-    language: string,
-    options: { resumeMeetingId?: string } = {},
-  ): Promise<boolean> {
+  function start(callbacks: LiveTranscriptCallbacks, language: string, options: RunOptions = {}): Promise<boolean> {
     const generation = ++captureGeneration;
     const run = operations.run(async () => {
       if (generation !== captureGeneration) return false;
@@ -168,7 +183,10 @@ export function createTranscriptionController(deps: TranscriptionControllerDeps)
         if (options.resumeMeetingId) await endStretch(() => engine.pause());
         else await endStretch(() => engine.stop());
       }
-      return startEngine(callbacks, language, { resumeMeetingId: options.resumeMeetingId });
+      return startEngine(callbacks, language, {
+        resumeMeetingId: options.resumeMeetingId,
+        noteId: options.noteId ?? null,
+      });
     });
     startPromise = run;
     return run;
@@ -182,8 +200,11 @@ export function createTranscriptionController(deps: TranscriptionControllerDeps)
         if (mode === "live") await endStretch(() => engine.pause());
       });
     },
-    resume(callbacks, language, meetingId) {
-      return start(callbacks, language, { resumeMeetingId: meetingId?.trim() || engine.getMeetingId() || undefined });
+    resume(callbacks, language, meetingId, noteId) {
+      return start(callbacks, language, {
+        resumeMeetingId: meetingId?.trim() || engine.getMeetingId() || undefined,
+        noteId,
+      });
     },
     stop(note) {
       captureGeneration += 1;
@@ -202,7 +223,7 @@ export function createTranscriptionController(deps: TranscriptionControllerDeps)
           engine.notifySystemAudioAttached(wrap(callbacks, callbackGeneration));
           return;
         }
-        const started = await startEngine(callbacks, language, { systemOnly: false });
+        const started = await startEngine(callbacks, language, { systemOnly: false, noteId: runNoteId });
         if (started) engine.notifySystemAudioAttached(wrap(callbacks, callbackGeneration));
         else callbacks.onError?.(t("transcriptEngine.kestovaConnectFailed"));
       });
@@ -216,6 +237,7 @@ export function createTranscriptionController(deps: TranscriptionControllerDeps)
       deps.companion.getState().askQuestion(question.trim());
       return true;
     },
+    savesSettled: () => saves,
     isLive: () => mode === "live",
     isTransportConnected: () => mode === "live" && engine.isTransportConnected(),
     isUsingKestovaBackend: () => usingKestovaBackend,

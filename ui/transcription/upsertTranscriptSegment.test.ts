@@ -155,6 +155,54 @@ describe("merging live segments into a transcript", () => {
   });
 });
 
+describe("merging a later stretch after lines of an earlier one", () => {
+  const earlier = () => [line("old_1", "We agreed on the budget."), line("old_2", "the first item is the morning")];
+  /** Merges `segments` as a stretch that began after `before`. */
+  function resumed(before: TranscriptSegment[], ...segments: TranscriptSegment[]): TranscriptSegment[] {
+    const settledThrough = before.at(-1)?.id;
+    return segments.reduce<TranscriptSegment[]>((t, s) => upsertTranscriptSegment(t, s, settledThrough), before);
+  }
+
+  it.each([
+    ["a partial going on from it", [partial("new_a", "morning everyone agreed")], ["morning everyone agreed", false]],
+    [
+      "a final going on from it",
+      [line("new_a", "morning everyone agreed on nine")],
+      ["morning everyone agreed on nine", true],
+    ],
+    [
+      "a longer final that rewrites it",
+      [line("new_a", "the first item is the morning everyone agreed on nine and the hiring plan waits")],
+      ["the first item is the morning everyone agreed on nine and the hiring plan waits", true],
+    ],
+  ])("is never joined or rewritten by %s", (_, segments, added) => {
+    const before = earlier();
+    const t = resumed(before, ...segments);
+    expect(t.slice(0, 2)).toEqual(before);
+    expect(texts(t.slice(2))).toEqual([added]);
+  });
+
+  it("is not settled by a final of the later stretch, even while it is unfinished", () => {
+    const before = [line("old_1", "We agreed on the budget."), partial("old_2", "the first item is the morning")];
+    const t = resumed(before, line("new_a", "the first item is the morning schedule"));
+    expect(texts(t)).toEqual([
+      ["We agreed on the budget.", true],
+      ["the first item is the morning", false],
+      ["the first item is the morning schedule", true],
+    ]);
+  });
+
+  it("drops the service's own final of the line it settled as a repeat", () => {
+    const before = earlier();
+    expect(resumed(before, line("srv_9", "The first item is the morning."))).toBe(before);
+  });
+
+  it("merges as usual among its own lines", () => {
+    const t = resumed(earlier(), partial("new_a", "everyone agreed"), line("new_a", "everyone agreed on nine"));
+    expect(texts(t).slice(2)).toEqual([["everyone agreed on nine", true]]);
+  });
+});
+
 describe("merging into a long transcript", () => {
   const earlier = (count: number) =>
     Array.from({ length: count }, (_, i) =>

@@ -1,6 +1,7 @@
 // Merges one live transcript segment into a note's transcript: updates its own line, drops
 // partial lines it supersedes, continues the line it goes on from, and drops echoes of the
-// other track. Returns the same list when nothing changed.
+// other track. Returns the same list when nothing changed. Lines of an earlier recording stretch
+// are settled: a segment may be dropped as their repeat, but never joins, rewrites or removes them.
 //
 // Every rule looks only at the segment's own line and the last few lines, so on a tidy
 // transcript (no leftover throwaway line, no id twice) the merge works on that short tail and
@@ -76,8 +77,15 @@ function indexOfId(transcript: TranscriptSegment[], id: string, tidy: boolean): 
 /**
  * Merges into `lines`, a copy of the transcript's lines from some point on that holds the
  * segment's own line (at `ownIndex`, -1 when absent) and at least `TAIL` lines or all of them.
+ * Its first `settled` lines belong to an earlier stretch.
  */
-function merge(lines: TranscriptSegment[], segment: TranscriptSegment, text: string, ownIndex: number): Outcome {
+function merge(
+  lines: TranscriptSegment[],
+  segment: TranscriptSegment,
+  text: string,
+  ownIndex: number,
+  settled: number,
+): Outcome {
   const s = { ...segment, text };
   if (text === "") return { lines: lines.filter((l) => l.id !== segment.id) };
 
@@ -96,13 +104,15 @@ function merge(lines: TranscriptSegment[], segment: TranscriptSegment, text: str
   const compatible = (line: TranscriptSegment) => sourcesCompatible(line.source, segment.source);
   const supersededBefore = lines.length - LOOK_BACK;
   const kept = lines.filter((line, i) => {
-    if (i < supersededBefore || !compatible(line) || !isSimilar(line.text, text)) return true;
+    if (i < settled || i < supersededBefore || !compatible(line) || !isSimilar(line.text, text)) return true;
     return line.isFinal && !(segment.isFinal && isLongerRewrite(line.text, text));
   });
+  // Lines are only ever dropped after the settled ones, which therefore keep their places.
+  const isSettled = (index: number) => index < settled;
 
   const lastIndex = kept.length - 1;
   const last = kept[lastIndex];
-  if (last && compatible(last)) {
+  if (last && compatible(last) && !isSettled(lastIndex)) {
     if (segment.isFinal && isLongerRewrite(last.text, text)) {
       kept[lastIndex] = s;
       return { lines: kept, writtenId: s.id };
@@ -131,6 +141,11 @@ function merge(lines: TranscriptSegment[], segment: TranscriptSegment, text: str
 
   for (let i = kept.length - 1; i >= Math.max(0, kept.length - LOOK_BACK); i -= 1) {
     const line = kept[i];
+    if (isSettled(i)) {
+      // Only a plain repeat of a settled line, or its echo on the other track, is dropped: any word more is kept.
+      if (compatible(line) ? isInside(line.text, text) : mutuallyCover(line.text, text)) return { lines: kept };
+      continue;
+    }
     const promote = () => {
       if (segment.isFinal && !line.isFinal) {
         kept[i] = takeOver(line, s, text);
@@ -166,17 +181,21 @@ function withTail(transcript: TranscriptSegment[], start: number, tail: Transcri
   return result;
 }
 
+/** `settledThroughId`: the last line of the earlier stretches, when the segment belongs to a later one. */
 export function upsertTranscriptSegment(
   transcript: TranscriptSegment[],
   segment: TranscriptSegment,
+  settledThroughId?: string,
 ): TranscriptSegment[] {
   const tidy = isTidy(transcript);
   const ownIndex = indexOfId(transcript, segment.id, tidy);
+  const settledThrough = settledThroughId === undefined ? -1 : indexOfId(transcript, settledThroughId, tidy);
   // An untidy transcript is merged whole, so that its throwaway lines are cleaned up.
   const tailStart = Math.max(0, transcript.length - TAIL);
   const start = !tidy ? 0 : ownIndex >= 0 ? Math.min(ownIndex, tailStart) : tailStart;
   const before = transcript.slice(start);
-  const { lines, writtenId } = merge(before.slice(), segment, segment.text.trim(), ownIndex - start);
+  const settled = Math.max(0, settledThrough - start + 1);
+  const { lines, writtenId } = merge(before.slice(), segment, segment.text.trim(), ownIndex - start, settled);
   const cleaned = lines.filter((line) => line.id === writtenId || !isThrowaway(line));
   if (unchangedOrNew(before, cleaned) === before) return transcript;
 

@@ -167,6 +167,21 @@ describe("automatic update", () => {
     expect(localStorage.getItem(AUTO_UPDATE_GUARD_KEY)).toBeNull();
   });
 
+  it.each<[string, { checkError?: string; downloadError?: string }]>([
+    ["no name", { checkError: "Could not reach the update server: Could not resolve host: releases.kestova.com" }],
+    ["a refused connection", { checkError: "Could not reach the update server: Couldn't connect to server" }],
+    ["a download cut off", { downloadError: "Could not download the update: Operation timed out" }],
+  ])("only writes down an update server out of reach (%s), without a toast", async (_, failure) => {
+    const spy = vi.spyOn(console, "error").mockImplementation(() => {});
+    const t = setUp({ version: "2.0.4", ...failure });
+    stop = t.stop;
+    signIn();
+    await vi.advanceTimersByTimeAsync(FIRST_DOWNLOAD_DELAY_MS);
+    expect(t.toasts).toEqual([]);
+    expect(spy).toHaveBeenCalledWith("[updater]", failure.checkError ?? failure.downloadError);
+    spy.mockRestore();
+  });
+
   it("reports a failed download in the middle of the window", async () => {
     const spy = vi.spyOn(console, "error").mockImplementation(() => {});
     const t = setUp({ version: "2.0.4", downloadError: "Invalid signature: the update is signed with key 0123" });

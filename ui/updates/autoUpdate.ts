@@ -1,5 +1,7 @@
 // The automatic update of a signed-in window: 4 s after each sign-in it downloads a newer
-// release silently, then installs it as soon as no meeting is held, within the loop guard.
+// release silently, then installs it as soon as no meeting is held, within the loop guard. An
+// update server out of reach (offline, or a network without it) is only written to the console:
+// nobody asked for this check, and "Check for updates" in the settings shows the failure.
 import { errorText } from "../service/errorText";
 import { authStore } from "../service/authStore";
 import { notesStore, type NotesStore } from "../notes/notesStore";
@@ -8,7 +10,7 @@ import { APP_VERSION } from "../platform/appVersion";
 import { isRecordingHeld } from "../capture/recordingHold";
 import { showToast, type ToastOptions } from "../window/toast";
 import { mayAttemptInstall, recordAttempt } from "./autoUpdateGuard";
-import { isCaptureBusy, updateErrorMessage } from "./updateError";
+import { isCaptureBusy, isUnreachable, updateErrorMessage } from "./updateError";
 import { updateSession, type UpdateSession } from "./updateSession";
 
 export const FIRST_DOWNLOAD_DELAY_MS = 4000;
@@ -41,6 +43,7 @@ export function startAutoUpdate(parts: AutoUpdateParts = defaultParts()): () => 
   function report(error: unknown): void {
     const message = updateErrorMessage(error, t("settings.updateAutoCheckFailed"));
     console.error("[updater]", message || errorText(error));
+    if (isUnreachable(error)) return;
     parts.toast(message, { placement: "center", durationMs: 5000 });
   }
 

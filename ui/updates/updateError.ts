@@ -10,6 +10,12 @@ export function isCaptureBusy(error: unknown): boolean {
   return errorText(error) === CAPTURE_BUSY;
 }
 
+/** Whether the update server could not be reached (no network, no name, refused) or a download broke off. */
+export function isUnreachable(error: unknown): boolean {
+  const text = errorText(error);
+  return text.startsWith("Could not reach the update server") || text.startsWith("Could not download the update");
+}
+
 function isSignatureProblem(text: string): boolean {
   return text.includes("Invalid symbol") || text.includes("PASTE_CONTENTS_OF") || /invalid signature/i.test(text);
 }

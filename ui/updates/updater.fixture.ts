@@ -8,6 +8,8 @@ export interface FakeRelease {
   /** Announced length of the package; null: not announced. */
   contentLength?: number | null;
   downloadError?: string;
+  /** The check fails with this text instead of finding the release. */
+  checkError?: string;
 }
 
 export function fakeUpdater(release: FakeRelease | null = null) {
@@ -22,6 +24,7 @@ export function fakeUpdater(release: FakeRelease | null = null) {
   };
   const updater: ShellUpdater = {
     async check() {
+      if (state.release?.checkError) throw state.release.checkError;
       if (!state.release) return null;
       const id = state.nextId++;
       state.open.add(id);

@@ -14,10 +14,12 @@ export async function openNote(id: string): Promise<string | null> {
   return opened;
 }
 
-export async function quickNote(): Promise<void> {
+/** Creates a note and shows it; the new note's id. */
+export async function quickNote(): Promise<string> {
   const id = notesStore.getState().createNote();
   uiStore.getState().setCurrentView("note");
   await openNote(id);
+  return id;
 }
 
 export function goHome(): void {

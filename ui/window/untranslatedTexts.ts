@@ -1,12 +1,6 @@
-// Texts of the frame that the string tables hold no key for; they read in English in both
-// interface languages until the tables carry them.
+// Texts of the frame that read the same in every interface language.
 export const PRODUCT_NAME = "Kestova Penvale";
 
 export const UNTRANSLATED = {
-  back: "Back",
-  openMenu: "Open menu",
-  maximize: "Maximize",
-  done: "Done",
-  me: "Me",
   searchHint: "Ctrl+K",
 } as const;

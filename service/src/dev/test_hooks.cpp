@@ -56,6 +56,16 @@ void TestHooks::reset_stats() {
   total_ = 0;
 }
 
+void TestHooks::set_calendar(std::string text) {
+  std::lock_guard lock(mutex_);
+  calendar_ = std::move(text);
+}
+
+std::string TestHooks::calendar() const {
+  std::lock_guard lock(mutex_);
+  return calendar_;
+}
+
 bool TestHooks::chunk_triggers_drop() {
   if (!enabled_) return false;
   std::lock_guard lock(mutex_);
@@ -228,6 +238,20 @@ void add_test_hook_routes(App& app) {
   add("POST", "/dev/meetings", seed_meeting);
   add("GET", "/dev/stats", stats);
   add("GET", "/dev/providers/hop", provider_hop);
+  // A calendar feed that tests change while the program reads it.
+  add("PUT", "/dev/calendar.ics", [](RouteContext& c) {
+    c.app.hooks.set_calendar(c.req.body);
+    return Response::json_body(200, {{"ok", true}});
+  });
+  add("GET", "/dev/calendar.ics", [](RouteContext& c) {
+    std::string text = c.app.hooks.calendar();
+    if (text.empty()) throw HttpError(404, "No calendar set");
+    c.app.hooks.count("GET /dev/calendar.ics");
+    Response response;
+    response.content_type = "text/calendar; charset=utf-8";
+    response.body = std::move(text);
+    return response;
+  });
   add("DELETE", "/dev/stats", [](RouteContext& c) {
     c.app.hooks.reset_stats();
     return Response::json_body(200, {{"ok", true}});

@@ -51,6 +51,10 @@ class TestHooks final {
   [[nodiscard]] json stats() const;
   void reset_stats();
 
+  // A calendar file served to the program's calendar reader; empty: none.
+  void set_calendar(std::string text);
+  [[nodiscard]] std::string calendar() const;
+
   [[nodiscard]] bool chunk_triggers_drop();
   [[nodiscard]] bool take_resume_refusal();
   [[nodiscard]] std::int64_t started_delay_ms() const;
@@ -62,6 +66,7 @@ class TestHooks final {
   WsFaults ws_;
   std::map<std::string, std::int64_t> counts_;
   std::int64_t total_ = 0;
+  std::string calendar_;
 };
 
 struct App;

@@ -38,6 +38,33 @@ void record_chunk(Db& db, const ChunkRecord& c) {
   s.run();
 }
 
+json next_expected_seqs(Db& db, std::int64_t meeting_id, const json& tracks) {
+  json next = json::object();
+  for (const auto& track : tracks) next[track.get<std::string>()] = 0;
+  // Counted in the track's current run: a resume after a pause numbers its chunks from 0 again.
+  auto s = db.prepare(
+      "SELECT c.track, MAX(c.seq) FROM audio_chunks c WHERE c.meeting_id = ?1 AND c.id >= "
+      "(SELECT MAX(r.id) FROM audio_chunks r WHERE r.meeting_id = ?1 AND r.track = c.track AND r.seq = 0) "
+      "GROUP BY c.track");
+  s.bind(1, meeting_id);
+  while (s.step())
+    if (next.contains(s.text(0))) next[s.text(0)] = s.integer(1) + 1;
+  return next;
+}
+
+AudioClock audio_clock(Db& db, std::int64_t meeting_id) {
+  AudioClock clock;
+  auto end = db.prepare("SELECT COALESCE(MAX(timestamp_ms) + ?, 0) FROM audio_chunks WHERE meeting_id = ?");
+  end.bind(1, kChunkMs).bind(2, meeting_id);
+  if (end.step()) clock.end_ms = end.integer(0);
+  auto latest = db.prepare(
+      "SELECT track, timestamp_ms - seq * ? FROM audio_chunks WHERE id IN "
+      "(SELECT MAX(id) FROM audio_chunks WHERE meeting_id = ? GROUP BY track)");
+  latest.bind(1, kChunkMs).bind(2, meeting_id);
+  while (latest.step()) clock.run_offsets_ms[latest.text(0)] = latest.integer(1);
+  return clock;
+}
+
 json audio_stats(Db& db, std::int64_t meeting_id) {
   std::map<std::string, std::vector<std::int64_t>> seqs;
   auto s = db.prepare("SELECT track, seq FROM audio_chunks WHERE meeting_id = ? ORDER BY id");

@@ -52,7 +52,12 @@ struct LiveMeeting {
   std::map<std::string, std::shared_ptr<RecognitionLane>> lanes;
   InsightTracker insights;
   std::map<std::string, std::size_t> finals;  // per track, for segment ids
-  ResultBacklog unwritten;                    // results the owner has not written yet
+  // Meeting time: a track's audio is placed after what the meeting recorded before. A run of a
+  // track (its seq from 0) that starts on a socket begins where the recorded audio ended when
+  // that socket opened the meeting; its later chunks keep the run's offset.
+  std::int64_t opened_at_ms = 0;
+  std::map<std::string, std::int64_t> run_offsets_ms;
+  ResultBacklog unwritten;  // results the owner has not written yet
 };
 
 class LiveMeetings final {

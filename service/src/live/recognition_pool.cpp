@@ -2,15 +2,25 @@
 
 #include <algorithm>
 #include <optional>
+#include <tuple>
 #include <utility>
 
 namespace kestova {
+
+namespace {
+
+const RecogniserProblem kStalled{"transcription_stalled",
+                                 "Speech recognition stopped responding; the rest of this meeting is recorded but "
+                                 "not transcribed."};
+
+}  // namespace
 
 bool RecognitionLane::push(AudioBlock block, std::function<void()> on_room) {
   bool start = false;
   bool room = true;
   {
     std::lock_guard lock(mutex_);
+    if (stalled_) return true;  // nothing more is recognised: the audio is only recorded
     jobs_.emplace_back(std::move(block));
     room = ++queued_audio_ < limits_.queued_blocks;
     if (!room) {
@@ -35,10 +45,48 @@ void RecognitionLane::enqueue(Job job) {
   bool start = false;
   {
     std::lock_guard lock(mutex_);
-    jobs_.push_back(std::move(job));
-    start = !std::exchange(scheduled_, true);
+    if (!stalled_) {
+      jobs_.push_back(std::move(job));
+      start = !std::exchange(scheduled_, true);
+    }
   }
-  if (start) pool_.schedule(shared_from_this());
+  if (start) return pool_.schedule(shared_from_this());
+  std::deque<Job> given_up;
+  given_up.push_back(std::move(job));
+  release(given_up);
+}
+
+std::function<void()> RecognitionLane::owed_by(Job& job) {
+  if (auto* finish = std::get_if<Finish>(&job)) return std::move(finish->then);
+  if (auto* checkpoint = std::get_if<Checkpoint>(&job)) return std::move(checkpoint->then);
+  return {};
+}
+
+void RecognitionLane::release(std::deque<Job>& jobs) {
+  for (auto& job : jobs)
+    if (auto then = owed_by(job)) then();
+  jobs.clear();
+}
+
+bool RecognitionLane::check_stalled(std::chrono::steady_clock::time_point now) {
+  std::deque<Job> given_up;
+  std::function<void()> running_owed;
+  std::vector<std::function<void()>> wake;
+  {
+    std::lock_guard lock(mutex_);
+    if (stalled_) return false;
+    if (!running_since_ || now - *running_since_ < limits_.max_job) return true;
+    stalled_ = true;
+    given_up.swap(jobs_);
+    running_owed = std::exchange(owed_, {});
+    queued_audio_ = 0;
+    wake.swap(waiting_for_room_);
+  }
+  output_.problem(kStalled);
+  if (running_owed) running_owed();
+  release(given_up);
+  for (auto& w : wake) w();
+  return false;
 }
 
 std::vector<RecognisedText> RecognitionLane::run(Job& job) {
@@ -60,23 +108,43 @@ void RecognitionLane::run_next() {
     job = std::move(jobs_.front());
     jobs_.pop_front();
     if (std::holds_alternative<AudioBlock>(job)) --queued_audio_;
+    running_since_ = std::chrono::steady_clock::now();
+    owed_ = owed_by(job);
   }
 
   std::vector<RecognisedText> results;
   std::optional<RecogniserProblem> problem;
+  auto failed = [&](const std::exception& e) {
+    problem = RecogniserProblem{"recogniser_failed", std::string("Speech recognition failed: ") + e.what()};
+  };
   try {
     results = run(job);
-    if (!results.empty()) output_.results(std::move(results));
-    if (auto* finish = std::get_if<Finish>(&job)) finish->then();
-    if (auto* checkpoint = std::get_if<Checkpoint>(&job)) checkpoint->then();
   } catch (const std::exception& e) {
-    problem = RecogniserProblem{"recogniser_failed", std::string("Speech recognition failed: ") + e.what()};
+    failed(e);
   }
+
+  std::function<void()> then;
+  {
+    std::lock_guard lock(mutex_);
+    if (stalled_) {  // given up on while this job ran: its callers were released, its results are dropped
+      running_since_.reset();
+      scheduled_ = false;
+      return;
+    }
+    then = std::exchange(owed_, {});
+  }
+  try {
+    if (!results.empty()) output_.results(std::move(results));
+  } catch (const std::exception& e) {
+    failed(e);
+  }
+  if (then) then();
 
   std::vector<std::function<void()>> wake;
   bool more = false;
   {
     std::lock_guard lock(mutex_);
+    running_since_.reset();
     if (!waiting_for_room_.empty() && queued_audio_ < limits_.queued_blocks) {
       held_back_ += std::chrono::steady_clock::now() - full_since_;
       if (held_back_ > limits_.max_held_back) {
@@ -102,6 +170,7 @@ void RecognitionLane::run_next() {
 RecognitionPool::RecognitionPool(unsigned threads, LaneLimits limits) : limits_(limits) {
   for (unsigned i = 0; i < std::max(1u, threads); ++i)
     threads_.emplace_back([this](std::stop_token stop) { work(stop); });
+  threads_.emplace_back([this](std::stop_token stop) { watch(stop); });
 }
 
 RecognitionPool::~RecognitionPool() {
@@ -110,7 +179,10 @@ RecognitionPool::~RecognitionPool() {
 }
 
 std::shared_ptr<RecognitionLane> RecognitionPool::open_lane(LaneOutput output) {
-  return std::make_shared<RecognitionLane>(*this, limits_, std::move(output));
+  auto lane = std::make_shared<RecognitionLane>(*this, limits_, std::move(output));
+  std::lock_guard lock(mutex_);
+  watched_.push_back(lane);
+  return lane;
 }
 
 void RecognitionPool::schedule(std::shared_ptr<RecognitionLane> lane) {
@@ -131,6 +203,34 @@ void RecognitionPool::work(std::stop_token stop) {
       ready_.pop_front();
     }
     lane->run_next();  // one job, then the lane goes to the back of the queue
+  }
+}
+
+// Looks at every lane a few times per limit; lanes that stalled or closed are watched no more.
+void RecognitionPool::watch(std::stop_token stop) {
+  const auto every = std::clamp<std::chrono::milliseconds>(limits_.max_job / 4, std::chrono::milliseconds(10),
+                                                           std::chrono::milliseconds(1000));
+  std::condition_variable_any stop_cv;
+  while (true) {
+    std::vector<std::shared_ptr<RecognitionLane>> lanes;
+    {
+      std::unique_lock lock(mutex_);
+      std::ignore = stop_cv.wait_for(lock, stop, every, [] { return false; });
+      if (stop.stop_requested()) return;
+      std::erase_if(watched_, [](const auto& weak) { return weak.expired(); });
+      for (const auto& weak : watched_)
+        if (auto lane = weak.lock()) lanes.push_back(std::move(lane));
+    }
+    std::vector<RecognitionLane*> done;
+    const auto now = std::chrono::steady_clock::now();
+    for (const auto& lane : lanes)
+      if (!lane->check_stalled(now)) done.push_back(lane.get());
+    if (done.empty()) continue;
+    std::lock_guard lock(mutex_);
+    std::erase_if(watched_, [&](const auto& weak) {
+      auto lane = weak.lock();
+      return !lane || std::ranges::find(done, lane.get()) != done.end();
+    });
   }
 }
 

@@ -8,11 +8,21 @@
 namespace kestova {
 namespace {
 
-// PocketSphinx logs every step of loading and decoding to stderr; the service's own log
-// says what matters.
+// PocketSphinx logs every step of loading and decoding to one log stream of the whole
+// process (stderr unless told otherwise); the service's own log says what matters. The stream
+// is switched off once, before the first load. A decoder's own "-logfn" setting would reopen
+// that shared stream on each load and close the previous one while another thread may still be
+// writing to it, so no decoder is given one.
 void silence_library_log() {
   static std::once_flag once;
   std::call_once(once, [] { err_set_logfp(nullptr); });
+}
+
+// Loading reads the library's process-wide state (the log stream, the argument parser's
+// tables); one load at a time keeps it consistent. Decoding needs no such lock.
+std::mutex& load_mutex() {
+  static std::mutex mutex;
+  return mutex;
 }
 
 bool filler(const char* word) { return word[0] == '<' || word[0] == '['; }
@@ -41,9 +51,10 @@ void SphinxDecoder::FreeConfig::operator()(cmd_ln_s* config) const { cmd_ln_free
 
 std::expected<SphinxDecoder, std::string> SphinxDecoder::load(const SphinxModel& model) {
   silence_library_log();
+  std::lock_guard lock(load_mutex());
   std::unique_ptr<cmd_ln_s, FreeConfig> config(cmd_ln_init(nullptr, ps_args(), TRUE, "-hmm", model.acoustic.c_str(),
                                                            "-lm", model.language.c_str(), "-dict",
-                                                           model.dictionary.c_str(), "-logfn", "/dev/null", nullptr));
+                                                           model.dictionary.c_str(), nullptr));
   if (!config) return std::unexpected("the speech model settings were refused");
   std::unique_ptr<ps_decoder_s, FreeDecoder> decoder(ps_init(config.get()));
   if (!decoder)

@@ -1,6 +1,12 @@
 // Thin RAII wrapper over one CMU PocketSphinx decoder (ps_decoder_t and its cmd_ln_t).
 // A decoder is not thread-safe: one thread at a time uses it. Decoders share nothing, so
-// different threads may use different decoders at once.
+// different threads may use different decoders at once. Loads are serialised inside load():
+// the library keeps process-wide state (its log stream) that loading touches.
+// Why each decoder loads its own models (about 93 MiB: acoustic model and dictionary 28, the
+// n-gram model 33, the search built on it 32): the library has no way to hand a decoder an
+// acoustic model or dictionary already loaded, and an n-gram model attached to several
+// decoders (ps_set_lm) keeps a scoring cache that every lookup writes, so decoders sharing it
+// could only decode one at a time — the two tracks of a meeting then took 2.8 times as long.
 #pragma once
 
 #include <expected>

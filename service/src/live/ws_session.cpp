@@ -14,6 +14,7 @@
 #include <boost/beast/http/write.hpp>
 #include <boost/beast/websocket.hpp>
 
+#include <array>
 #include <atomic>
 #include <deque>
 #include <expected>
@@ -46,6 +47,8 @@ constexpr std::size_t kHardQueueBytes = 4 * kSoftQueueBytes;
 constexpr std::size_t kMaxQuotedBytes = 64;
 // 200 ms chunks: about 115 days of audio, far from overflowing a millisecond timestamp.
 constexpr std::int64_t kMaxSeq = 50'000'000;
+// A connection the fault knob cut is closed at the latest this long after, read or not.
+constexpr std::chrono::seconds kCutGrace{5};
 
 // A problem with one client message: answered with an "error" frame, the socket stays open.
 struct MessageError {
@@ -113,7 +116,8 @@ class WsSession final : public LiveSocket, public std::enable_shared_from_this<W
       : ws_(std::move(socket)),
         app_(app),
         connection_slot_(std::move(connection_slot)),
-        expiry_timer_(ws_.get_executor()) {}
+        expiry_timer_(ws_.get_executor()),
+        cut_timer_(ws_.get_executor()) {}
 
   void start(http::request<http::string_body> upgrade, const Request& req, std::string pipelined) {
     const auto now = now_seconds();
@@ -294,7 +298,9 @@ class WsSession final : public LiveSocket, public std::enable_shared_from_this<W
       return final_counts(db, id);
     });
     const auto opened = open_meeting(id, meeting->save_audio, language, finals);
-    announce_started(id, true, tracks, opened);
+    // Counted once the meeting is bound here: the previous socket records nothing from now on.
+    const json next_seq = app_.store.run([&](Db& db) { return next_expected_seqs(db, id, tracks); });
+    announce_started(id, true, tracks, opened, next_seq);
   }
 
   struct OpenedMeeting {
@@ -315,6 +321,7 @@ class WsSession final : public LiveSocket, public std::enable_shared_from_this<W
       m->finals = finals;
       return m;
     };
+    const AudioClock clock = app_.store.run([&](Db& db) { return audio_clock(db, id); });
     OpenedMeeting opened;
     for (;;) {
       opened.live = app_.live.get_or_create(id, make);
@@ -323,6 +330,8 @@ class WsSession final : public LiveSocket, public std::enable_shared_from_this<W
       if (live->evicted) continue;  // forgotten just now: the next lookup makes a new one
       const bool takeover = live->owner.lock().get() != this;
       live->owner = weak_from_this();
+      live->opened_at_ms = clock.end_ms;
+      for (const auto& [track, offset] : clock.run_offsets_ms) live->run_offsets_ms.try_emplace(track, offset);
       if (live->language != language) {
         live->language = language;
         live->unwritten.drop_partials();
@@ -355,11 +364,14 @@ class WsSession final : public LiveSocket, public std::enable_shared_from_this<W
     return *lane;
   }
 
-  // "meeting.started", then what the meeting's previous socket did not write, then why its
-  // speech is not recognised, if it is not.
-  void announce_started(std::int64_t id, bool resumed, const json& tracks, const OpenedMeeting& opened) {
+  // "meeting.started" (a resume's says from which seq on each track's audio is wanted), then
+  // what the meeting's previous socket did not write, then why its speech is not recognised,
+  // if it is not.
+  void announce_started(std::int64_t id, bool resumed, const json& tracks, const OpenedMeeting& opened,
+                        const json& next_seq = nullptr) {
     json started = {
         {"type", "meeting.started"}, {"meeting_id", std::to_string(id)}, {"resumed", resumed}, {"tracks", tracks}};
+    if (!next_seq.is_null()) started["next_seq"] = next_seq;
     auto announce = [self = shared_from_this(), started = std::move(started), opened] {
       self->send(started);
       for (const auto& r : opened.unwritten) self->send_result(opened.live, r);
@@ -419,6 +431,11 @@ class WsSession final : public LiveSocket, public std::enable_shared_from_this<W
         forget_meeting(id);
         throw MessageError{"meeting_not_open", "Meeting " + std::to_string(id) + " was resumed on another connection"};
       }
+      auto offset = meeting->run_offsets_ms.find(track);
+      if (seq == 0 || offset == meeting->run_offsets_ms.end()) {
+        offset = meeting->run_offsets_ms.insert_or_assign(track, meeting->opened_at_ms).first;
+      }
+      timestamp += offset->second;
       ChunkRecord record{id, track, seq, timestamp, rms(samples), meeting->save_audio ? pcm : std::nullopt};
       try {
         app_.store.run([&](Db& db) { record_chunk(db, record); });
@@ -444,7 +461,7 @@ class WsSession final : public LiveSocket, public std::enable_shared_from_this<W
     lane.after_queued([self = shared_from_this()] {
       net::post(self->ws_.get_executor(), [self] {
         self->drop_when_written_ = true;
-        if (!self->writing_) self->drop();
+        if (!self->writing_) self->cut();
       });
     });
   }
@@ -504,7 +521,7 @@ class WsSession final : public LiveSocket, public std::enable_shared_from_this<W
   void write_next() {
     if (queue_.empty()) {
       writing_ = false;
-      if (drop_when_written_ && !dropped_) return drop();
+      if (drop_when_written_ && !dropped_) return cut();
       if (close_pending_ && !dropped_) {
         ws_.async_close(*close_reason_, [self = shared_from_this()](beast::error_code) {});
       }
@@ -553,11 +570,43 @@ class WsSession final : public LiveSocket, public std::enable_shared_from_this<W
     beast::get_lowest_layer(ws_).socket().close(ignored);
   }
 
+  // The fault knob's end of the connection, once everything is written: the client is sent
+  // the end of the stream right behind the last frame (no closing handshake, as when a network
+  // fails), and what it still sends is read and thrown away until it closes its end, so that
+  // the connection is never reset under frames the client has not read yet.
+  void cut() {
+    dropped_ = true;
+    auto& socket = beast::get_lowest_layer(ws_).socket();
+    beast::error_code ignored;
+    socket.shutdown(tcp::socket::shutdown_send, ignored);
+    cut_timer_.expires_after(kCutGrace);
+    cut_timer_.async_wait([self = shared_from_this()](beast::error_code ec) {
+      if (!ec) self->close_socket();
+    });
+    discard_until_closed();
+  }
+
+  void discard_until_closed() {
+    auto& socket = beast::get_lowest_layer(ws_).socket();
+    socket.async_read_some(net::buffer(discard_), [self = shared_from_this()](beast::error_code ec, std::size_t) {
+      if (ec) return self->close_socket();
+      self->discard_until_closed();
+    });
+  }
+
+  void close_socket() {
+    cut_timer_.cancel();
+    beast::error_code ignored;
+    beast::get_lowest_layer(ws_).socket().close(ignored);
+  }
+
   websocket::stream<beast::tcp_stream> ws_;
   App& app_;
   std::shared_ptr<void> connection_slot_;  // counts this socket against the listener's limits
   std::string handshake_bytes_;            // read by the accept under way
   net::steady_timer expiry_timer_;
+  net::steady_timer cut_timer_;  // bounds how long a cut connection waits for the client's end
+  std::array<char, 16384> discard_{};
   beast::flat_buffer buffer_;
   std::deque<Outgoing> queue_;
   std::size_t queued_bytes_ = 0;

@@ -1,4 +1,5 @@
-// The meeting service: list, detail, update, delete, send, and template generation.
+// The meeting service: list, detail, update, delete, send, template generation, and which
+// recogniser makes the live transcripts.
 #include "app/app.hpp"
 #include "common/time_util.hpp"
 #include "meetings/meetings.hpp"
@@ -210,12 +211,30 @@ Response update_output_route(RouteContext& ctx) {
   return Response::json_body(200, output_json(stored));
 }
 
+// The recogniser runs inside this service, which only listens on loopback: on the user's own
+// computer. {"name": null} when meetings get no recognition.
+Response recogniser_route(RouteContext& ctx) {
+  json name;
+  switch (ctx.app.options.recogniser) {
+    case RecogniserChoice::pocketsphinx:
+      name = "PocketSphinx";
+      break;
+    case RecogniserChoice::scripted:
+      name = "scripted";
+      break;
+    case RecogniserChoice::none:
+      break;
+  }
+  return Response::json_body(200, {{"name", name}, {"local", true}});
+}
+
 }  // namespace
 
 void add_meeting_routes(App& app) {
   auto add = [&](const char* method, const std::string& path, Handler h, Work work = Work::io) {
     app.router.add(method, std::string(kBase) + path, ErrorStyle::service, Access::session, std::move(h), work);
   };
+  add("GET", "/recogniser", recogniser_route);
   add("GET", "/meetings", list);
   add("POST", "/meetings/detail", detail);
   add("POST", "/meetings/update", update);

@@ -1,6 +1,7 @@
 // The release host: GET /releases/kestova-penvale/{file} answers a file of the folder given with
 // --releases (the release manifest "latest.json", packages and their signatures). Only plain
-// names of regular files in that folder are served, each at most kMaxReleaseFileBytes.
+// names of regular files in that folder are served, each at most kMaxReleaseFileBytes. While the
+// folder holds no manifest, "latest.json" answers 204 No Content: no release is published.
 #include "app/app.hpp"
 
 #include <algorithm>
@@ -11,6 +12,7 @@ namespace kestova {
 namespace {
 
 constexpr std::uintmax_t kMaxReleaseFileBytes = 64ull * 1024 * 1024;
+constexpr const char* kManifestName = "latest.json";
 
 bool plain_name(const std::string& name) {
   const auto allowed = [](char c) {
@@ -38,7 +40,11 @@ void add_release_routes(App& app) {
         if (!plain_name(name)) throw HttpError(404, "release file not found");
         const std::filesystem::path file = folder / name;
         std::error_code ec;
-        if (!std::filesystem::is_regular_file(std::filesystem::symlink_status(file, ec))) {
+        const auto status = std::filesystem::symlink_status(file, ec);
+        if (name == kManifestName && status.type() == std::filesystem::file_type::not_found) {
+          return Response::no_content();
+        }
+        if (!std::filesystem::is_regular_file(status)) {
           throw HttpError(404, "release file not found");
         }
         if (std::filesystem::file_size(file, ec) > kMaxReleaseFileBytes || ec) {

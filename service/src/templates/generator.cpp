@@ -233,11 +233,15 @@ GeneratedNote generate_note(const GeneratorInput& in) {
   out.ok = true;
   out.title = trim(in.meeting_title).empty() ? template_name_in(t, in.language) : trim(in.meeting_title);
   out.short_summary = filler.summary_text();
-  out.markdown = "# " + out.title + "\n";
+  // The title travels in its own field: the Markdown begins with the first section, so a page
+  // that shows the title above the note does not show it twice.
   for (const auto& section : t.sections) {
     in.deadline.check();
     GeneratedSection g{section.id, section.kind, section_title_in(t, section, in.language), filler.fill(section)};
-    if (!g.content.empty()) out.markdown += "\n## " + g.title + "\n\n" + g.content + "\n";
+    if (!g.content.empty()) {
+      if (!out.markdown.empty()) out.markdown += "\n";
+      out.markdown += "## " + g.title + "\n\n" + g.content + "\n";
+    }
     out.sections.push_back(std::move(g));
   }
   return out;

@@ -2,12 +2,12 @@
 
 #include <memory>
 
-#include "kestova_api/commands.h"
+#include "lib/command_table.h"
 #include "lib/identity.h"
 
 namespace kestova::testing {
 
-CommandHarness::CommandHarness() { kestova_api::bind_commands(registry_); }
+CommandHarness::CommandHarness() { bind_command_bodies(registry_); }
 
 std::future<CommandOutcome> CommandHarness::start(std::string_view name, const Json& args) {
   static const Caller kMainPage{"main", std::string(identity::kAppOrigin)};

@@ -1,6 +1,6 @@
 #pragma once
-// The commands of this module behind the real dispatcher and task pool, called as the main
-// window's page calls them.
+// The program's commands behind the real dispatcher and task pool, called as the main window's
+// page calls them.
 #include <future>
 #include <string_view>
 

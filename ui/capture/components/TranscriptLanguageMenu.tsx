@@ -1,5 +1,6 @@
 // The transcription-language menu of the transcript panel: "Multi", "English" or "中文". Choosing
-// another keeps it as the setting and restarts transcription in it.
+// another keeps it as the setting and restarts the running transcription in it, which goes on
+// writing into the note that holds the recording (not necessarily the one whose panel this is).
 import { useRef, useState } from "react";
 import type { TranscriptionLanguage } from "../../notes/noteSettings";
 import { notesStore } from "../../notes/notesStore";
@@ -17,7 +18,7 @@ function languageLabel(language: TranscriptionLanguage): string {
   return supplementaryText("transcriptionMulti");
 }
 
-export function TranscriptLanguageMenu({ noteId }: { noteId: string }) {
+export function TranscriptLanguageMenu() {
   const actions = useCaptureActions();
   const current = useNotes((state) => state.settings.defaultLanguage);
   const [open, setOpen] = useState(false);
@@ -27,7 +28,7 @@ export function TranscriptLanguageMenu({ noteId }: { noteId: string }) {
     setOpen(false);
     if (language === current) return;
     notesStore.getState().updateSettings({ defaultLanguage: language });
-    void actions.applyTranscriptLanguageChange(noteId);
+    void actions.applyTranscriptLanguageChange();
   };
   const title = t("capture.transcriptionLanguage");
   return (

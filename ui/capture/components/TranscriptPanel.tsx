@@ -6,7 +6,9 @@ import type { Note } from "../../notes/noteTypes";
 import { useLocale, useNotes, useUi } from "../../window/hooks";
 import { useCapture } from "../useCapture";
 import { uiStore } from "../../window/uiStore";
+import { clientPlatform } from "../../common/clientPlatform";
 import { t } from "../../strings/i18n";
+import { supplementaryText } from "../../strings/supplementaryTexts";
 import {
   connectionBannerText,
   focusedLineIndex,
@@ -23,8 +25,17 @@ import { TranscriptPanelHeader } from "./TranscriptPanelHeader";
 import { PanelResizeHandle } from "./PanelResizeHandle";
 import { useOutsidePointer } from "../../window/useOutsidePointer";
 
-/** Presses in dialogs, menus and toasts over the page belong to them, not to the page behind the sheet. */
-const OVERLAYS = "[role=dialog], [role=alertdialog], [data-testid=toast]";
+/**
+ * Presses in dialogs, menus and toasts over the page belong to them, not to the page behind the
+ * sheet; presses on the title bar (dragging, maximising, restoring the window) to the window.
+ */
+const OVERLAYS = "[role=dialog], [role=alertdialog], [data-testid=toast], [data-testid=title-bar]";
+
+function systemAudioInactiveText(): string {
+  return clientPlatform() === "linux"
+    ? supplementaryText("systemAudioInactiveLinux")
+    : t("capture.systemAudioInactive");
+}
 
 export function TranscriptPanel({ note }: { note: Note }) {
   useLocale();
@@ -43,7 +54,7 @@ export function TranscriptPanel({ note }: { note: Note }) {
   const problem =
     captureError ??
     (systemAudioNotReady({ status, systemAudioActive, captureMessage }, capture, captureSystemAudio)
-      ? t("capture.systemAudioInactive")
+      ? systemAudioInactiveText()
       : null);
   const banner = connectionBannerText(transcriptStatus, capture.visual === "live");
   const shown = searchLines(note.transcript, query);

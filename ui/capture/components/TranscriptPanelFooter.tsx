@@ -30,7 +30,7 @@ export function TranscriptPanelFooter({ note }: { note: Note }) {
       <span className="capture-footer-menus">
         {insideShell && <DevicePicker direction="input" />}
         {insideShell && <DevicePicker direction="output" />}
-        <TranscriptLanguageMenu noteId={note.id} />
+        <TranscriptLanguageMenu />
       </span>
     </footer>
   );

@@ -317,7 +317,7 @@ describe("transcript panel", () => {
     click($("transcript-language-button"));
     click(document.querySelector("[data-testid=transcript-language-option][data-language=English]"));
     expect(notesStore.getState().settings.defaultLanguage).toBe("English");
-    expect(actions.applyTranscriptLanguageChange).toHaveBeenCalledWith("n1");
+    expect(actions.applyTranscriptLanguageChange).toHaveBeenCalledTimes(1);
     click($("transcript-language-button"));
     click(document.querySelector("[data-testid=transcript-language-option][data-language=English]"));
     expect(actions.applyTranscriptLanguageChange).toHaveBeenCalledTimes(1);

@@ -7,13 +7,13 @@ import { confirmAndDeleteNote, HOME_DELETE_TEXTS } from "../../noteContent/delet
 import { useLocale } from "../../window/hooks";
 import { openNote } from "../../window/navigation";
 import { shareToKestova } from "../../noteContent/sendToKestova";
-import { UNTRANSLATED } from "../../window/untranslatedTexts";
+import { supplementaryText } from "../../strings/supplementaryTexts";
 import { MoreIcon } from "../../window/components/icons";
 
 export function ContinueRow({ note }: { note: Note }) {
   const locale = useLocale();
   const [menuOpen, setMenuOpen] = useState(false);
-  const who = note.participants?.[0]?.name || UNTRANSLATED.me;
+  const who = note.participants?.[0]?.name || supplementaryText("me");
   return (
     <div className="shell-continue-row" data-testid="continue-row" data-note-id={note.id}>
       <button

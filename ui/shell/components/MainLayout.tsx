@@ -1,5 +1,6 @@
 // The signed-in main window: side menu, title bar and content, with the dialogs (settings,
-// template manager, confirmation, audio onboarding) and the toast over them.
+// template manager, confirmation, audio onboarding), the offers to record a call and to title a
+// recording after the calendar's event, and the toast over them.
 import { useEffect } from "react";
 import { useUi } from "../../window/hooks";
 import { quickNote } from "../../window/navigation";
@@ -13,6 +14,8 @@ import { SettingsDialog } from "../../settings/SettingsDialog";
 import { SideMenu } from "./SideMenu";
 import { TitleBar } from "./TitleBar";
 import { Toast } from "./Toast";
+import { CallPromptCard } from "../../capture/components/CallPromptCard";
+import { EventTitleCard } from "../../capture/components/EventTitleCard";
 import { LivePill } from "../../capture/components/LivePill";
 
 export function MainLayout() {
@@ -29,6 +32,8 @@ export function MainLayout() {
       <TemplateManager />
       <ConfirmDialog />
       <OnboardingDialog />
+      <CallPromptCard />
+      <EventTitleCard />
       <Toast />
     </div>
   );

@@ -3,7 +3,7 @@ import { notesStore } from "../../notes/notesStore";
 import { t } from "../../strings/i18n";
 import { useLocale } from "../../window/hooks";
 import { goHome, openNote } from "../../window/navigation";
-import { UNTRANSLATED } from "../../window/untranslatedTexts";
+import { supplementaryText } from "../../strings/supplementaryTexts";
 import { CheckIcon } from "../../window/components/icons";
 
 function backToNote(): void {
@@ -23,7 +23,7 @@ export function SentPage() {
       <p className="ui-body">{t("note.sentSuccessDefault")}</p>
       <div className="shell-sent-actions">
         <button type="button" className="shell-primary-btn" data-testid="sent-done" onClick={goHome}>
-          {UNTRANSLATED.done}
+          {supplementaryText("done")}
         </button>
         <button type="button" className="shell-secondary-btn" data-testid="sent-back-to-note" onClick={backToNote}>
           {t("note.viewNote")}

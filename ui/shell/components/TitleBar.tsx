@@ -6,7 +6,7 @@ import { onTitleBarMouseDown } from "../../platform/dragRegion";
 import { useLocale, useUi } from "../../window/hooks";
 import { goHome, quickNote } from "../../window/navigation";
 import { uiStore } from "../../window/uiStore";
-import { UNTRANSLATED } from "../../window/untranslatedTexts";
+import { supplementaryText } from "../../strings/supplementaryTexts";
 import { BackIcon, HomeIcon, MenuIcon, QuickNoteIcon } from "../../window/components/icons";
 import { WindowButtons } from "./WindowButtons";
 
@@ -28,7 +28,7 @@ export function TitleBar({ navigation }: { navigation: boolean }) {
               onClick={goHome}
             >
               <BackIcon />
-              <span>{UNTRANSLATED.back}</span>
+              <span>{supplementaryText("back")}</span>
             </button>
             <button
               type="button"
@@ -46,8 +46,8 @@ export function TitleBar({ navigation }: { navigation: boolean }) {
           <button
             type="button"
             className="ui-icon-btn"
-            aria-label={UNTRANSLATED.openMenu}
-            title={UNTRANSLATED.openMenu}
+            aria-label={supplementaryText("openMenu")}
+            title={supplementaryText("openMenu")}
             data-testid="open-menu"
             onClick={() => uiStore.getState().toggleSidebar()}
           >

@@ -1,17 +1,27 @@
-// Minimise, maximise and close; shown only inside the desktop shell.
+// Minimise, maximise (which reads "Restore" while the window is maximised) and close; shown only
+// inside the desktop shell.
+import { useEffect, useState } from "react";
 import { t } from "../../strings/i18n";
+import { supplementaryText } from "../../strings/supplementaryTexts";
 import { isInsideDesktopShell } from "../../platform/bridge";
 import { isRecordingHeld } from "../../capture/recordingHold";
 import { useLocale } from "../../window/hooks";
-import { UNTRANSLATED } from "../../window/untranslatedTexts";
-import { closeWindow, minimizeMainWindow, toggleMaximizeWindow } from "../../platform/windowControls";
-import { CloseIcon, MaximizeIcon, MinimizeIcon } from "../../window/components/icons";
+import {
+  closeWindow,
+  minimizeMainWindow,
+  startMaximizedWatch,
+  toggleMaximizeWindow,
+} from "../../platform/windowControls";
+import { CloseIcon, MaximizeIcon, MinimizeIcon, RestoreIcon } from "../../window/components/icons";
 
 const ignoreFailure = (operation: () => Promise<void>) => () => void operation().catch(() => {});
 
 export function WindowButtons() {
   useLocale();
+  const [maximized, setMaximized] = useState(false);
+  useEffect(() => startMaximizedWatch(setMaximized), []);
   if (!isInsideDesktopShell()) return null;
+  const maximizeLabel = supplementaryText(maximized ? "restore" : "maximize");
   return (
     <>
       <span className="shell-titlebar-divider" />
@@ -28,12 +38,13 @@ export function WindowButtons() {
       <button
         type="button"
         className="shell-window-btn"
-        aria-label={UNTRANSLATED.maximize}
-        title={UNTRANSLATED.maximize}
+        aria-label={maximizeLabel}
+        title={maximizeLabel}
         data-testid="window-maximize"
+        data-maximized={maximized}
         onClick={ignoreFailure(toggleMaximizeWindow)}
       >
-        <MaximizeIcon />
+        {maximized ? <RestoreIcon /> : <MaximizeIcon />}
       </button>
       <button
         type="button"

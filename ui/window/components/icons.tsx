@@ -51,6 +51,12 @@ export const MaximizeIcon = () => (
     <rect x="5" y="5" width="14" height="14" rx="1.5" />
   </Icon>
 );
+export const RestoreIcon = () => (
+  <Icon size={14}>
+    <rect x="5" y="8" width="11" height="11" rx="1.5" />
+    <path d="M9 8V6.5A1.5 1.5 0 0 1 10.5 5h7A1.5 1.5 0 0 1 19 6.5v7a1.5 1.5 0 0 1-1.5 1.5H16" />
+  </Icon>
+);
 export const CloseIcon = () => (
   <Icon size={14}>
     <path d="M6 6l12 12M18 6L6 18" />
