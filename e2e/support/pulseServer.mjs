@@ -60,7 +60,7 @@ export async function startPulseServer(modules) {
     pactl,
     /** Plays a WAV file into a sink; resolves when it has been played. */
     play: (file, sink = "speakers") => run("paplay", [`--device=${sink}`, file], { env: { ...process.env, ...env } }),
-    /** Plays a sine of `hz` into `sink` until the server stops. */
+    /** Plays a sine of `hz` into `sink` until the server stops; answers a function that stops it sooner. */
     playTone(sink, hz) {
       const sox = spawn("sox", ["-V1", "-n", "-r", "48000", "-c", "2", "-b", "16", "-e", "signed", "-t", "raw", "-", "synth", "3600", "sine", String(hz), "vol", "0.5"], {
         stdio: ["ignore", "pipe", "ignore"],
@@ -71,7 +71,12 @@ export async function startPulseServer(modules) {
       });
       sox.stdout.pipe(pacat.stdin);
       pacat.stdin.on("error", () => {});
-      stoppers.push(() => sox.kill("SIGKILL"), () => pacat.kill("SIGKILL"));
+      const stopTone = () => {
+        sox.kill("SIGKILL");
+        pacat.kill("SIGKILL");
+      };
+      stoppers.push(stopTone);
+      return stopTone;
     },
     async stop() {
       for (const stop of stoppers.splice(0).reverse()) stop();

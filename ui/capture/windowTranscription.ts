@@ -6,6 +6,7 @@ import { notesStore } from "../notes/notesStore";
 import { showNotice } from "../service/toastSink";
 import { invoke, isInsideDesktopShell } from "../platform/bridge";
 import { exposeTestHandle } from "../platform/testHandles";
+import { lineAudio } from "../playback/lineAudio";
 import { stretchAudioOf } from "../playback/stretchAudio";
 import { createLocalRecording, type SaveResult } from "../transcription/localRecording";
 import { liveTranscriptUrl } from "../transcription/liveTranscriptUrl";
@@ -16,6 +17,8 @@ import { createTranscriptionController, type TranscriptionController } from "../
 declare global {
   interface Window {
     kestovaTranscription?: TranscriptionController;
+    /** Where a line of a note is heard in the audio files on this device. */
+    kestovaLineAudio?: typeof lineAudio;
   }
 }
 
@@ -45,5 +48,6 @@ export function windowTranscription(): TranscriptionController {
     },
   });
   exposeTestHandle("kestovaTranscription", controller);
+  exposeTestHandle("kestovaLineAudio", lineAudio);
   return controller;
 }
