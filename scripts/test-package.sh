@@ -37,6 +37,9 @@ for size in 32 128 256; do
   test -f "/usr/share/icons/hicolor/${size}x${size}/apps/com.kestova.mirelux.png"
 done
 test -x "/usr/bin/$package"
+test -x "/usr/lib/$package/$package-install-update"
+polkit_action=/usr/share/polkit-1/actions/com.kestova.mirelux.install-update.policy
+grep -q "<annotate key=\"org.freedesktop.policykit.exec.path\">/usr/lib/$package/$package-install-update<" "$polkit_action"
 # A user who never started the program finds the handler in the desktop database.
 handler=$(env -u XDG_CURRENT_DESKTOP HOME="$scratch" XDG_DATA_HOME="$scratch/data" XDG_CONFIG_HOME="$scratch/config" \
   xdg-mime query default x-scheme-handler/kestova)
@@ -51,7 +54,8 @@ handler=$(env -u XDG_CURRENT_DESKTOP HOME="$scratch" XDG_DATA_HOME="$scratch/dat
 trap - EXIT
 DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get purge -y -qq "$package"
 rm -rf "$scratch"
-for path in "/usr/lib/$package" "/usr/bin/$package" "$desktop_file" "/usr/share/doc/$package"; do
+for path in "/usr/lib/$package" "/usr/bin/$package" "$desktop_file" "/usr/share/doc/$package" "$polkit_action" \
+  "/var/lib/$package"; do
   if [ -e "$path" ] || [ -L "$path" ]; then
     echo "[package] $path is left after removal" >&2
     exit 1

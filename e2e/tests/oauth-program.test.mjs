@@ -3,6 +3,7 @@
 // it to, visits it the way a person who approves the sign-in would.
 import assert from "node:assert/strict";
 import { spawn } from "node:child_process";
+import { createHash } from "node:crypto";
 import {
   chmod,
   mkdir,
@@ -11,12 +12,14 @@ import {
   rm,
   writeFile,
 } from "node:fs/promises";
+import { request as httpRequest } from "node:http";
+import { connect, createServer } from "node:net";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { after, before, describe, it } from "node:test";
 import { startReferenceService } from "../../ui/test-support/referenceService.mjs";
 import { seriousAccessibilityFindings } from "../support/axe.mjs";
-import { loadSignedOut, screenshot } from "../support/appShellScenes.mjs";
+import { loadSignedOut, screenshot, testSession } from "../support/appShellScenes.mjs";
 import {
   freePort,
   programPath,
@@ -55,6 +58,27 @@ function deliverLink(program, link) {
     stdio: "ignore",
   });
   return new Promise((resolve) => child.once("exit", (code) => resolve(code)));
+}
+
+// A GET to the loopback receiver with the headers given, as any local process can send it.
+function getFromReceiver(address, headers) {
+  return new Promise((resolve, reject) => {
+    const request = httpRequest(address, { headers }, (response) => {
+      response.resume();
+      response.on("end", () => resolve(response.statusCode));
+    });
+    request.on("error", reject);
+    request.end();
+  });
+}
+
+// Whether a listener could take `port` on 127.0.0.1 right now.
+function portIsFree(port) {
+  return new Promise((resolve) => {
+    const server = createServer();
+    server.once("error", () => resolve(false));
+    server.listen(port, "127.0.0.1", () => server.close(() => resolve(true)));
+  });
 }
 
 const textOf = (page, testId) =>
@@ -217,6 +241,98 @@ describe("browser sign-ins in the program", () => {
     );
     assert.equal(stored.user.provider, "microsoft");
     await browser.setMode("watch");
+  });
+
+  /** Starts a Microsoft sign-in from the sign-in screen; answers the sign-in page the browser was given. */
+  async function startMicrosoft() {
+    await loadSignedOut(main);
+    const before = (await browser.opened()).length;
+    await main.click("[data-testid=sign-in-microsoft]");
+    const [loginUrl] = await waitFor(
+      async () => {
+        const lines = (await browser.opened()).slice(before);
+        return lines.length >= 1 && lines;
+      },
+      { what: "the Microsoft page opened in the browser" },
+    );
+    return { loginUrl, state: new URL(loginUrl).searchParams.get("state") };
+  }
+  const storedSession = () => main.evaluate((key) => JSON.parse(localStorage.getItem(key)), SESSION_KEY);
+
+  it("Microsoft: requests that are not the callback leave the receiver waiting, and another user's code signs nobody in", async () => {
+    const { loginUrl, state } = await startMicrosoft();
+    assert.match(new URL(loginUrl).searchParams.get("codeChallenge"), /^[\w-]{43}$/);
+    const receiver = new URL(microsoftRedirectUri);
+    const host = { Host: receiver.host };
+    for (const [what, query, headers] of [
+      ["another state", `code=x&state=${state}0`, host],
+      ["no state", "code=x", host],
+      ["a page's script", `code=x&state=${state}`, { ...host, Origin: "http://evil.test" }],
+      ["another host", `code=x&state=${state}`, { Host: `evil.test:${receiver.port}` }],
+    ]) {
+      assert.equal(await getFromReceiver(`${microsoftRedirectUri}?${query}`, headers), 400, what);
+    }
+    assert.equal(await textOf(main, "sign-in-microsoft"), "…", "the sign-in still waits");
+    assert.equal(await portIsFree(Number(receiver.port)), false, "the receiver keeps its port");
+
+    // Another local user read the state and signs in as themselves with it, under a proof key of
+    // their own, then hands the receiver their code.
+    const challenge = createHash("sha256").update("the intruder's own verifier").digest("base64url");
+    const lookup = new URL(`${service.baseUrl}/api/public/auth/microsoft/url`);
+    for (const [key, value] of Object.entries({ redirectUri: microsoftRedirectUri, state, codeChallenge: challenge, codeChallengeMethod: "S256" })) {
+      lookup.searchParams.set(key, value);
+    }
+    const theirPage = new URL((await (await fetch(lookup)).json()).data.loginUrl);
+    theirPage.searchParams.set("username", "intruder");
+    const theirCallback = (await fetch(theirPage, { redirect: "manual" })).headers.get("location");
+    assert.equal(new URL(theirCallback).searchParams.get("state"), state);
+    assert.equal(await getFromReceiver(theirCallback, host), 200);
+    await waitFor(async () => (await textOf(main, "sign-in-microsoft")) !== "…", { what: "the sign-in to end" });
+    assert.equal(await main.$("[data-testid=main-layout]"), null);
+    assert.equal(await storedSession(), null, "nobody is signed in");
+  });
+
+  it("Microsoft: idle connections to the receiver do not hold it past the real callback", async () => {
+    const { loginUrl } = await startMicrosoft();
+    const port = Number(new URL(microsoftRedirectUri).port);
+    const idle = await Promise.all(
+      Array.from({ length: 30 }, () => new Promise((resolve, reject) => {
+        const socket = connect(port, "127.0.0.1", () => resolve(socket));
+        socket.on("error", reject);
+      })),
+    );
+    try {
+      assert.equal((await fetch(loginUrl)).status, 200, "the provider's redirect reaches the receiver");
+      await main.waitForSelector("[data-testid=main-layout]", { timeout: 30000 });
+      assert.equal((await storedSession()).user.provider, "microsoft");
+    } finally {
+      for (const socket of idle) socket.destroy();
+    }
+  });
+
+  it("Microsoft: a link carrying someone's session during the pending sign-in is ignored", async () => {
+    const { loginUrl, state } = await startMicrosoft();
+    const intruder = await testSession(service.baseUrl, "intruder-by-link");
+    const ignored = new Promise((resolve) => {
+      const watch = (message) => {
+        if (!message.text().startsWith("[oauth] ignored a Microsoft sign-in redirect")) return;
+        main.off("console", watch);
+        resolve(message.text());
+      };
+      main.on("console", watch);
+    });
+    const link = `kestova://oauth/microsoft/callback?${new URLSearchParams({ token: intruder.token, userId: intruder.user.id, username: "intruder-by-link", state })}`;
+    assert.equal(await deliverLink(program, link), 0);
+    const logged = await ignored;
+    assert.doesNotMatch(logged, /token|intruder|\?/, "the log line carries no query");
+    assert.equal(await textOf(main, "sign-in-microsoft"), "…", "the sign-in still waits");
+    assert.equal(await storedSession(), null);
+
+    assert.equal((await fetch(loginUrl)).status, 200);
+    await main.waitForSelector("[data-testid=main-layout]", { timeout: 30000 });
+    const stored = await storedSession();
+    assert.equal(stored.user.provider, "microsoft");
+    assert.notEqual(stored.user.id, intruder.user.id);
   });
 
   it("Microsoft: a deep link with another state is ignored, the one with the pending state signs in", async () => {

@@ -89,6 +89,31 @@ describe("sign-in windows in the program", () => {
     await noSignInWindow(MICROSOFT);
   });
 
+  it("gives each window a web profile of its own: what a provider's page stored is gone with the window", async () => {
+    const waitingPage = `${service.baseUrl}/dev/providers/microsoft/complete`;
+    const storedIn = async (query) => {
+      const call = captureToken(`${waitingPage}?${query}`);
+      const shown = await signInWindow(MICROSOFT);
+      const target = await program.browser.waitForTarget(
+        (t) => t.type() === "page" && t.url() === `${waitingPage}?${query}`,
+      );
+      const page = await target.page();
+      await page.waitForFunction(() => document.readyState === "complete");
+      const found = await page.evaluate(() => {
+        const before = { cookie: document.cookie, local: localStorage.getItem("signed-in-as") };
+        document.cookie = "sso-session=ada; max-age=3600; path=/";
+        localStorage.setItem("signed-in-as", "ada");
+        return before;
+      });
+      requestClose(shown.id);
+      assert.deepEqual(await call, { err: "Microsoft sign-in was cancelled." });
+      await noSignInWindow(MICROSOFT);
+      return found;
+    };
+    assert.deepEqual(await storedIn("first=1"), { cookie: "", local: null });
+    assert.deepEqual(await storedIn("second=1"), { cookie: "", local: null }, "the next sign-in starts clean");
+  });
+
   it("Microsoft: lets the provider's own steps through and stops at the callback, which is never loaded", async () => {
     const callback = `${service.baseUrl}/sso/callback?token=t1&userId=7&username=mia`;
     // A step on the single-sign-on host that carries no user name yet is no callback.
@@ -115,6 +140,37 @@ describe("sign-in windows in the program", () => {
       await noSignInWindow(MICROSOFT);
     });
   }
+
+  it("Microsoft: a local address is no callback, and with a named callback address only that one is", async () => {
+    const session = "token=t3&userId=9&username=eve";
+    const expectedCallbackUrl = `http://127.0.0.1:${closedPort}/oauth/microsoft/callback`;
+    for (const [target, args] of [
+      [`http://localhost:${closedPort}/x?${session}`, {}],
+      [`http://127.0.0.1:${closedPort}/x?${session}`, {}],
+      [`http://127.0.0.1:${closedPort}/oauth/microsoft/callback/?${session}`, { expectedCallbackUrl }],
+      [`${service.baseUrl}/sso/callback?${session}`, { expectedCallbackUrl }],
+    ]) {
+      const call = invoke("microsoft_oauth_capture_token", {
+        authUrl: hop(target),
+        expectedCallbackOrigin: `${service.baseUrl}/`,
+        ...args,
+      });
+      assert.equal(await stillWaiting(call), true, target);
+      requestClose((await signInWindow(MICROSOFT)).id);
+      assert.deepEqual(await call, { err: "Microsoft sign-in was cancelled." }, target);
+      await noSignInWindow(MICROSOFT);
+    }
+    const callback = `${expectedCallbackUrl}?${session}&state=s1`;
+    assert.deepEqual(
+      await invoke("microsoft_oauth_capture_token", {
+        authUrl: hop(callback),
+        expectedCallbackOrigin: `${service.baseUrl}/`,
+        expectedCallbackUrl,
+      }),
+      { ok: callback },
+    );
+    await noSignInWindow(MICROSOFT);
+  });
 
   it("a new sign-in closes the window of the old one, whose call ends as cancelled", async () => {
     const waitingPage = `${service.baseUrl}/dev/providers/microsoft/complete`;

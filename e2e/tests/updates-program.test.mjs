@@ -1,7 +1,9 @@
 // Signed updates in the real program: the reference service is the release host, a key made
-// here signs the releases, and a stand-in for the system installer records what it is given.
+// here signs the releases, a stand-in for pkexec starts the real install helper, and a stand-in
+// for the system installer records what the helper gives it.
 import assert from "node:assert/strict";
 import { chmod, mkdir, readFile, rm, writeFile } from "node:fs/promises";
+import { randomBytes } from "node:crypto";
 import { mkdtempSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
@@ -9,6 +11,7 @@ import { after, before, describe, it } from "node:test";
 import { startReferenceService } from "../../ui/test-support/referenceService.mjs";
 import { loadSignedIn, screenshot, testSession } from "../support/appShellScenes.mjs";
 import { startProgram, waitFor } from "../support/program.mjs";
+import { installHelperPath, makeDebianPackage } from "../support/debianPackage.mjs";
 import { makeSigningKey } from "../support/releaseSigning.mjs";
 
 const INVALID_SIGNATURE =
@@ -19,6 +22,8 @@ describe("signed updates (program)", () => {
   const releases = join(folder, "releases");
   const installer = join(folder, "installer.sh");
   const installerArgs = join(folder, "installer-args");
+  const pkexec = join(folder, "pkexec.sh");
+  const staging = join(folder, "root-owned", "updates");
   const key = makeSigningKey();
   let service;
   let program;
@@ -79,6 +84,8 @@ describe("signed updates (program)", () => {
       `#!/bin/sh\ncp "$1" '${join(folder, "installed.deb")}'\nprintf '%s\\n' "$@" > '${installerArgs}.part'\nmv '${installerArgs}.part' '${installerArgs}'\n`,
     );
     await chmod(installer, 0o755);
+    await writeFile(pkexec, `#!/bin/sh\nexec "$@"\n`);
+    await chmod(pkexec, 0o755);
     service = await startReferenceService({ testHooks: true, extraArgs: ["--releases", releases] });
     // The automatic check after sign-in finds the running version: it stays quiet.
     await publish("2.0.3", "the running version");
@@ -87,7 +94,11 @@ describe("signed updates (program)", () => {
         KESTOVA_API_BASE: service.baseUrl,
         KESTOVA_UPDATE_ENDPOINT: `${service.baseUrl}/releases/kestova-penvale/latest.json`,
         KESTOVA_UPDATE_PUBLIC_KEY: key.publicKey,
+        KESTOVA_UPDATE_PKEXEC: pkexec,
+        KESTOVA_UPDATE_HELPER: installHelperPath(),
         KESTOVA_UPDATE_INSTALL_COMMAND: installer,
+        KESTOVA_UPDATE_STAGING_DIR: staging,
+        KESTOVA_UPDATE_INSTALLED_VERSION: "2.0.3",
       },
     });
     main = await program.ready("main");
@@ -158,7 +169,7 @@ describe("signed updates (program)", () => {
   });
 
   it("downloads a good update with progress, waits for the recording to end, installs and relaunches", async () => {
-    const package_ = Buffer.alloc(3 * 1024 * 1024, 7);
+    const package_ = makeDebianPackage("2.0.4", randomBytes(3 * 1024 * 1024));
     await publish("2.0.4", package_, key.sign(package_, { prehashed: true }));
     await main.evaluate(() => window.kestovaShell.invoke("set_desktop_recording_active", { active: true }));
     await checkManually({ expectQuestion: true });
@@ -179,7 +190,7 @@ describe("signed updates (program)", () => {
 
     const args = await waitFor(() => readFile(installerArgs, "utf8").catch(() => null), { timeoutMs: 15000, what: "the installer" });
     const packagePath = args.trim();
-    assert.match(packagePath, /\/com\.kestova\.mirelux\/updates\/kestova-penvale-update-\d+\.deb$/);
+    assert.ok(packagePath.startsWith(`${staging}/`), `the helper's own copy is installed: ${packagePath}`);
     assert.deepEqual(await readFile(join(folder, "installed.deb")), package_);
 
     await program.reconnect();

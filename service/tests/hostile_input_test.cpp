@@ -207,6 +207,26 @@ TEST(HostileConnections, SignInBurstsLeaveTheServiceAnswering) {
   EXPECT_FALSE(held.header("retry-after").empty());
 }
 
+// Attempts side by side are counted before their passwords are hashed: a burst gets no more
+// guesses than the same attempts one after another (five free failures and the one that starts
+// the wait).
+TEST(HostileConnections, AParallelBurstGetsNoMoreGuessesThanASequence) {
+  Service svc;
+  std::vector<std::future<unsigned>> attempts;
+  for (int i = 0; i < 8; ++i)
+    attempts.push_back(std::async(std::launch::async, [&] {
+      return post(svc.port(), "/api/auth/login", {{"username", "burst"}, {"password", "guess"}}).status;
+    }));
+  int checked = 0;
+  for (auto& a : attempts) {
+    const unsigned status = a.get();
+    EXPECT_TRUE(status == 401u || status == 429u || status == 503u) << status;
+    if (status == 401u) ++checked;
+  }
+  EXPECT_LE(checked, 6) << "passwords checked in the burst";
+  EXPECT_EQ(post(svc.port(), "/api/auth/login", {{"username", "burst"}, {"password", "guess"}}).status, 429u);
+}
+
 TEST(DataFolder, IsOwnerOnlyAtEveryStart) {
   TempDir dir;
   const auto data = dir.path() / "data";

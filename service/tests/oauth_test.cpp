@@ -1,5 +1,6 @@
 // Google desktop transactions (PKCE), Microsoft and WeChat codes, the single-sign-on redirect.
 #include "common/crypto.hpp"
+#include "http/types.hpp"
 #include "service_client.hpp"
 
 #include <gtest/gtest.h>
@@ -128,43 +129,97 @@ TEST(GoogleDesktop, TransactionsExpire) {
             "LOGIN_TIMEOUT");
 }
 
+constexpr const char* kMicrosoftRedirect = "http://127.0.0.1:8767/oauth/microsoft/callback";
+
+// The stand-in's page for a Microsoft sign-in that sent `challenge`, and the code it hands back.
+std::string microsoft_login_url(const Service& svc, const std::string& state, const std::string& challenge) {
+  const auto r = get(svc.port(), "/api/public/auth/microsoft/url?redirectUri=" + url_encode(kMicrosoftRedirect) +
+                                     "&state=" + state + "&codeChallenge=" + challenge + "&codeChallengeMethod=S256");
+  EXPECT_EQ(r.status, 200u) << r.body;
+  return r.body_json()["data"]["loginUrl"];
+}
+
+std::string microsoft_code(const Service& svc, const std::string& login_url) {
+  const auto page = get(svc.port(), path_of(login_url));
+  EXPECT_EQ(page.status, 302u) << page.body;
+  return query_of(page.header("location"))["code"];
+}
+
+HttpResult exchange_microsoft(const Service& svc, const std::string& code, const std::string& verifier,
+                              const std::string& redirect = kMicrosoftRedirect) {
+  return post(svc.port(), "/api/public/auth/microsoft/callback",
+              {{"code", code}, {"redirectUri", redirect}, {"codeVerifier", verifier}});
+}
+
 TEST(Microsoft, LoginPageRedirectsWithSingleUseCode) {
   Service svc;
-  const std::string redirect = "http://127.0.0.1:8767/oauth/microsoft/callback";
-  EXPECT_EQ(get(svc.port(), "/api/public/auth/microsoft/url?redirectUri=&state=s1").status, 400u);
-  EXPECT_EQ(get(svc.port(), "/api/public/auth/microsoft/url?redirectUri=ftp%3A%2F%2Fx&state=s1").status, 400u);
-
-  const auto r = get(svc.port(),
-                     "/api/public/auth/microsoft/"
-                     "url?redirectUri=http%3A%2F%2F127.0.0.1%3A8767%2Foauth%2Fmicrosoft%2Fcallback&state=abc123");
-  ASSERT_EQ(r.status, 200u) << r.body;
-  const std::string login_url = r.body_json()["data"]["loginUrl"];
+  const Pkce pkce;
+  const std::string login_url = microsoft_login_url(svc, "abc123", pkce.challenge);
   ASSERT_TRUE(login_url.starts_with(svc.base()));
 
   const auto page = get(svc.port(), path_of(login_url));
   ASSERT_EQ(page.status, 302u);
   const std::string location = page.header("location");
-  ASSERT_TRUE(location.starts_with(redirect + "?")) << location;
+  ASSERT_TRUE(location.starts_with(std::string(kMicrosoftRedirect) + "?")) << location;
   const json q = query_of(location);
   EXPECT_EQ(q["state"], "abc123");
+  EXPECT_FALSE(q.contains("codeChallenge")) << "the challenge stays with the service";
   const std::string code = q["code"];
 
-  const auto wrong_redirect = post(svc.port(), "/api/public/auth/microsoft/callback",
-                                   {{"code", code}, {"redirectUri", "http://127.0.0.1:9/x"}});
-  EXPECT_EQ(wrong_redirect.status, 400u);
+  EXPECT_EQ(exchange_microsoft(svc, code, pkce.verifier, "http://127.0.0.1:9/x").status, 400u);
   // The code was spent by the refused exchange as well: codes never work twice.
-  const auto after =
-      post(svc.port(), "/api/public/auth/microsoft/callback", {{"code", code}, {"redirectUri", redirect}});
-  EXPECT_EQ(after.status, 400u);
+  EXPECT_EQ(exchange_microsoft(svc, code, pkce.verifier).status, 400u);
 
-  const std::string code2 = query_of(get(svc.port(), path_of(login_url)).header("location"))["code"];
-  const auto ok = post(svc.port(), "/api/public/auth/microsoft/callback", {{"code", code2}, {"redirectUri", redirect}});
+  const std::string code2 = microsoft_code(svc, login_url);
+  const auto ok = exchange_microsoft(svc, code2, pkce.verifier);
   ASSERT_EQ(ok.status, 200u) << ok.body;
   EXPECT_EQ(ok.body_json()["data"]["email"], "tester@microsoft.test");
-  const auto reuse =
-      post(svc.port(), "/api/public/auth/microsoft/callback", {{"code", code2}, {"redirectUri", redirect}});
+  const auto reuse = exchange_microsoft(svc, code2, pkce.verifier);
   EXPECT_EQ(reuse.status, 400u);
   EXPECT_EQ(reuse.body_json()["message"], "Invalid or expired authorization code");
+}
+
+// Another local user signs in as themselves with the victim's state and hands the victim's
+// program their code: it was issued for their challenge, so the victim's verifier cannot redeem it.
+TEST(Microsoft, ACodeIsExchangedOnlyWithTheVerifierOfItsOwnChallenge) {
+  Service svc;
+  const Pkce victim, intruder;
+  const std::string intruders_code = microsoft_code(svc, microsoft_login_url(svc, "victim-state", intruder.challenge));
+  const auto taken = exchange_microsoft(svc, intruders_code, victim.verifier);
+  EXPECT_EQ(taken.status, 400u);
+  EXPECT_EQ(taken.body_json()["message"], "Invalid or expired authorization code");
+
+  const std::string code = microsoft_code(svc, microsoft_login_url(svc, "s", victim.challenge));
+  const auto without =
+      post(svc.port(), "/api/public/auth/microsoft/callback", {{"code", code}, {"redirectUri", kMicrosoftRedirect}});
+  EXPECT_EQ(without.status, 400u) << "an exchange without the verifier is refused";
+  EXPECT_EQ(
+      exchange_microsoft(svc, microsoft_code(svc, microsoft_login_url(svc, "s", victim.challenge)), victim.verifier)
+          .status,
+      200u);
+}
+
+TEST(Microsoft, TheSignInAddressAndPageNeedAnS256Challenge) {
+  Service svc;
+  const Pkce pkce;
+  const std::string redirect = "redirectUri=" + url_encode(kMicrosoftRedirect) + "&state=s1";
+  const std::pair<std::string, std::string> cases[] = {
+      {"redirectUri=&state=s1&codeChallenge=" + pkce.challenge + "&codeChallengeMethod=S256",
+       "redirectUri is required"},
+      {redirect, "codeChallengeMethod must be S256"},
+      {redirect + "&codeChallenge=" + pkce.challenge + "&codeChallengeMethod=plain",
+       "codeChallengeMethod must be S256"},
+      {redirect + "&codeChallengeMethod=S256", "codeChallenge must be an S256 code challenge"},
+      {redirect + "&codeChallenge=short&codeChallengeMethod=S256", "codeChallenge must be an S256 code challenge"},
+  };
+  for (const auto& [query, message] : cases) {
+    const auto url = get(svc.port(), "/api/public/auth/microsoft/url?" + query);
+    EXPECT_EQ(url.status, 400u) << query;
+    EXPECT_EQ(url.body_json()["message"], message) << query;
+    const auto page = get(svc.port(), "/dev/providers/microsoft/login?" + query);
+    EXPECT_EQ(page.status, 400u) << query;
+    EXPECT_EQ(page.header("location"), "") << query;
+  }
 }
 
 // The stand-in pages put redirectUri into a Location header or a refresh tag: an address
@@ -194,7 +249,8 @@ TEST(Microsoft, RedirectTargetsThatInjectHeadersOrLeaveTheMachineAreRefused) {
   }
   for (const std::string uri :
        {"kestova%3A%2F%2Foauth%2Fmicrosoft", "http%3A%2F%2Flocalhost%3A5173%2Fcb", "http%3A%2F%2F%5B%3A%3A1%5D%2Fcb"}) {
-    const auto r = get(svc.port(), "/dev/providers/microsoft/login?redirectUri=" + uri + "&state=s1");
+    const auto r = get(svc.port(), "/dev/providers/microsoft/login?redirectUri=" + uri +
+                                       "&state=s1&codeChallengeMethod=S256&codeChallenge=" + Pkce().challenge);
     EXPECT_EQ(r.status, 302u) << uri;
   }
 }
@@ -210,6 +266,25 @@ TEST(Microsoft, SingleSignOnEntryRedirectsToCallbackCarryingTheSession) {
   EXPECT_FALSE(q["userId"].get<std::string>().empty());
   EXPECT_EQ(get(svc.port(), "/api/v1/meeting-companion/meetings", q["token"]).status, 200u);
   EXPECT_EQ(get(svc.port(), path_of(location)).status, 200u);
+}
+
+TEST(Microsoft, SingleSignOnEntryReturnsToTheProgramsAddressWithItsState) {
+  Service svc;
+  const auto r =
+      get(svc.port(),
+          "/oauth2/authorization/azure?username=jo&redirectUri=" + url_encode(kMicrosoftRedirect) + "&state=pending-1");
+  ASSERT_EQ(r.status, 302u) << r.body;
+  const std::string location = r.header("location");
+  ASSERT_TRUE(location.starts_with(std::string(kMicrosoftRedirect) + "?")) << location;
+  const json q = query_of(location);
+  EXPECT_EQ(q["state"], "pending-1");
+  EXPECT_EQ(q["username"], "ms_jo");
+  for (const std::string query : {std::string("redirectUri=https%3A%2F%2Fevil.example%2Fcb&state=s"),
+                                  "redirectUri=" + url_encode(kMicrosoftRedirect)}) {
+    const auto refused = get(svc.port(), "/oauth2/authorization/azure?" + query);
+    EXPECT_EQ(refused.status, 400u) << query;
+    EXPECT_EQ(refused.header("location"), "") << query;
+  }
 }
 
 TEST(WeChat, PageForwardsToRedirectAndCodeIsBoundToState) {

@@ -107,6 +107,12 @@ std::expected<ReleaseManifest, std::string> parse_release_manifest(std::string_v
     return std::unexpected("The update manifest's " + std::string(kUpdateTarget) +
                            " entry needs a url and a signature.");
   }
+  if (const Json size = target.value("size", Json()); !size.is_null()) {
+    if (!size.is_number_unsigned()) {
+      return std::unexpected("The update manifest's " + std::string(kUpdateTarget) + " size is not a number of bytes.");
+    }
+    release.size = size.get<std::uint64_t>();
+  }
   return release;
 }
 

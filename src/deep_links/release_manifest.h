@@ -2,8 +2,10 @@
 // The release manifest the update endpoint answers ("latest.json"):
 //   {"version": "2.0.4", "notes": "…", "pub_date": "…",
 //    "platforms": {"linux-x86_64": {"url": "https://…/kestova-penvale_2.0.4_amd64.deb",
-//                                   "signature": "<base64 of the minisign signature file>"}}}
+//                                   "signature": "<base64 of the minisign signature file>",
+//                                   "size": 48213004}}}          (optional: the package's bytes)
 #include <compare>
+#include <cstdint>
 #include <expected>
 #include <optional>
 #include <string>
@@ -32,6 +34,7 @@ struct ReleaseManifest {
   std::string date;
   std::string url;
   std::string signature;
+  std::optional<std::uint64_t> size;
 };
 
 // Reads the manifest and this build's target; errors name what is missing or malformed.

@@ -1,9 +1,12 @@
 #include "deep_links/updater.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "deep_links/install_command.h"
 #include "deep_links/minisign.h"
+#include "deep_links/update_install.h"
+#include "deep_links/update_key.h"
 #include "lib/identity.h"
 #include "lib/paths.h"
 
@@ -11,10 +14,6 @@ namespace kestova::deep_links {
 namespace {
 
 constexpr std::string_view kEndpoint = "https://releases.kestova.com/releases/kestova-penvale/latest.json";
-// Base64 of the minisign public-key file of the release signing key (key id F7C6D199A7EDDE89).
-constexpr std::string_view kPublicKey =
-    "dW50cnVzdGVkIGNvbW1lbnQ6IG1pbmlzaWduIHB1YmxpYyBrZXkgRjdDNkQxOTlBN0VEREU4OQpSV1NKM3Uybm1kSEc5dy9kTzNuQWI5azJLZT"
-    "BVbUMrNlFpeTR1NDhiUXZEM25SQVdQeWVycHBzcQo=";
 // Where the Debian package puts the program; only a program there is updated by apt.
 constexpr std::string_view kInstalledProgramDir = "/usr/lib/kestova-penvale";
 constexpr std::string_view kFilePrefix = "kestova-penvale-update-";
@@ -32,6 +31,18 @@ std::expected<void, std::string> verify(const std::filesystem::path& file, const
   return verify_file(file, *signature, *key);
 }
 
+// pkexec ends with 126 when the person dismissed the prompt and 127 when they may not install.
+std::expected<void, std::string> run_install_helper(const std::vector<std::string>& command) {
+  const auto ended = run_to_end(command);
+  if (!ended) return std::unexpected(ended.error());
+  if (!ended->exited) return std::unexpected(std::string("The update install was stopped before it ended."));
+  if (ended->code == 0) return {};
+  if (ended->code == 126 || ended->code == 127) {
+    return std::unexpected(std::string("The update was not installed: permission to install was not given."));
+  }
+  return std::unexpected(std::string(install_status_text(ended->code)));
+}
+
 void remove_file(const std::filesystem::path& file) {
   std::error_code ignored;
   std::filesystem::remove(file, ignored);
@@ -41,8 +52,8 @@ void remove_file(const std::filesystem::path& file) {
 
 UpdaterSettings updater_settings() {
   return UpdaterSettings{setting("KESTOVA_UPDATE_ENDPOINT", kEndpoint),
-                         setting("KESTOVA_UPDATE_PUBLIC_KEY", kPublicKey),
-                         setting("KESTOVA_UPDATE_INSTALL_COMMAND", "")};
+                         setting("KESTOVA_UPDATE_PUBLIC_KEY", kUpdatePublicKey),
+                         setting("KESTOVA_UPDATE_PKEXEC", "pkexec"), setting("KESTOVA_UPDATE_HELPER", "")};
 }
 
 Updater::Updater(std::filesystem::path download_dir) : download_dir_(std::move(download_dir)) {}
@@ -92,7 +103,9 @@ std::expected<void, std::string> Updater::download(std::uint64_t id, const Downl
   std::filesystem::create_directories(download_dir_, ec);
   if (ec) return std::unexpected("Could not make the folder " + download_dir_.string() + ": " + ec.message());
 
-  if (auto fetched = download_to_file(pending->release.url, pending->file, events, *pending->cancelled); !fetched) {
+  const std::uint64_t limit = std::min(pending->release.size.value_or(kMaxPackageBytes), kMaxPackageBytes);
+  if (auto fetched = download_to_file(pending->release.url, pending->file, limit, events, *pending->cancelled);
+      !fetched) {
     return std::unexpected(fetched.error());
   }
   if (auto verified = verify(pending->file, pending->release.signature); !verified) {
@@ -109,30 +122,32 @@ std::expected<void, std::string> Updater::download(std::uint64_t id, const Downl
   return {};
 }
 
-std::expected<std::vector<std::string>, std::string> Updater::install_command_for(
-    const std::filesystem::path& file) const {
-  const std::string command = updater_settings().install_command;
-  if (!command.empty()) return std::vector<std::string>{command, file.string()};
-  if (paths::resource_dir() != std::filesystem::path(kInstalledProgramDir)) {
-    return std::unexpected(std::string("Desktop updates are only available in the installed app."));
+std::expected<std::vector<std::string>, std::string> Updater::install_command_for(const Pending& pending) const {
+  const UpdaterSettings settings = updater_settings();
+  std::string helper = settings.helper;
+  if (helper.empty()) {
+    if (paths::resource_dir() != std::filesystem::path(kInstalledProgramDir)) {
+      return std::unexpected(std::string("Desktop updates are only available in the installed app."));
+    }
+    helper = kInstallHelperPath;
   }
-  return std::vector<std::string>{"pkexec", "apt-get", "install", "-y", file.string()};
+  return std::vector<std::string>{settings.pkexec, helper, pending.file.string(), pending.release.version,
+                                  pending.release.signature};
 }
 
 std::expected<void, std::string> Updater::install(std::uint64_t id, bool recording_held) {
   if (recording_held) return std::unexpected(std::string(kCaptureBusy));
   auto pending = find(id);
   if (!pending || !pending->downloaded) return std::unexpected(std::string("No downloaded update ready to install."));
-  auto command = install_command_for(pending->file);
+  auto command = install_command_for(*pending);
   if (!command) return std::unexpected(command.error());
   {
     std::lock_guard lock(mutex_);
     if (installing_) return std::unexpected(std::string("An update is already being installed."));
     installing_ = true;
   }
-  // The file waited in a folder of the user's: it is checked again just before the installer reads it.
-  auto installed = verify(pending->file, pending->release.signature);
-  if (installed) installed = run_and_wait(*command);
+  // The helper checks its own copy as root: the file here may change while pkexec asks.
+  const auto installed = run_install_helper(*command);
   std::lock_guard lock(mutex_);
   installing_ = false;
   if (!installed) return installed;

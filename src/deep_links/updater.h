@@ -1,8 +1,9 @@
 #pragma once
 // The updater facility: finds a newer release through the release manifest, downloads its
 // package, accepts it only when its minisign signature verifies with the update key, and hands
-// it to the system installer. Each found update is a handle (its id) that the page which asked
-// keeps until it installs or closes it.
+// it through pkexec to the package's install helper, which checks its own copy again as root
+// (update_install.h) before the system installer gets it. Each found update is a handle (its id) that the page which
+// asked keeps until it installs or closes it.
 //
 // Thread rules: every method may be called from any thread; check, download and install block
 // (network, files, the installer) and belong on a worker. One lock guards the handles and is
@@ -24,13 +25,15 @@
 
 namespace kestova::deep_links {
 
-// The compiled-in endpoint, key and installer, each of which the environment may override
-// (KESTOVA_UPDATE_ENDPOINT, KESTOVA_UPDATE_PUBLIC_KEY, KESTOVA_UPDATE_INSTALL_COMMAND: a
-// program that is given the package's path as its one argument).
+// The compiled-in endpoint, key, pkexec and install helper, each of which the environment may
+// override (KESTOVA_UPDATE_ENDPOINT, KESTOVA_UPDATE_PUBLIC_KEY, KESTOVA_UPDATE_PKEXEC,
+// KESTOVA_UPDATE_HELPER). The helper is given the package's path, the release's version and
+// its signature.
 struct UpdaterSettings {
   std::string endpoint;
   std::string public_key;  // base64 of the minisign public-key file
-  std::string install_command;
+  std::string pkexec;
+  std::string helper;  // empty: the installed one, for an installed program only
 };
 [[nodiscard]] UpdaterSettings updater_settings();
 
@@ -51,9 +54,9 @@ class Updater final {
   // Downloads the update's package and verifies its signature; the file is kept only when it
   // verifies.
   [[nodiscard]] std::expected<void, std::string> download(std::uint64_t id, const DownloadEvents& events);
-  // Installs a downloaded update: "CAPTURE_BUSY" while `recording_held`; then the install
-  // command, or `pkexec apt-get install -y FILE` for an installed program; a program run from
-  // anywhere else refuses. The update is forgotten once installed.
+  // Installs a downloaded update: "CAPTURE_BUSY" while `recording_held`; then `pkexec HELPER
+  // FILE VERSION SIGNATURE`; a program run from outside its installed folder refuses unless a
+  // helper is set. The update is forgotten once installed.
   [[nodiscard]] std::expected<void, std::string> install(std::uint64_t id, bool recording_held);
   // Forgets the update, cancels its download and deletes its file.
   void close(std::uint64_t id);
@@ -68,8 +71,7 @@ class Updater final {
     std::shared_ptr<std::atomic<bool>> cancelled = std::make_shared<std::atomic<bool>>(false);
   };
   [[nodiscard]] std::optional<Pending> find(std::uint64_t id);
-  [[nodiscard]] std::expected<std::vector<std::string>, std::string> install_command_for(
-      const std::filesystem::path& file) const;
+  [[nodiscard]] std::expected<std::vector<std::string>, std::string> install_command_for(const Pending& pending) const;
 
   const std::filesystem::path download_dir_;
   std::mutex mutex_;

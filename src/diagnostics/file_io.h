@@ -23,6 +23,29 @@ enum class FileAccess { owner_only, by_umask };
 // Folders that exist already are left as they are.
 [[nodiscard]] Status create_private_folders(const std::filesystem::path& folder);
 
+// A folder below another, held open: opened with openat and O_NOFOLLOW, so a link in its place
+// is refused (std::errc::too_many_symbolic_link_levels), and names under io_path() keep meaning
+// this very folder even when its path is changed meanwhile. The parent's own path is followed as
+// the user set it up.
+class HeldFolder final {
+ public:
+  // `name` is one path component; a missing folder is made 0700 when `create`.
+  [[nodiscard]] static std::expected<HeldFolder, std::error_code> open_below(const std::filesystem::path& parent,
+                                                                             const std::string& name, bool create);
+  HeldFolder(HeldFolder&& other) noexcept;
+  HeldFolder& operator=(HeldFolder&&) = delete;
+  HeldFolder(const HeldFolder&) = delete;
+  HeldFolder& operator=(const HeldFolder&) = delete;
+  ~HeldFolder();
+
+  // A path that reaches the held folder through its descriptor, for the calls of this module.
+  [[nodiscard]] std::filesystem::path io_path() const;
+
+ private:
+  explicit HeldFolder(int fd) : fd_(fd) {}
+  int fd_;
+};
+
 // Whether anything (file, folder, link) has this name.
 [[nodiscard]] bool entry_exists(const std::filesystem::path& path);
 
@@ -57,7 +80,7 @@ struct Patch {
   std::string bytes;
 };
 
-// Grows the existing file `path` in place, in an order that a crash at any moment leaves
+// Grows the existing file `path` (never through a link) in place, in an order that a crash at any moment leaves
 // repairable: cuts it to `length`, writes `tail` there and flushes it to the disk, then writes
 // each patch and flushes again. On any failure the file is cut back to `length`. Costs the
 // size of `tail`, never that of the file.

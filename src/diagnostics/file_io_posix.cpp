@@ -109,6 +109,37 @@ Status create_private_folders(const fs::path& folder) {
   return {};
 }
 
+std::expected<HeldFolder, std::error_code> HeldFolder::open_below(const fs::path& parent, const std::string& name,
+                                                                  bool create) {
+  if (name.empty() || name == "." || name == ".." || name.find('/') != std::string::npos) {
+    return std::unexpected(std::make_error_code(std::errc::invalid_argument));
+  }
+  const Descriptor above(open_file(parent, O_RDONLY | O_DIRECTORY));
+  if (!above.valid()) return std::unexpected(last_error());
+  if (create && ::mkdirat(above.get(), name.c_str(), 0700) != 0 && errno != EEXIST) {
+    return std::unexpected(last_error());
+  }
+  int fd;
+  do {
+    fd = ::openat(above.get(), name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  } while (fd < 0 && errno == EINTR);
+  if (fd >= 0) return HeldFolder(fd);
+  // O_NOFOLLOW answers a link with ELOOP, or with ENOTDIR when O_DIRECTORY is checked first.
+  if (errno == ENOTDIR) {
+    struct stat info {};
+    if (::fstatat(above.get(), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(info.st_mode)) errno = ELOOP;
+  }
+  return std::unexpected(last_error());
+}
+
+HeldFolder::HeldFolder(HeldFolder&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+
+HeldFolder::~HeldFolder() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+fs::path HeldFolder::io_path() const { return fs::path("/proc/self/fd") / std::to_string(fd_); }
+
 bool entry_exists(const fs::path& path) {
   std::error_code error;
   return fs::exists(fs::symlink_status(path, error));
@@ -164,7 +195,7 @@ std::expected<void, AppendFailure> append_to_file(const fs::path& path, std::str
 
 Status extend_in_place(const fs::path& path, std::uint64_t length, std::string_view tail,
                        std::span<const Patch> patches) {
-  Descriptor file(open_file(path, O_RDWR));
+  Descriptor file(open_file(path, O_RDWR | O_NOFOLLOW));
   if (!file.valid()) return std::unexpected(last_error());
   const auto end = static_cast<off_t>(length);
   const auto cut_back = [&](std::error_code error) -> Status {

@@ -98,14 +98,20 @@ std::expected<SavedAudio, std::string> save_meeting_audio(std::string_view meeti
 
   auto recordings = meeting_recordings_dir();
   if (!recordings) return std::unexpected(recordings.error());
-  const fs::path folder = *recordings / meeting_id;
-  if (auto created = file_io::create_private_folders(folder); !created) {
+  if (auto created = file_io::create_private_folders(*recordings); !created) {
     return std::unexpected(text::concat("Failed to create recordings dir: ", created.error().message()));
   }
+  const fs::path folder = *recordings / meeting_id;
+  auto held = file_io::HeldFolder::open_below(*recordings, std::string(meeting_id), true);
+  if (!held && held.error() == std::errc::too_many_symbolic_link_levels) {
+    return std::unexpected(text::concat("Failed to create recordings dir: ", folder.string(),
+                                        " is a link, and recordings are kept only in the recordings folder itself"));
+  }
+  if (!held) return std::unexpected(text::concat("Failed to create recordings dir: ", held.error().message()));
 
-  auto stored = store_stretch(folder, track, *body);
+  auto stored = store_stretch(held->io_path(), track, *body);
   if (!stored) return std::unexpected(text::concat("Failed to write audio file: ", stored.error().message()));
-  return SavedAudio{stored->path, body->size(), stored->start_sample};
+  return SavedAudio{folder / stored->path.filename(), body->size(), stored->start_sample};
 }
 
 std::expected<AudioWindow, std::string> read_meeting_audio_window(std::string_view meeting_id, std::string_view track,
@@ -116,10 +122,16 @@ std::expected<AudioWindow, std::string> read_meeting_audio_window(std::string_vi
   }
   auto recordings = meeting_recordings_dir();
   if (!recordings) return std::unexpected(recordings.error());
-  const fs::path folder = *recordings / meeting_id;
-  const fs::path file = folder / text::concat(track, ".wav");
-  if (is_link(folder) || is_link(file)) return std::unexpected("Local audio is a link; links are not followed.");
-  if (!file_io::entry_exists(file)) return std::unexpected("No local audio for this meeting and track.");
+  constexpr std::string_view kLink = "Local audio is a link; links are not followed.";
+  constexpr std::string_view kMissing = "No local audio for this meeting and track.";
+  auto held = file_io::HeldFolder::open_below(*recordings, std::string(meeting_id), false);
+  if (!held && held.error() == std::errc::too_many_symbolic_link_levels) return std::unexpected(std::string(kLink));
+  if (!held && held.error() == std::errc::no_such_file_or_directory) return std::unexpected(std::string(kMissing));
+  if (!held)
+    return std::unexpected(text::concat("Failed to open the recordings of the meeting: ", held.error().message()));
+  const fs::path file = held->io_path() / text::concat(track, ".wav");
+  if (is_link(file)) return std::unexpected(std::string(kLink));
+  if (!file_io::entry_exists(file)) return std::unexpected(std::string(kMissing));
 
   const auto layout = recording_file::inspect(file);
   if (!layout) return std::unexpected("Local audio file is damaged: it is not a 16 kHz mono 16-bit recording.");

@@ -85,11 +85,16 @@ std::vector<fs::path> repair_all(const fs::path& recordings) {
   std::vector<fs::path> repaired;
   std::error_code error;
   for (const auto& meeting : fs::directory_iterator(recordings, error)) {
-    if (!meeting.is_directory(error)) continue;
-    for (const auto& entry : fs::directory_iterator(meeting.path(), error)) {
+    // A link in the recordings folder leads out of it: it is never followed.
+    if (!meeting.is_directory(error) || meeting.is_symlink(error)) continue;
+    const auto held = file_io::HeldFolder::open_below(recordings, meeting.path().filename().string(), false);
+    if (!held) continue;
+    for (const auto& entry : fs::directory_iterator(held->io_path(), error)) {
       if (entry.path().extension() != ".wav") continue;
       const auto layout = inspect(entry.path());
-      if (layout && !layout->header_current && repair(entry.path(), *layout)) repaired.push_back(entry.path());
+      if (layout && !layout->header_current && repair(entry.path(), *layout)) {
+        repaired.push_back(meeting.path() / entry.path().filename());
+      }
     }
   }
   return repaired;

@@ -35,7 +35,8 @@ struct Layout {
 [[nodiscard]] std::expected<void, std::error_code> repair(const std::filesystem::path& path, const Layout& layout);
 
 // Repairs every recording one folder below `recordings` whose header lags its length; answers
-// the files repaired. A missing folder holds nothing to repair.
+// the files repaired. A missing folder holds nothing to repair; a link in place of a meeting's
+// folder is never followed.
 [[nodiscard]] std::vector<std::filesystem::path> repair_all(const std::filesystem::path& recordings);
 
 }  // namespace kestova::diagnostics::recording_file

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 
 #include "common/ascii.h"
 #include "common/unicode_text.h"
@@ -65,6 +66,12 @@ std::string bounded_preview(std::string_view body) {
   return text::concat(body.substr(0, cut), "…(已截断，共", characters, "字)");
 }
 
+// The debug setting that asks for body previews.
+bool bodies_requested() {
+  const char* setting = std::getenv("KESTOVA_API_LOG_BODIES");
+  return setting != nullptr && std::string_view(setting) == "1";
+}
+
 std::string body_preview(std::string_view body) {
   std::string preview = redact_token_runs(bounded_preview(body));
   if (unicode::trim_white_space(preview).empty()) return "(空)";
@@ -78,6 +85,7 @@ std::string request_line(std::string_view method, std::string_view url, std::str
 }
 
 std::string response_outcome(std::string_view url, long status, std::string_view body) {
+  if (!bodies_requested()) return text::concat("status=", status, " size=", body.size());
   if (body_hidden(url)) return text::concat("status=", status, " (正文已省略)");
   return text::concat("status=", status, ' ', body_preview(body));
 }

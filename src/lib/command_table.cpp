@@ -54,7 +54,9 @@ const std::vector<CommandSpec>& table() {
       {"google_oauth_reopen", {}, I},
       {"google_oauth_cancel", {}, I},
       {"google_oauth_complete", {}, T},
-      {"microsoft_oauth_capture_token", {{"authUrl", kString}, {"expectedCallbackOrigin", kString}}, T},
+      {"microsoft_oauth_capture_token",
+       {{"authUrl", kString}, {"expectedCallbackOrigin", kString}, {"expectedCallbackUrl", kString, true}},
+       T},
       {"wechat_oauth_capture_code", {{"authUrl", kString}, {"redirectUri", kString}, {"state", kString}}, T},
       {"fetch_calendar_feed", {{"address", kString}}, T},
   };

@@ -34,13 +34,18 @@ std::vector<std::string> maker_domains() {
   return domains;
 }
 
-bool is_microsoft_callback(const sign_in_window::WebAddress& target, std::string_view expected_host,
+bool is_microsoft_callback(const sign_in_window::WebAddress& target, const ExpectedCallback& expected,
                            std::span<const std::string> domains) {
-  const std::string_view host = target.host;
-  const bool trusted_host = (!expected_host.empty() && ascii::equals_ignoring_case(host, expected_host)) ||
-                            host == "localhost" || host == "127.0.0.1" ||
-                            std::ranges::any_of(domains, [&](const std::string& d) { return within_domain(host, d); });
-  if (!trusted_host) return false;
+  const auto same_origin = [&](const sign_in_window::WebAddress& place) {
+    return target.scheme == place.scheme && target.host == place.host &&
+           target.effective_port() == place.effective_port();
+  };
+  const bool trusted =
+      expected.address
+          ? same_origin(*expected.address) && target.path == expected.address->path
+          : (expected.origin && same_origin(*expected.origin)) ||
+                std::ranges::any_of(domains, [&](const std::string& d) { return within_domain(target.host, d); });
+  if (!trusted) return false;
   const auto query = sign_in_window::decode_form_query(target.query);
   return query.contains("token") && query.contains("userId") && query.contains("username");
 }

@@ -8,9 +8,11 @@ namespace kestova::microsoft_oauth {
 void bind_commands(CommandRegistry& registry) {
   registry.bind("microsoft_oauth_capture_token", [](const CommandCall& call) -> CommandOutcome {
     try {
-      return capture_token(call.args.at("authUrl").get<std::string>(),
-                           call.args.at("expectedCallbackOrigin").get<std::string>(), kMicrosoftWindow,
-                           sign_in_window::app_window_hooks(call.app));
+      const auto url = call.args.find("expectedCallbackUrl");
+      return capture_token(
+          call.args.at("authUrl").get<std::string>(), call.args.at("expectedCallbackOrigin").get<std::string>(),
+          url != call.args.end() && url->is_string() ? std::optional(url->get<std::string>()) : std::nullopt,
+          kMicrosoftWindow, sign_in_window::app_window_hooks(call.app));
     } catch (const std::exception& e) {
       return std::unexpected(text::concat("Microsoft sign-in worker failed: ", e.what()));
     }

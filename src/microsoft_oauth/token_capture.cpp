@@ -10,6 +10,7 @@ using sign_in_window::parse_web_address;
 using sign_in_window::WindowOutcome;
 
 WindowOutcome capture_token(const std::string& auth_url, const std::string& expected_callback_origin,
+                            const std::optional<std::string>& expected_callback_url,
                             const sign_in_window::WindowKind& kind, const sign_in_window::WindowHooks& hooks) {
   sign_in_window::close_leftover_window(kind, hooks);
   if (auto parsed = parse_web_address(auth_url); !parsed) {
@@ -22,13 +23,18 @@ WindowOutcome capture_token(const std::string& auth_url, const std::string& expe
         "expected_callback_origin is required: set the single-sign-on base (VITE_KESTOVA_SSO_BASE when building the "
         "interface, or KESTOVA_SSO_BASE for the desktop program)");
   }
-  const auto origin_address = parse_web_address(origin);
-  const std::string expected_host = origin_address ? origin_address->host : std::string();
+  ExpectedCallback expected;
+  if (auto origin_address = parse_web_address(origin)) expected.origin = std::move(*origin_address);
+  if (expected_callback_url) {
+    auto address = parse_web_address(unicode::trim_white_space(*expected_callback_url));
+    if (!address) return std::unexpected(text::concat("Invalid expected callback URL: ", address.error()));
+    expected.address = std::move(*address);
+  }
   return sign_in_window::run_sign_in_window(
       kind, auth_url,
-      [expected_host, domains = maker_domains()](const std::string& target) -> std::optional<WindowOutcome> {
+      [expected, domains = maker_domains()](const std::string& target) -> std::optional<WindowOutcome> {
         const auto address = parse_web_address(target);
-        if (!address || !is_microsoft_callback(*address, expected_host, domains)) return std::nullopt;
+        if (!address || !is_microsoft_callback(*address, expected, domains)) return std::nullopt;
         return Json(target);
       },
       hooks);

@@ -15,9 +15,11 @@ inline constexpr sign_in_window::WindowKind kMicrosoftWindow{.label = kMicrosoft
                                                              .wait_limit = std::chrono::seconds(180),
                                                              .provider = "Microsoft"};
 
-// The callback address as text, or the failure's text.
+// The callback address as text, or the failure's text. With `expected_callback_url` only that
+// address (scheme, host, port and path) is the callback.
 [[nodiscard]] sign_in_window::WindowOutcome capture_token(const std::string& auth_url,
                                                           const std::string& expected_callback_origin,
+                                                          const std::optional<std::string>& expected_callback_url,
                                                           const sign_in_window::WindowKind& kind,
                                                           const sign_in_window::WindowHooks& hooks);
 

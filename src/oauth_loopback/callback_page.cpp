@@ -54,6 +54,13 @@ constexpr std::string_view kPageEnd = R"page("></div>
 
 }  // namespace
 
+std::string refusal_page_html(std::string_view reason) {
+  return text::concat(
+      "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n<title>Sign-in not completed</title>\n"
+      "</head>\n<body>\n<h1>Sign-in not completed</h1>\n<p>",
+      reason, "</p>\n<p>Finish the sign-in in the browser window that Kestova Penvale opened.</p>\n</body>\n</html>\n");
+}
+
 std::string callback_page_html() { return text::concat(kPageStart, product_mark_png_base64(), kPageEnd); }
 
 std::string http_response(std::string_view status, std::string_view body) {

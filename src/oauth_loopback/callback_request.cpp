@@ -1,7 +1,9 @@
 #include "oauth_loopback/callback_request.h"
 
+#include <algorithm>
 #include <vector>
 
+#include "common/ascii.h"
 #include "common/constant_time.h"
 #include "common/unicode_text.h"
 #include "lib/text.h"
@@ -53,8 +55,40 @@ std::map<std::string, std::string, std::less<>> parse_query(std::string_view que
   return values;
 }
 
+// Reads the header lines after the request line: "Host" values and whether "Origin" is there.
+void read_headers(std::string_view text, CallbackRequest& request) {
+  std::size_t line_start = text.find('\n');
+  while (line_start != std::string_view::npos) {
+    const std::size_t line_end = text.find('\n', line_start + 1);
+    std::string_view line = text.substr(
+        line_start + 1, line_end == std::string_view::npos ? std::string_view::npos : line_end - line_start - 1);
+    if (line.ends_with('\r')) line.remove_suffix(1);
+    if (line.empty()) return;
+    const std::size_t colon = line.find(':');
+    if (colon != std::string_view::npos) {
+      const std::string_view name = line.substr(0, colon);
+      if (ascii::equals_ignoring_case(name, "host")) {
+        request.hosts.emplace_back(unicode::trim_white_space(line.substr(colon + 1)));
+      } else if (ascii::equals_ignoring_case(name, "origin")) {
+        request.has_origin = true;
+      }
+    }
+    line_start = line_end;
+  }
+}
+
 CallbackVerdict failure(std::string text) {
   return {.kind = CallbackVerdict::Kind::failure, .failure_text = std::move(text)};
+}
+
+CallbackVerdict refused(std::string text) {
+  return {.kind = CallbackVerdict::Kind::refused, .failure_text = std::move(text)};
+}
+
+bool expected_host(const CallbackRequest& request, const CallbackExpectations& expected) {
+  return request.hosts.size() == 1 && std::ranges::any_of(expected.hosts, [&](const std::string& host) {
+           return ascii::equals_ignoring_case(host, request.hosts.front());
+         });
 }
 
 }  // namespace
@@ -88,15 +122,20 @@ std::optional<CallbackRequest> parse_callback_request(std::string_view bytes) {
   CallbackRequest request;
   request.path = target.substr(0, question);
   if (question != std::string_view::npos) request.query = parse_query(target.substr(question + 1));
+  read_headers(text, request);
   return request;
 }
 
-CallbackVerdict judge_callback(std::string_view bytes, std::string_view expected_path,
-                               std::string_view expected_state) {
+CallbackVerdict judge_callback(std::string_view bytes, const CallbackExpectations& expected) {
   const std::optional<CallbackRequest> request = parse_callback_request(bytes);
   if (!request) return {};
-  if (request->path != expected_path) return {.kind = CallbackVerdict::Kind::not_found};
+  if (request->path != expected.path) return {.kind = CallbackVerdict::Kind::not_found};
+  if (request->has_origin) return refused("This address only takes the sign-in page's redirect.");
+  if (!expected_host(*request, expected)) return refused("This request was not sent to the sign-in's address.");
   const auto& query = request->query;
+  auto state = query.find("state");
+  if (state == query.end()) return refused("OAuth callback missing state");
+  if (!equal_constant_time(state->second, expected.state)) return refused("OAuth state mismatch");
   if (auto error = query.find("error"); error != query.end()) {
     auto description = query.find("error_description");
     if (description != query.end() && !description->second.empty()) {
@@ -104,9 +143,6 @@ CallbackVerdict judge_callback(std::string_view bytes, std::string_view expected
     }
     return failure(text::concat("OAuth error: ", error->second));
   }
-  auto state = query.find("state");
-  if (state == query.end()) return failure("OAuth callback missing state");
-  if (!equal_constant_time(state->second, expected_state)) return failure("OAuth state mismatch");
   auto code = query.find("code");
   if (code == query.end()) return failure("OAuth callback missing authorization code");
   return {.kind = CallbackVerdict::Kind::captured, .captured = {code->second, state->second}};

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace kestova::oauth_loopback {
 
@@ -14,10 +15,12 @@ inline constexpr std::size_t kMaxRequestBytes = 8192;
 struct CallbackRequest {
   std::string path;
   std::map<std::string, std::string, std::less<>> query;  // for a repeated key the last value
+  std::vector<std::string> hosts;                         // the value of every "Host" header, trimmed
+  bool has_origin = false;                                // an "Origin" header came: a page's script sent it
 };
 
-// The request line of `bytes`: nullopt unless its first word is exactly "GET" and a target
-// follows. Bytes that are not UTF-8 are replaced first.
+// The request line and the headers of `bytes`: nullopt unless the first word is exactly "GET"
+// and a target follows. Bytes that are not UTF-8 are replaced first.
 [[nodiscard]] std::optional<CallbackRequest> parse_callback_request(std::string_view bytes);
 
 // "%XX" decoded ("+" stays "+"); the raw text when the decoded bytes are not UTF-8.
@@ -28,11 +31,21 @@ struct CapturedCode {
   std::string state;
 };
 
-// What the receiver does with one connection.
+// What the receiver waits for: the callback of one sign-in.
+struct CallbackExpectations {
+  std::string path;
+  std::string state;
+  std::vector<std::string> hosts;  // the "Host" values the browser sends for the redirect URI
+};
+
+// What the receiver does with one connection. Only the provider's answer to this sign-in (its
+// path, its state) ends the wait; anything another local process or a web page can send is
+// answered and the wait goes on.
 struct CallbackVerdict {
   enum class Kind {
     keep_waiting,  // nothing answered: not a GET request
     not_found,     // answered "404 Not Found": another path
+    refused,       // answered "400 Bad Request" with `failure_text`: not this sign-in's callback
     failure,       // the wait ends with `failure_text`, nothing answered
     captured,      // answered with the callback page; the wait ends with `captured`
   };
@@ -41,8 +54,8 @@ struct CallbackVerdict {
   CapturedCode captured;
 };
 
-// The path is compared exactly; the state in constant time.
-[[nodiscard]] CallbackVerdict judge_callback(std::string_view bytes, std::string_view expected_path,
-                                             std::string_view expected_state);
+// The path is compared exactly, the host ignoring case, the state in constant time. A request
+// with an "Origin" header, another host, no state or another state is refused.
+[[nodiscard]] CallbackVerdict judge_callback(std::string_view bytes, const CallbackExpectations& expected);
 
 }  // namespace kestova::oauth_loopback

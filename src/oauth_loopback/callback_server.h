@@ -1,7 +1,7 @@
 #pragma once
-// The loopback receiver's server thread: accepts connections until one carries the sign-in's
-// result, an accept fails, or its deadline passes, then hands the outcome over and ends,
-// closing the listener.
+// The loopback receiver's server thread: reads several connections at once, each for a short
+// while, until one carries the sign-in's result, an accept fails, or its deadline passes, then
+// hands the outcome over and ends, closing the listener.
 #include <chrono>
 #include <condition_variable>
 #include <expected>
@@ -34,8 +34,7 @@ class OutcomeChannel final {
 };
 
 struct ServerExpectations {
-  std::string path;
-  std::string state;
+  CallbackExpectations callback;
   std::chrono::milliseconds lifetime;  // from the thread's start
 };
 

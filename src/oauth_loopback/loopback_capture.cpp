@@ -5,6 +5,17 @@
 #include "oauth_loopback/redirect_target.h"
 
 namespace kestova::oauth_loopback {
+namespace {
+
+// The "Host" header a browser sends for the redirect URI: with its port, or without it when that
+// is the scheme's default.
+std::vector<std::string> browser_hosts(const RedirectTarget& target, bool https) {
+  std::vector<std::string> hosts{text::concat(target.host, ":", target.port)};
+  if (target.port == (https ? 443 : 80)) hosts.push_back(target.host);
+  return hosts;
+}
+
+}  // namespace
 
 CaptureOutcome capture_code(CaptureRequest request, const CaptureHooks& hooks) {
   const std::string auth_url(unicode::trim_white_space(request.auth_url));
@@ -24,7 +35,10 @@ CaptureOutcome capture_code(CaptureRequest request, const CaptureHooks& hooks) {
                                         ": ", listener.error()));
   }
   auto channel = std::make_shared<OutcomeChannel>();
-  start_callback_server(std::move(*listener), {target->expected_path, state, hooks.limit}, channel);
+  start_callback_server(
+      std::move(*listener),
+      {{target->expected_path, state, browser_hosts(*target, redirect_uri.starts_with("https://"))}, hooks.limit},
+      channel);
   if (auto opened = hooks.open_in_browser(auth_url); !opened) {
     return std::unexpected(text::concat("Could not open sign-in page: ", opened.error()));
   }

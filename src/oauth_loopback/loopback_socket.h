@@ -1,10 +1,12 @@
 #pragma once
 // The loopback receiver's TCP sockets: a listener polled without blocking and the connections it
-// accepts. Each object owns its descriptor; any one thread may use an object at a time.
+// accepts, read without blocking so that one thread serves several at once. Each object owns its
+// descriptor; any one thread may use an object at a time.
 #include <chrono>
 #include <cstdint>
 #include <expected>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -17,13 +19,15 @@ class CallbackConnection final {
   CallbackConnection& operator=(CallbackConnection&&) = delete;
   ~CallbackConnection();
 
-  // One read of at most `max_bytes`, waiting at most `limit` for the first byte. Empty when the
-  // peer sent nothing in time, closed the connection, or the read failed.
-  [[nodiscard]] std::string read_once(std::size_t max_bytes, std::chrono::milliseconds limit);
+  // Appends what has arrived, without waiting, while `into` holds fewer than `max_bytes`. False
+  // once the peer has closed its side or the read failed.
+  [[nodiscard]] bool read_available(std::string& into, std::size_t max_bytes);
   // Writes all of `bytes`, retrying interrupted writes; false when a write failed.
   bool write_all(std::string_view bytes);
 
  private:
+  friend void wait_for_activity(const class CallbackListener*, std::span<const CallbackConnection* const>,
+                                std::chrono::milliseconds);
   int fd_;
 };
 
@@ -40,8 +44,15 @@ class CallbackListener final {
   [[nodiscard]] std::expected<std::optional<CallbackConnection>, std::string> accept_waiting();
 
  private:
+  friend void wait_for_activity(const CallbackListener*, std::span<const CallbackConnection* const>,
+                                std::chrono::milliseconds);
   explicit CallbackListener(int fd) : fd_(fd) {}
   int fd_;
 };
+
+// Waits at most `limit` until a connection is waiting at `listener` (null: not watched) or one of
+// `connections` has bytes or has closed.
+void wait_for_activity(const CallbackListener* listener, std::span<const CallbackConnection* const> connections,
+                       std::chrono::milliseconds limit);
 
 }  // namespace kestova::oauth_loopback

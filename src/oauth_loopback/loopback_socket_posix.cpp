@@ -5,10 +5,12 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <memory>
 #include <system_error>
 #include <utility>
+#include <vector>
 
 #include "lib/text.h"
 
@@ -37,20 +39,17 @@ CallbackConnection::~CallbackConnection() {
   if (fd_ >= 0) ::close(fd_);
 }
 
-std::string CallbackConnection::read_once(std::size_t max_bytes, std::chrono::milliseconds limit) {
-  pollfd ready{fd_, POLLIN, 0};
-  int polled = 0;
-  do {
-    polled = ::poll(&ready, 1, static_cast<int>(limit.count()));
-  } while (polled < 0 && errno == EINTR);
-  if (polled <= 0) return {};
-  std::string bytes(max_bytes, '\0');
-  ssize_t got = 0;
-  do {
-    got = ::recv(fd_, bytes.data(), bytes.size(), 0);
-  } while (got < 0 && errno == EINTR);
-  bytes.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
-  return bytes;
+bool CallbackConnection::read_available(std::string& into, std::size_t max_bytes) {
+  while (into.size() < max_bytes) {
+    const std::size_t had = into.size();
+    into.resize(max_bytes);
+    const ssize_t got = ::recv(fd_, into.data() + had, max_bytes - had, MSG_DONTWAIT);
+    into.resize(had + (got > 0 ? static_cast<std::size_t>(got) : 0));
+    if (got > 0) continue;
+    if (got < 0 && errno == EINTR) continue;
+    return got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK);
+  }
+  return true;
 }
 
 bool CallbackConnection::write_all(std::string_view bytes) {
@@ -107,6 +106,16 @@ std::expected<std::optional<CallbackConnection>, std::string> CallbackListener::
     if (errno == EAGAIN || errno == EWOULDBLOCK || errno == ECONNABORTED) return std::nullopt;
     return std::unexpected(system_reason(errno));
   }
+}
+
+void wait_for_activity(const CallbackListener* listener, std::span<const CallbackConnection* const> connections,
+                       std::chrono::milliseconds limit) {
+  std::vector<pollfd> watched;
+  watched.reserve(connections.size() + 1);
+  if (listener != nullptr) watched.push_back({listener->fd_, POLLIN, 0});
+  for (const CallbackConnection* connection : connections) watched.push_back({connection->fd_, POLLIN, 0});
+  // An interruption only shortens the wait; the caller loops anyway.
+  (void)::poll(watched.data(), watched.size(), static_cast<int>(std::max<std::int64_t>(limit.count(), 0)));
 }
 
 }  // namespace kestova::oauth_loopback

@@ -38,8 +38,11 @@ int main(int argc, char** argv) {
 
   shell::HandOverMessage own{{}, QDir::currentPath().toStdString()};
   for (const QString& argument : QCoreApplication::arguments()) own.arguments.push_back(argument.toStdString());
-  shell::SingleInstance instance(shell::instance_socket_path());
-  if (auto role = instance.claim(own); !role) {
+  const auto socket_path = shell::instance_socket_path();
+  shell::SingleInstance instance(socket_path.value_or(QString()));
+  const std::expected<shell::StartRole, std::string> role =
+      socket_path ? instance.claim(own) : std::unexpected(socket_path.error());
+  if (!role) {
     std::cerr << "[deep-link] single instance unavailable, running on its own: " << role.error() << '\n';
   } else if (*role == shell::StartRole::kHandedOver) {
     return 0;

@@ -143,7 +143,7 @@ bool QtShell::has_window(std::string_view label) const {
 ShellStatus QtShell::open_sign_in_window(SignInWindowSpec spec) {
   if (has_window(spec.label)) return std::unexpected("a window labelled " + spec.label + " exists");
   const std::string label = spec.label;
-  auto* w = new SignInWindow(std::move(spec), profile_.get());
+  auto* w = new SignInWindow(std::move(spec));
   sign_in_windows_.insert_or_assign(label, QPointer<SignInWindow>(w));
   w->show();
   return {};

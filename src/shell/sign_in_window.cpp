@@ -1,6 +1,7 @@
 #include "shell/sign_in_window.h"
 
 #include <QVBoxLayout>
+#include <QWebEngineProfile>
 #include <QWebEngineView>
 
 #include "shell/qt_text.h"
@@ -14,18 +15,23 @@ bool SignInPage::acceptNavigationRequest(const QUrl& url, NavigationType, bool) 
   return allow_(url.toString(QUrl::FullyEncoded).toStdString());
 }
 
-SignInWindow::SignInWindow(SignInWindowSpec spec, QWebEngineProfile* profile) : QWidget(nullptr, Qt::Window) {
+SignInWindow::SignInWindow(SignInWindowSpec spec)
+    : QWidget(nullptr, Qt::Window), profile_(new QWebEngineProfile()), view_(new QWebEngineView(this)) {
   setAttribute(Qt::WA_DeleteOnClose);
   setObjectName(qstr(spec.label));
   setWindowTitle(qstr(spec.title));
-  auto* view = new QWebEngineView(this);
-  view->setPage(new SignInPage(profile, std::move(spec.allow_navigation), view));
+  view_->setPage(new SignInPage(profile_, std::move(spec.allow_navigation), view_));
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
-  layout->addWidget(view);
+  layout->addWidget(view_);
   resize(spec.inner_size.width, spec.inner_size.height);
   if (spec.on_destroyed) connect(this, &QObject::destroyed, [done = std::move(spec.on_destroyed)] { done(); });
-  view->setUrl(QUrl(qstr(spec.url)));
+  view_->setUrl(QUrl(qstr(spec.url)));
+}
+
+SignInWindow::~SignInWindow() {
+  delete view_;
+  delete profile_;
 }
 
 }  // namespace kestova::shell

@@ -37,6 +37,12 @@ TEST(ReleaseManifest, ReadsThisBuildsTarget) {
   EXPECT_EQ(release->date, "2026-12-01T10:00:00Z");
   EXPECT_EQ(release->url, "https://example.invalid/kestova-penvale_2.0.4_amd64.deb");
   EXPECT_EQ(release->signature, "bGludXg=");
+  EXPECT_EQ(release->size, std::nullopt) << "a manifest need not state the size";
+
+  const auto sized = parse_release_manifest(
+      R"({"version": "2.0.4", "platforms": {"linux-x86_64": {"url": "u", "signature": "s", "size": 48213004}}})");
+  ASSERT_TRUE(sized.has_value()) << sized.error();
+  EXPECT_EQ(sized->size, 48213004u);
 }
 
 TEST(ReleaseManifest, NamesWhatIsWrong) {
@@ -48,6 +54,10 @@ TEST(ReleaseManifest, NamesWhatIsWrong) {
        "The update manifest has no download for linux-x86_64."},
       {R"({"version": "2.0.4", "platforms": {"linux-x86_64": {"url": "u"}}})",
        "The update manifest's linux-x86_64 entry needs a url and a signature."},
+      {R"({"version": "2.0.4", "platforms": {"linux-x86_64": {"url": "u", "signature": "s", "size": -1}}})",
+       "The update manifest's linux-x86_64 size is not a number of bytes."},
+      {R"({"version": "2.0.4", "platforms": {"linux-x86_64": {"url": "u", "signature": "s", "size": "12"}}})",
+       "The update manifest's linux-x86_64 size is not a number of bytes."},
   };
   for (auto [text, error] : cases) {
     const auto release = parse_release_manifest(text);

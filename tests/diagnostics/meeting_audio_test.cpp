@@ -267,5 +267,27 @@ TEST_F(MeetingAudioTest, AFileWhereTheMeetingFolderBelongsIsReported) {
   EXPECT_THAT(saved.error(), StartsWith("Failed to create recordings dir: "));
 }
 
+// A link in place of a meeting's folder would lead saving and the start-up repair out of the
+// recordings folder: neither follows it, and what lies behind it stays as it was.
+TEST_F(MeetingAudioTest, AMeetingFolderThatIsALinkIsNeverFollowed) {
+  const fs::path outside = home.root() / "outside";
+  const std::string cut = with_tail(make_wav({1, 2}), "xy");  // a recording the repair would rewrite
+  testing::write_bytes(outside / "mic.wav", cut);
+  testing::write_bytes(recordings() / "kept" / "mic.wav", make_wav({1}));
+  fs::create_directory_symlink(outside, recordings() / "123");
+
+  auto saved = save_meeting_audio("123", "mic", encode_base64(make_wav({3})));
+  ASSERT_FALSE(saved);
+  EXPECT_EQ(saved.error(), "Failed to create recordings dir: " + (recordings() / "123").string() +
+                               " is a link, and recordings are kept only in the recordings folder itself");
+  saved = save_meeting_audio("123", "system", encode_base64(make_wav({3})));
+  ASSERT_FALSE(saved);
+  EXPECT_EQ(repair_meeting_recordings(), std::vector<fs::path>{});
+  EXPECT_EQ(read_bytes(outside / "mic.wav"), cut);
+  EXPECT_EQ(std::vector<fs::path>(fs::directory_iterator(outside), fs::directory_iterator()),
+            std::vector<fs::path>{outside / "mic.wav"});
+  EXPECT_EQ(save("kept", "mic", make_wav({2})).path, recordings() / "kept" / "mic.wav") << "real folders still work";
+}
+
 }  // namespace
 }  // namespace kestova::diagnostics

@@ -80,7 +80,7 @@ TEST(KestovaCmd, ProxiesARequestAndLogsItsLine) {
   EXPECT_EQ(run.out,
             R"({"cmd":"kestova_api_request","ok":{"status":200,"body":"pong","headers":{"X-New-Token":"renewed"}}})"
             "\n");
-  EXPECT_THAT(split_lines(run.err), Contains("[api] GET /x 返回结果是 status=200 pong"));
+  EXPECT_THAT(split_lines(run.err), Contains("[api] GET /x 返回结果是 status=200 size=4"));
   ASSERT_EQ(server.received().size(), 1u);
   EXPECT_EQ(server.received()[0].target, "/x");
 }

@@ -1,10 +1,12 @@
-// The lines the proxy writes to standard error: the "[api]" request line with its path and
-// body preview, token redaction, hidden sign-in bodies, and the "[enhance]" lines.
+// The lines the proxy writes to standard error: the "[api]" request line with its path, status
+// and size, and with the debug setting its body preview, token redaction and hidden sign-in
+// bodies; and the "[enhance]" lines.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "kestova_api/api_request.h"
 #include "kestova_api/request_log.h"
+#include "kestova_api/support/environment_scope.h"
 #include "kestova_api/support/loopback_server.h"
 #include "kestova_api/support/stderr_capture.h"
 
@@ -35,7 +37,12 @@ struct LineCase {
 };
 void PrintTo(const LineCase& c, std::ostream* os) { *os << c.name; }
 
-class RequestLine : public ::testing::TestWithParam<LineCase> {};
+// With the debug setting that asks for bodies.
+class RequestLine : public ::testing::TestWithParam<LineCase> {
+ protected:
+  void SetUp() override { environment.set("KESTOVA_API_LOG_BODIES", "1"); }
+  support::EnvironmentScope environment;
+};
 
 TEST_P(RequestLine, ShowsPathAndPreview) {
   const LineCase& c = GetParam();
@@ -104,6 +111,27 @@ INSTANTIATE_TEST_SUITE_P(HiddenBodies, RequestLine,
                                                     "[api] GET /x 返回结果是 status=200 (正文已省略)"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Answers carry meeting text, and desktop sessions keep standard error in the journal.
+TEST(RequestLineByDefault, NamesStatusAndSizeButNoBody) {
+  support::EnvironmentScope environment;
+  const std::string note = R"({"markdown":"# Weekly planning\nBudget cut for Q3"})";
+  const std::pair<const char*, std::string> settings[] = {{"unset", ""}, {"0", "0"}, {"true", "true"}};
+  for (const auto& [name, value] : settings) {
+    SCOPED_TRACE(name);
+    if (value.empty()) {
+      environment.unset("KESTOVA_API_LOG_BODIES");
+    } else {
+      environment.set("KESTOVA_API_LOG_BODIES", value);
+    }
+    support::LoopbackServer server([&](const ReceivedRequest&) { return ScriptedReply{.body = note}; });
+    support::StderrCapture stderr_lines;
+    ASSERT_TRUE(perform_api_request({.url = server.url("/api/v1/meeting-companion/notes/7?x=1")}).has_value());
+    EXPECT_THAT(stderr_lines.lines(),
+                ElementsAre("[api] GET /api/v1/meeting-companion/notes/7 返回结果是 status=200 size=" +
+                            std::to_string(note.size())));
+  }
+}
+
 // --- Template generation -----------------------------------------------------------------------
 
 constexpr const char* kGenerationPath = "/api/v1/meeting-companion/meetings/template/generate";
@@ -118,7 +146,7 @@ TEST(GenerationLines, FrameASuccessfulRequest) {
   EXPECT_THAT(stderr_lines.lines(),
               ElementsAre("[enhance] template generate started",
                           MatchesRegex(R"(\[enhance\] template generate finished in [0-9]+ms status=201)"),
-                          std::string("[api] POST ") + kGenerationPath + " 返回结果是 status=201 {}"));
+                          std::string("[api] POST ") + kGenerationPath + " 返回结果是 status=201 size=2"));
 }
 
 TEST(GenerationLines, ReportAFailedRequest) {
@@ -151,6 +179,8 @@ TEST(GenerationLines, StopAtTheHeadWhenTheBodyIsLost) {
 }
 
 TEST(RequestLogLine, CarriesNoCredentials) {
+  support::EnvironmentScope environment;
+  environment.set("KESTOVA_API_LOG_BODIES", "1");
   EXPECT_EQ(request_log::request_line("GET", "https://user:secret@api.test?x=1", "status=200 ok"),
             "[api] GET https://api.test 返回结果是 status=200 ok");
   EXPECT_EQ(request_log::request_line("POST", "https://api.test/x",

@@ -24,6 +24,8 @@ TEST(CallbackRequest, TheRequestLineGivesPathAndQuery) {
   EXPECT_EQ(request->path, "/cb");
   const std::map<std::string, std::string, std::less<>> expected{{"a", "3"}, {"c", "x=y"}, {"", "empty"}};
   EXPECT_EQ(request->query, expected);
+  EXPECT_EQ(request->hosts, std::vector<std::string>{"x"});
+  EXPECT_FALSE(request->has_origin);
 
   auto bare = parse_callback_request("GET /only\r\n");
   ASSERT_TRUE(bare);
@@ -43,14 +45,19 @@ TEST(CallbackRequest, OnlyTheFirstLineAndTheFirstBytesCount) {
   auto request = parse_callback_request(long_target);
   ASSERT_TRUE(request);
   EXPECT_FALSE(request->query.contains("state")) << "bytes past the read limit are never seen";
-  EXPECT_EQ(judge_callback(long_target, "/cb", "s").failure_text, "OAuth callback missing state");
+  EXPECT_EQ(judge_callback(long_target, {"/cb", "s", {"h"}}).kind, CallbackVerdict::Kind::refused)
+      << "nor is the Host header behind them";
 }
 
 TEST(CallbackRequest, JudgingComparesThePathExactlyAndTheStateAfterDecoding) {
   using Kind = CallbackVerdict::Kind;
-  EXPECT_EQ(judge_callback("GET /cb/?code=1&state=s", "/cb", "s").kind, Kind::not_found);
-  EXPECT_EQ(judge_callback("PUT /cb?code=1&state=s", "/cb", "s").kind, Kind::keep_waiting);
-  auto captured = judge_callback("GET /cb?code=1&state=a%2Bb+c", "/cb", "a+b+c");
+  const CallbackExpectations expected{"/cb", "a+b+c", {"127.0.0.1:8767"}};
+  EXPECT_EQ(judge_callback("GET /cb/?code=1&state=a%2Bb+c\r\nHost: 127.0.0.1:8767\r\n\r\n", expected).kind,
+            Kind::not_found);
+  EXPECT_EQ(judge_callback("PUT /cb?code=1&state=a%2Bb+c\r\nHost: 127.0.0.1:8767\r\n\r\n", expected).kind,
+            Kind::keep_waiting);
+  auto captured =
+      judge_callback("GET /cb?code=1&state=a%2Bb+c HTTP/1.1\nhOsT:\t127.0.0.1:8767 \n\nOrigin: x", expected);
   ASSERT_EQ(captured.kind, Kind::captured);
   EXPECT_EQ(captured.captured.state, "a+b+c");
 }

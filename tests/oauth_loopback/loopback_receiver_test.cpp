@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <future>
+#include <memory>
+#include <vector>
 
 #include "lib/text.h"
 #include "oauth_loopback/callback_page.h"
@@ -18,8 +20,9 @@ using namespace std::chrono_literals;
 constexpr std::string_view kState = "st+ate/1";
 constexpr std::string_view kPath = "/oauth/microsoft/callback";
 
-std::string get(std::string_view target) {
-  return text::concat("GET ", target, " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
+// A browser's request: the Host header names the redirect URI's authority.
+std::string get(std::uint16_t port, std::string_view target, std::string_view extra_headers = "") {
+  return text::concat("GET ", target, " HTTP/1.1\r\nHost: 127.0.0.1:", port, "\r\n", extra_headers, "\r\n");
 }
 
 // One capture running on its own thread, with the browser's opening observed.
@@ -70,7 +73,7 @@ TEST(LoopbackReceiver, CapturesTheCodeAnswersThePageAndBringsTheMainWindowBack) 
   const std::uint16_t port = testing::unused_loopback_port();
   RunningCapture capture(redirect_uri(port));
   EXPECT_EQ(capture.opened_url_, "https://provider.test/authorize");
-  auto answer = send_request(port, get(text::concat(kPath, "?code=abc%20def&state=st%2Bate%2F1")));
+  auto answer = send_request(port, get(port, text::concat(kPath, "?code=abc%20def&state=st%2Bate%2F1")));
   auto outcome = capture.outcome();
   ASSERT_TRUE(outcome) << outcome.error();
   EXPECT_EQ(outcome->code, "abc def");
@@ -91,10 +94,10 @@ TEST(LoopbackReceiver, OtherPathsGet404AndTheWaitGoesOn) {
       "Content-Length: 9\r\n\r\nNot Found";
   for (std::string_view target : {"/favicon.ico", "/oauth/microsoft/callback/?code=x&state=st+ate/1",
                                   "/OAUTH/microsoft/callback?code=x&state=st+ate/1"}) {
-    EXPECT_EQ(send_request(port, get(target)), not_found) << target;
+    EXPECT_EQ(send_request(port, get(port, target)), not_found) << target;
   }
   EXPECT_TRUE(capture.still_waiting());
-  (void)send_request(port, get(text::concat(kPath, "?state=st+ate/1&code=last")));
+  (void)send_request(port, get(port, text::concat(kPath, "?state=st+ate/1&code=last")));
   auto outcome = capture.outcome();
   ASSERT_TRUE(outcome) << outcome.error();
   EXPECT_EQ(outcome->code, "last");
@@ -115,13 +118,13 @@ TEST(LoopbackReceiver, RequestsThatAreNotGetAreIgnoredWithoutAnAnswer) {
     EXPECT_EQ(send_request(port, request).value_or("(no close)"), "") << request.substr(0, 40);
   }
   EXPECT_TRUE(capture.still_waiting());
-  (void)send_request(port, get(text::concat(kPath, "?code=after&state=st%2bate%2f1")));
+  (void)send_request(port, get(port, text::concat(kPath, "?code=after&state=st%2bate%2f1")));
   auto outcome = capture.outcome();
   ASSERT_TRUE(outcome) << outcome.error();
   EXPECT_EQ(outcome->code, "after");
 }
 
-TEST(LoopbackReceiver, CallbackFailuresEndTheWaitWithoutAnAnswer) {
+TEST(LoopbackReceiver, TheProvidersFailuresForThisSignInEndTheWaitWithoutAnAnswer) {
   struct Case {
     std::string_view query;
     std::string_view error;
@@ -130,18 +133,14 @@ TEST(LoopbackReceiver, CallbackFailuresEndTheWaitWithoutAnAnswer) {
       {"error=access_denied&code=abc&state=st+ate/1", "OAuth error: access_denied"},
       {"error=access_denied&error_description=User%20said%20no&state=st+ate/1",
        "OAuth error: access_denied (User said no)"},
-      {"error=x&error_description=", "OAuth error: x"},
-      {"code=abc", "OAuth callback missing state"},
-      {"code=abc&state=st%20ate/1", "OAuth state mismatch"},
-      {"code=abc&state=st+ate/1x", "OAuth state mismatch"},
-      {"code=abc&state=", "OAuth state mismatch"},
+      {"error=x&error_description=&state=st+ate/1", "OAuth error: x"},
       {"state=st+ate/1", "OAuth callback missing authorization code"},
       {"state=st+ate/1&code", "OAuth callback missing authorization code"},
   };
   for (const Case& c : cases) {
     const std::uint16_t port = testing::unused_loopback_port();
     RunningCapture capture(redirect_uri(port));
-    EXPECT_EQ(send_request(port, get(text::concat(kPath, "?", c.query))), "") << c.query;
+    EXPECT_EQ(send_request(port, get(port, text::concat(kPath, "?", c.query))), "") << c.query;
     auto outcome = capture.outcome();
     ASSERT_FALSE(outcome) << c.query;
     EXPECT_EQ(outcome.error(), c.error) << c.query;
@@ -149,10 +148,69 @@ TEST(LoopbackReceiver, CallbackFailuresEndTheWaitWithoutAnAnswer) {
   }
 }
 
+// Another local user can read the state from the browser's command line; a request that is not
+// this sign-in's callback must neither end the wait nor free the port for someone else to bind.
+TEST(LoopbackReceiver, RequestsThatAreNotTheCallbackAreRefusedWhileThePortStaysHeld) {
+  const std::uint16_t port = testing::unused_loopback_port();
+  RunningCapture capture(redirect_uri(port));
+  const std::string callback = text::concat(kPath, "?code=theirs&state=st+ate/1");
+  const std::string host_line = text::concat("Host: 127.0.0.1:", port, "\r\n");
+  struct Case {
+    std::string request;
+    std::string_view reason;
+  };
+  const Case cases[] = {
+      {get(port, text::concat(kPath, "?code=abc")), "OAuth callback missing state"},
+      {get(port, text::concat(kPath, "?code=abc&state=st%20ate/1")), "OAuth state mismatch"},
+      {get(port, text::concat(kPath, "?code=abc&state=st+ate/1x")), "OAuth state mismatch"},
+      {get(port, text::concat(kPath, "?code=abc&state=")), "OAuth state mismatch"},
+      {get(port, text::concat(kPath, "?error=access_denied")), "OAuth callback missing state"},
+      {get(port, text::concat(kPath, "?error=access_denied&state=other")), "OAuth state mismatch"},
+      {get(port, callback, "Origin: http://evil.test\r\n"), "only takes the sign-in page"},
+      {get(port, callback, "origin: null\r\n"), "only takes the sign-in page"},
+      {text::concat("GET ", callback, " HTTP/1.1\r\nHost: evil.test:", port, "\r\n\r\n"), "not sent to the sign-in"},
+      {text::concat("GET ", callback, " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n"), "not sent to the sign-in"},
+      {text::concat("GET ", callback, " HTTP/1.1\r\n\r\n"), "not sent to the sign-in"},
+      {text::concat("GET ", callback, " HTTP/1.1\r\n", host_line, host_line, "\r\n"), "not sent to the sign-in"},
+  };
+  for (const Case& c : cases) {
+    const std::string answer = send_request(port, c.request).value_or("(no close)");
+    EXPECT_TRUE(answer.starts_with("HTTP/1.1 400 Bad Request\r\n")) << c.request << answer;
+    EXPECT_NE(answer.find(c.reason), std::string::npos) << c.request << answer;
+  }
+  EXPECT_TRUE(capture.still_waiting());
+  EXPECT_FALSE(testing::loopback_port_is_free(port)) << "the port stays with the receiver";
+  (void)send_request(port, get(port, text::concat(kPath, "?code=real&state=st+ate/1"), "HOST-extra: x\r\n"));
+  auto outcome = capture.outcome();
+  ASSERT_TRUE(outcome) << outcome.error();
+  EXPECT_EQ(outcome->code, "real");
+  EXPECT_TRUE(capture.brought_to_front_);
+}
+
+// 30 idle connections are read side by side with the real one; 100 exceed the connections read
+// at once, and the real one waits its turn in the queue while the idle ones are let go.
+TEST(LoopbackReceiver, IdleConnectionsDoNotHoldTheRealCallback) {
+  for (const int count : {30, 100}) {
+    SCOPED_TRACE(count);
+    const std::uint16_t port = testing::unused_loopback_port();
+    RunningCapture capture(redirect_uri(port), 20s);
+    std::vector<std::unique_ptr<RawHttpClient>> idle;
+    for (int i = 0; i < count; ++i) {
+      idle.push_back(std::make_unique<RawHttpClient>(port));
+      if (i % 2 == 1) idle.back()->send("GET /oauth/microsoft/callback?code=half");
+    }
+    (void)send_request(port, get(port, text::concat(kPath, "?code=real&state=st+ate/1")), 20);
+    auto outcome = capture.outcome();
+    ASSERT_TRUE(outcome) << outcome.error();
+    EXPECT_EQ(outcome->code, "real");
+    for (auto& client : idle) EXPECT_TRUE(client->read_until_closed(10).has_value()) << "each idle client is let go";
+  }
+}
+
 TEST(LoopbackReceiver, AnEmptyCodeAndARepeatedKeyAreTakenAsSent) {
   const std::uint16_t port = testing::unused_loopback_port();
   RunningCapture capture(redirect_uri(port));
-  (void)send_request(port, get(text::concat(kPath, "?code=first&state=wrong&flag&code=&state=st+ate/1")));
+  (void)send_request(port, get(port, text::concat(kPath, "?code=first&state=wrong&flag&code=&state=st+ate/1")));
   auto outcome = capture.outcome();
   ASSERT_TRUE(outcome) << outcome.error();
   EXPECT_EQ(outcome->code, "");
@@ -161,7 +219,7 @@ TEST(LoopbackReceiver, AnEmptyCodeAndARepeatedKeyAreTakenAsSent) {
 TEST(LoopbackReceiver, HttpsRedirectOnLoopbackBindsItsPortAndSpeaksPlainHttp) {
   const std::uint16_t port = testing::unused_loopback_port();
   RunningCapture capture(redirect_uri(port, "https"));
-  auto answer = send_request(port, get(text::concat(kPath, "?code=c&state=st+ate/1")));
+  auto answer = send_request(port, get(port, text::concat(kPath, "?code=c&state=st+ate/1")));
   ASSERT_TRUE(answer);
   EXPECT_TRUE(answer->starts_with("HTTP/1.1 200 OK\r\n"));
   EXPECT_TRUE(capture.outcome());
@@ -170,8 +228,9 @@ TEST(LoopbackReceiver, HttpsRedirectOnLoopbackBindsItsPortAndSpeaksPlainHttp) {
 TEST(LoopbackReceiver, RedirectWithoutPortBindsPort80) {
   if (!testing::loopback_port_is_free(80)) GTEST_SKIP() << "port 80 is in use or needs privileges here";
   RunningCapture capture("http://127.0.0.1/cb");
-  EXPECT_EQ(send_request(80, get("/cb/?code=c&state=st+ate/1")).value_or("").substr(0, 22), "HTTP/1.1 404 Not Found");
-  (void)send_request(80, get("/cb?code=c&state=st+ate/1"));
+  EXPECT_EQ(send_request(80, get(80, "/cb/?code=c&state=st+ate/1")).value_or("").substr(0, 22),
+            "HTTP/1.1 404 Not Found");
+  (void)send_request(80, get(80, "/cb?code=c&state=st+ate/1"));
   auto outcome = capture.outcome();
   ASSERT_TRUE(outcome) << outcome.error();
   EXPECT_EQ(outcome->code, "c");

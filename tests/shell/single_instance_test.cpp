@@ -1,5 +1,7 @@
 #include "shell/single_instance.h"
 
+#include <sys/stat.h>
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sys/socket.h>
@@ -8,11 +10,18 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QLocalServer>
 #include <QLocalSocket>
 #include <QTemporaryDir>
 #include <atomic>
 #include <cstring>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
 #include <thread>
+
+#include "shell/instance_user.h"
 
 namespace kestova::shell {
 namespace {
@@ -111,6 +120,84 @@ TEST_F(SingleInstanceTest, AMessageThatIsNotAHandOverIsDroppedAndTheNextOneStill
   EXPECT_EQ(role, StartRole::kHandedOver);
   ASSERT_EQ(received.size(), 1u);
   EXPECT_THAT(received[0].arguments, ElementsAre("/bin/k", "x"));
+}
+
+// A desktop session without XDG_RUNTIME_DIR: the socket must not sit in the temporary folder
+// itself, where another user can put a listener of their own at its name first.
+class InstanceSocketWithoutRuntimeFolder : public SingleInstanceTest {
+ protected:
+  void SetUp() override {
+    SingleInstanceTest::SetUp();
+    for (const char* name : {"XDG_RUNTIME_DIR", "TMPDIR"}) {
+      if (const char* value = std::getenv(name)) saved_.emplace_back(name, value);
+    }
+    ::unsetenv("XDG_RUNTIME_DIR");
+    ::setenv("TMPDIR", folder_.path().toLocal8Bit().constData(), 1);
+  }
+  void TearDown() override {
+    ::unsetenv("TMPDIR");
+    for (const auto& [name, value] : saved_) ::setenv(name.c_str(), value.c_str(), 1);
+  }
+  [[nodiscard]] std::filesystem::path temp() const { return folder_.path().toStdString(); }
+  [[nodiscard]] std::string own_name() const { return "com.kestova.mirelux-" + std::to_string(::getuid()); }
+
+ private:
+  std::vector<std::pair<std::string, std::string>> saved_;
+};
+
+TEST_F(InstanceSocketWithoutRuntimeFolder, ItLivesInAPrivateFolderSoASquatterGetsNoHandOver) {
+  QLocalServer squatter;
+  ASSERT_TRUE(squatter.listen(QString::fromStdString((temp() / (own_name() + ".instance")).string())));
+
+  const auto path = instance_socket_path();
+  ASSERT_TRUE(path.has_value()) << path.error();
+  const std::filesystem::path folder = std::filesystem::path(path->toStdString()).parent_path();
+  EXPECT_EQ(folder, temp() / own_name());
+  struct stat info {};
+  ASSERT_EQ(::lstat(folder.c_str(), &info), 0);
+  EXPECT_TRUE(S_ISDIR(info.st_mode));
+  EXPECT_EQ(info.st_mode & 0777, 0700u);
+  EXPECT_EQ(info.st_uid, ::getuid());
+
+  SingleInstance first(*path);
+  EXPECT_EQ(first.claim({{"/bin/k", "kestova://oauth/microsoft/callback?code=1&state=2"}, "/"}), StartRole::kRunning);
+  QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+  EXPECT_FALSE(squatter.hasPendingConnections()) << "the squatter heard nothing";
+  EXPECT_EQ(instance_socket_path(), path) << "a later start finds the same folder";
+}
+
+TEST_F(InstanceSocketWithoutRuntimeFolder, AFolderThatIsALinkOrOpenToOthersIsRefused) {
+  const auto own = temp() / own_name();
+  const auto elsewhere = temp() / "elsewhere";
+  std::filesystem::create_directory(elsewhere);
+  ::chmod(elsewhere.c_str(), 0700);
+  const auto folder_with = [&](mode_t mode, std::optional<uid_t> owner = {}) {
+    return [&own, mode, owner] {
+      std::filesystem::create_directory(own);
+      ::chmod(own.c_str(), mode);
+      if (owner) ASSERT_EQ(::chown(own.c_str(), *owner, *owner), 0);
+    };
+  };
+  struct Case {
+    const char* name;
+    std::function<void()> prepare;
+  };
+  std::vector<Case> cases = {
+      {"open to others", folder_with(0777)},
+      {"readable by the group", folder_with(0750)},
+      {"a link to a private folder", [&] { std::filesystem::create_directory_symlink(elsewhere, own); }},
+  };
+  // Only root can hand a folder to another user.
+  if (::getuid() == 0) cases.push_back({"another user's", folder_with(0700, 65534)});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove_all(own);
+    c.prepare();
+    const auto path = instance_socket_path();
+    ASSERT_FALSE(path.has_value()) << path->toStdString();
+    EXPECT_NE(path.error().find(own.string()), std::string::npos) << path.error();
+  }
+  std::filesystem::remove_all(own);
 }
 
 TEST(HandOverMessageFormat, ReadsBackWhatItWritesAndNothingElse) {

@@ -1,5 +1,7 @@
-// The Microsoft sign-in address. Single-sign-on services that have no lookup endpoint (or
-// answer it with a page, an error or nothing usable) are sent to their built-in Azure path.
+// The Microsoft sign-in address, for a redirect address, a state and the proof key's challenge.
+// Single-sign-on services that have no lookup endpoint (or answer it with a page, an error or
+// nothing usable) are sent to their built-in Azure path, which is asked to come back to the same
+// redirect address with the same state.
 import { authCallRequest } from "./authCall";
 import { authRequest } from "./authRequest";
 import { assertSsoConfigured } from "./configurationErrors";
@@ -7,11 +9,11 @@ import { textField } from "./responseBody";
 
 export const MICROSOFT_FALLBACK_PATH = "/oauth2/authorization/azure";
 
-async function lookUp(base: string, redirectUri: string, state: string): Promise<string> {
+async function lookUp(base: string, redirectUri: string, state: string, codeChallenge: string): Promise<string> {
   const { url, init } = authCallRequest({
     base,
     path: "/api/public/auth/microsoft/url",
-    query: { redirectUri, state },
+    query: { redirectUri, state, codeChallenge, codeChallengeMethod: "S256" },
     noCache: true,
   });
   const response = await authRequest(url, init);
@@ -23,8 +25,12 @@ async function lookUp(base: string, redirectUri: string, state: string): Promise
   return textField(envelope.data, "loginUrl");
 }
 
-export async function fetchMicrosoftLoginUrl(redirectUri: string, state: string): Promise<string> {
+export async function fetchMicrosoftLoginUrl(
+  redirectUri: string,
+  state: string,
+  codeChallenge: string,
+): Promise<string> {
   const base = assertSsoConfigured();
-  const found = await lookUp(base, redirectUri, state).catch(() => "");
-  return found || `${base}${MICROSOFT_FALLBACK_PATH}`;
+  const found = await lookUp(base, redirectUri, state, codeChallenge).catch(() => "");
+  return found || `${base}${MICROSOFT_FALLBACK_PATH}?${new URLSearchParams({ redirectUri, state })}`;
 }

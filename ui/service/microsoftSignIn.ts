@@ -1,13 +1,17 @@
 // Signing in with Microsoft through the single-sign-on service. The flow ends in one of three
 // ways: the core's loopback receiver hands back a code, the core's in-app window hands back a
 // callback address carrying the session, or the system browser comes back through a deep link.
-// One sign-in is pending at a time; a state, once processed, is never processed again.
+// One sign-in is pending at a time; a state, once processed, is never processed again. A code is
+// exchanged with the sign-in's proof key; a session in a callback address counts only at the
+// sign-in's own redirect address with its state, and only once the service has confirmed the
+// token. Any other redirect is ignored and logged without its query.
 import { invoke, isInsideDesktopShell } from "../platform/bridge";
 import { assertSsoConfigured } from "./configurationErrors";
 import { fetchMicrosoftLoginUrl, MICROSOFT_FALLBACK_PATH } from "./microsoftLoginUrl";
 import { enrichSessionFromUserProfile } from "./profileEnrichment";
 import { microsoftRedirectUri, ssoBase, webApiBase } from "./serviceBases";
-import { loginByMicrosoftCode } from "./signInClient";
+import { createProofKey } from "./proofKey";
+import { fetchUserProfile, loginByMicrosoftCode } from "./signInClient";
 import { mapCEndLoginToSession } from "./signInSession";
 import { persistSession, type StoredSession } from "./storedSession";
 import { attachKestovaJwtIfConfigured } from "./tokenExchange";
@@ -18,6 +22,7 @@ const FAILED = "Microsoft sign-in failed.";
 interface PendingMicrosoftSignIn {
   state: string;
   redirectUri: string;
+  codeVerifier: string;
   resolve(session: StoredSession): void;
   reject(error: Error): void;
 }
@@ -97,10 +102,35 @@ export function isTokenRedirect(url: string): boolean {
   }
 }
 
-/** Completes the pending sign-in from a callback address that carries the session in its query. */
+/** Whether `url` is the pending sign-in's redirect address (scheme, host, port and path) with its state. */
+function isPendingCallback(url: URL, expected: PendingMicrosoftSignIn): boolean {
+  const redirect = new URL(expected.redirectUri);
+  return (
+    url.protocol === redirect.protocol &&
+    url.host === redirect.host &&
+    url.pathname === redirect.pathname &&
+    url.searchParams.get("state") === expected.state
+  );
+}
+
+function logIgnoredRedirect(url: URL): void {
+  console.warn("[oauth] ignored a Microsoft sign-in redirect to", `${url.protocol}//${url.host}${url.pathname}`);
+}
+
+/**
+ * Completes the pending sign-in from a callback address that carries the session in its query,
+ * once the service answers the profile of that user with that token.
+ */
 export async function completeTokenRedirect(url: string): Promise<void> {
   if (!pending) return;
-  const parsed = new URL(url);
+  let parsed: URL;
+  try {
+    parsed = new URL(url);
+  } catch {
+    console.warn("[oauth] ignored a Microsoft sign-in redirect that is no address");
+    return;
+  }
+  if (!isPendingCallback(parsed, pending)) return logIgnoredRedirect(parsed);
   const params = parsed.searchParams;
   const taken = settle(pending.state);
   if (!taken) return;
@@ -117,6 +147,7 @@ export async function completeTokenRedirect(url: string): Promise<void> {
       },
       "microsoft",
     );
+    await fetchUserProfile(session.user.id, session.token);
     return session;
   });
 }
@@ -127,7 +158,7 @@ export async function completeCodeRedirect(code: string, state: string): Promise
   const taken = settle(state);
   if (!taken) return;
   await finishWith(taken, async () => {
-    const data = await loginByMicrosoftCode(code, taken.redirectUri);
+    const data = await loginByMicrosoftCode(code, taken.redirectUri, taken.codeVerifier);
     if (data.token === undefined || data.token === null || data.token === "") {
       throw new Error("Microsoft login response missing token");
     }
@@ -168,21 +199,27 @@ export async function runDesktopMicrosoftOAuth(): Promise<StoredSession> {
   if (pending) throw new Error("Microsoft sign-in is already in progress.");
   const state = randomHexState();
   const redirectUri = microsoftRedirectUri();
-  const authUrl = await fetchMicrosoftLoginUrl(redirectUri, state).catch((error: unknown) => {
+  const proofKey = await createProofKey();
+  const authUrl = await fetchMicrosoftLoginUrl(redirectUri, state, proofKey.challenge).catch((error: unknown) => {
     throw new Error(userFacingError(error, FAILED));
   });
   const outcome = new Promise<StoredSession>((resolve, reject) => {
-    pending = { state, redirectUri, resolve, reject };
+    pending = { state, redirectUri, codeVerifier: proofKey.verifier, resolve, reject };
   });
   const fail = (error: unknown) => {
     const taken = settle(state);
     taken?.reject(new Error(userFacingError(error, FAILED)));
   };
   if (authUrl.includes(MICROSOFT_FALLBACK_PATH)) {
-    invoke<string>("microsoft_oauth_capture_token", { authUrl, expectedCallbackOrigin: base }).then(
-      (callbackUrl) => completeTokenRedirect(callbackUrl),
-      fail,
-    );
+    invoke<string>("microsoft_oauth_capture_token", {
+      authUrl,
+      expectedCallbackOrigin: base,
+      expectedCallbackUrl: redirectUri,
+    }).then(async (callbackUrl) => {
+      await completeTokenRedirect(callbackUrl);
+      // The window has closed: an address it ended on that was not this sign-in's ends the sign-in.
+      fail(new Error(FAILED));
+    }, fail);
   } else {
     invoke<{ code: string; state: string }>("oauth_loopback_capture_code", { authUrl, redirectUri, state }).then(
       (captured) => completeCodeRedirect(captured.code, captured.state),

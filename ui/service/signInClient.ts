@@ -43,12 +43,16 @@ export async function fetchGoogleDesktopStatus(transactionId: string): Promise<G
   });
 }
 
-export async function loginByMicrosoftCode(code: string, redirectUri: string): Promise<SignInData> {
+export async function loginByMicrosoftCode(
+  code: string,
+  redirectUri: string,
+  codeVerifier: string,
+): Promise<SignInData> {
   return callAuthEndpoint<SignInData>({
     base: assertSsoConfigured(),
     path: "/api/public/auth/microsoft/callback",
     method: "POST",
-    body: { code, redirectUri },
+    body: { code, redirectUri, codeVerifier },
   });
 }
 

@@ -18,7 +18,7 @@ Response login(RouteContext& ctx) {
   const std::string username = require_string(body, "username");
   const std::string password = require_string(body, "password");
   const auto now = now_seconds();
-  if (const auto wait = throttle().wait_seconds(username, now); wait > 0) {
+  if (const auto wait = throttle().begin_attempt(username, now); wait > 0) {
     Response busy = envelope_error(429, "Too many failed sign-ins. Try again in " + std::to_string(wait) + " s.");
     busy.headers.emplace_back("Retry-After", std::to_string(wait));
     return busy;
@@ -28,10 +28,7 @@ Response login(RouteContext& ctx) {
   const auto user = ctx.app.store.run([&](Db& db) { return find_user(db, username); });
   const bool ok = verify_password(password, user && user->password_hash ? *user->password_hash : decoy) && user &&
                   user->password_hash;
-  if (!ok) {
-    throttle().record_failure(username, now);
-    return envelope_error(401, "Invalid username or password.");
-  }
+  if (!ok) return envelope_error(401, "Invalid username or password.");
   throttle().record_success(username);
   return envelope_ok(sign_in_data(*user, ctx.app.jwt.issue(user->id, user->username)));
 }

@@ -4,8 +4,7 @@
 #include "app/app.hpp"
 #include "common/crypto.hpp"
 #include "common/time_util.hpp"
-
-#include <regex>
+#include "sign_in/pkce.hpp"
 
 namespace kestova {
 namespace {
@@ -21,11 +20,6 @@ void set_status(Db& db, const std::string& id, const std::string& status, const 
     s.bind_null(3);
   s.bind(4, id);
   s.run();
-}
-
-bool is_s256_challenge(const std::string& text) {
-  static const std::regex re("^[A-Za-z0-9_-]{43}$");
-  return std::regex_match(text, re);
 }
 
 Response start(RouteContext& ctx) {
@@ -77,8 +71,7 @@ Response complete(RouteContext& ctx) {
     if (tx->status == "PENDING") return {std::nullopt, 409, "LOGIN_PENDING"};
     if (tx->status == "FAILED") return {std::nullopt, 400, tx->error_code.value_or("LOGIN_FAILED")};
     if (tx->status != "READY") return {std::nullopt, 400, "LOGIN_FAILED"};
-    const std::string expected = crypto::base64url_encode(crypto::sha256(verifier));
-    if (!crypto::equal_constant_time(expected, tx->challenge)) {
+    if (!verifier_matches(verifier, tx->challenge)) {
       set_status(db, id, "FAILED", std::string("LOGIN_FAILED"), std::nullopt);
       return {std::nullopt, 400, "LOGIN_FAILED"};
     }

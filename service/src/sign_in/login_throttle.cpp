@@ -12,14 +12,10 @@ constexpr std::size_t kMaxTrackedNames = 10000;
 
 }  // namespace
 
-std::int64_t LoginThrottle::wait_seconds(const std::string& username, std::int64_t now) {
+std::int64_t LoginThrottle::begin_attempt(const std::string& username, std::int64_t now) {
   std::lock_guard lock(mutex_);
-  const auto it = failures_.find(username);
-  return it == failures_.end() ? 0 : std::max<std::int64_t>(0, it->second.blocked_until - now);
-}
-
-void LoginThrottle::record_failure(const std::string& username, std::int64_t now) {
-  std::lock_guard lock(mutex_);
+  if (const auto it = failures_.find(username); it != failures_.end() && it->second.blocked_until > now)
+    return it->second.blocked_until - now;
   if (failures_.size() >= kMaxTrackedNames)
     std::erase_if(failures_, [now](const auto& entry) { return now - entry.second.last > kForgetAfterSeconds; });
   if (failures_.size() >= kMaxTrackedNames) failures_.clear();
@@ -29,6 +25,7 @@ void LoginThrottle::record_failure(const std::string& username, std::int64_t now
   if (++f.count > kFreeFailures)
     f.blocked_until =
         now + std::min<std::int64_t>(kMaxWaitSeconds, std::int64_t(1) << std::min(f.count - kFreeFailures, 9));
+  return 0;
 }
 
 void LoginThrottle::record_success(const std::string& username) {

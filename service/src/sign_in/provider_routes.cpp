@@ -1,9 +1,12 @@
 // Microsoft and WeChat sign-in: the service's URL and code-exchange endpoints, and the
-// provider stand-in pages that send the browser back with a single-use code.
+// provider stand-in pages that send the browser back with a single-use code. A Microsoft code
+// is bound to the S256 proof key the program sent with the sign-in address: whoever else gets
+// hold of the code (another local user at the loopback port) cannot exchange it.
 #include "accounts/users.hpp"
 #include "app/app.hpp"
 #include "common/crypto.hpp"
 #include "sign_in/oauth_codes.hpp"
+#include "sign_in/pkce.hpp"
 
 #include <algorithm>
 
@@ -44,6 +47,14 @@ std::string checked_state(const std::string& state) {
   return state;
 }
 
+// The Microsoft proof key's challenge of a sign-in address or page.
+std::string checked_challenge(const Request& req) {
+  if (req.query_value("codeChallengeMethod") != "S256") throw HttpError(400, "codeChallengeMethod must be S256");
+  std::string challenge = req.query_value("codeChallenge");
+  if (!is_s256_challenge(challenge)) throw HttpError(400, "codeChallenge must be an S256 code challenge");
+  return challenge;
+}
+
 User stand_in_user(Db& db, const Provider& p, const std::string& name) {
   NewUser nu{std::string(p.user_prefix) + name, p.name, std::nullopt, name, "", std::nullopt};
   if (&p == &kMicrosoft)
@@ -59,6 +70,10 @@ Response login_url(RouteContext& ctx, const Provider& p) {
   const std::string redirect = checked_redirect(ctx.app, ctx.req.query_value("redirectUri"));
   const std::string state = checked_state(ctx.req.query_value("state"));
   std::vector<std::pair<std::string, std::string>> params = {{"redirectUri", redirect}, {"state", state}};
+  if (&p == &kMicrosoft) {
+    params.emplace_back("codeChallenge", checked_challenge(ctx.req));
+    params.emplace_back("codeChallengeMethod", "S256");
+  }
   if (auto scene = ctx.req.query_value("scene"); !scene.empty()) params.emplace_back("scene", scene);
   return envelope_ok({{"loginUrl", with_query(ctx.app.base_url + "/dev/providers/" + p.name + "/login", params)}});
 }
@@ -67,10 +82,12 @@ Response login_url(RouteContext& ctx, const Provider& p) {
 Response stand_in_login(RouteContext& ctx, const Provider& p) {
   const std::string redirect = checked_redirect(ctx.app, ctx.req.query_value("redirectUri"));
   const std::string state = checked_state(ctx.req.query_value("state"));
+  const std::optional<std::string> challenge =
+      &p == &kMicrosoft ? std::optional<std::string>(checked_challenge(ctx.req)) : std::nullopt;
   const std::string name = stand_in_name(ctx.req.query_value("username"), p.default_user);
   const std::string code = ctx.app.store.transaction([&](Db& db) {
     const User user = stand_in_user(db, p, name);
-    return issue_code(db, p.name, user.id, redirect, state);
+    return issue_code(db, p.name, user.id, redirect, state, challenge);
   });
   const std::string target = with_query(redirect, {{"code", code}, {"state", state}});
   if (&p == &kMicrosoft) return Response::redirect(target);
@@ -84,10 +101,14 @@ Response exchange(RouteContext& ctx, const Provider& p) {
   const std::string code = require_string(body, "code");
   const std::optional<std::string> redirect = optional_string(body, "redirectUri");
   const std::optional<std::string> state = optional_string(body, "state");
+  const std::optional<std::string> verifier = optional_string(body, "codeVerifier");
   const auto user = ctx.app.store.transaction([&](Db& db) -> std::optional<User> {
     auto redeemed = redeem_code(db, p.name, code);
     if (!redeemed) return std::nullopt;
     if (&p == &kMicrosoft && redirect != redeemed->redirect_uri) return std::nullopt;
+    if (&p == &kMicrosoft &&
+        (!verifier || !redeemed->code_challenge || !verifier_matches(*verifier, *redeemed->code_challenge)))
+      return std::nullopt;
     if (&p == &kWeChat && state != redeemed->state) return std::nullopt;
     return find_user(db, redeemed->user_id);
   });
@@ -95,17 +116,23 @@ Response exchange(RouteContext& ctx, const Provider& p) {
   return envelope_ok(sign_in_data(*user, ctx.app.jwt.issue(user->id, user->username)));
 }
 
-// Single-sign-on entry used in the in-app window: ends on a callback address of this
-// service whose query carries the session.
+// Single-sign-on entry used in the in-app window: ends on a callback address whose query
+// carries the session. With `redirectUri` and `state` that is the program's own address, the
+// state sent back with it; without them, a page of this service.
 Response azure(RouteContext& ctx) {
+  const std::string requested = ctx.req.query_value("redirectUri");
+  const std::string redirect =
+      requested.empty() ? ctx.app.base_url + "/dev/providers/microsoft/complete" : checked_redirect(ctx.app, requested);
+  const std::string state = requested.empty() ? std::string() : checked_state(ctx.req.query_value("state"));
   const std::string name = stand_in_name(ctx.req.query_value("username"), kMicrosoft.default_user);
   const User user = ctx.app.store.transaction([&](Db& db) { return stand_in_user(db, kMicrosoft, name); });
-  return Response::redirect(with_query(ctx.app.base_url + "/dev/providers/microsoft/complete",
-                                       {{"token", ctx.app.jwt.issue(user.id, user.username)},
-                                        {"userId", std::to_string(user.id)},
-                                        {"username", user.username},
-                                        {"email", user.email},
-                                        {"displayName", user.display_name}}));
+  std::vector<std::pair<std::string, std::string>> session = {{"token", ctx.app.jwt.issue(user.id, user.username)},
+                                                              {"userId", std::to_string(user.id)},
+                                                              {"username", user.username},
+                                                              {"email", user.email},
+                                                              {"displayName", user.display_name}};
+  if (!state.empty()) session.emplace_back("state", state);
+  return Response::redirect(with_query(redirect, session));
 }
 
 Response azure_complete(RouteContext&) {

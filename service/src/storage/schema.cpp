@@ -122,6 +122,9 @@ CREATE TABLE meeting_events(
 );
 CREATE INDEX events_by_meeting ON meeting_events(meeting_id, id);
 )sql",
+    R"sql(
+ALTER TABLE oauth_codes ADD COLUMN code_challenge TEXT;
+)sql",
 };
 
 int user_version(Db& db) {

@@ -5,7 +5,7 @@
 
 namespace kestova {
 
-inline constexpr int kSchemaVersion = 2;
+inline constexpr int kSchemaVersion = 3;
 
 // Brings the database up to kSchemaVersion, one migration per transaction.
 // Refuses a database written by a newer service.

@@ -122,7 +122,8 @@ std::optional<ReceivedRequest> read_request(Connection& connection) {
 std::string render_head(const ScriptedReply& reply) {
   std::string head = "HTTP/1.1 " + std::to_string(reply.status) + ' ' + reply.reason + "\r\n";
   for (const auto& [name, value] : reply.headers) head += name + ": " + value + "\r\n";
-  head += "Content-Length: " + std::to_string(reply.body.size()) + "\r\nConnection: close\r\n\r\n";
+  if (!reply.endless) head += "Content-Length: " + std::to_string(reply.body.size()) + "\r\n";
+  head += "Connection: close\r\n\r\n";
   return head;
 }
 
@@ -202,7 +203,10 @@ void LoopbackServer::serve(int fd) {
       if (wait_unless_stopped(reply.delay) && !reply.drop) {
         const std::string_view body =
             std::string_view(reply.body).substr(0, reply.body_cut_at.value_or(reply.body.size()));
-        (void)(connection.write(render_head(reply)) && connection.write(body));
+        bool open = connection.write(render_head(reply)) && connection.write(body);
+        while (reply.endless && open && wait_unless_stopped(std::chrono::milliseconds(0))) {
+          open = connection.write(body);
+        }
       }
     }
   }

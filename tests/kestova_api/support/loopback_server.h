@@ -1,8 +1,8 @@
 #pragma once
 // A scripted HTTP/1.1 server on 127.0.0.1 for tests and the bench: one thread per connection,
 // one request per connection. Each request is recorded, then answered as the handler says:
-// after a delay, with any status, headers of arbitrary bytes and a body, cut short, or not at
-// all. With a TLS identity it speaks HTTPS.
+// after a delay, with any status, headers of arbitrary bytes and a body, cut short, endless, or
+// not at all. With a TLS identity it speaks HTTPS.
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -38,6 +38,7 @@ struct ScriptedReply {
   std::chrono::milliseconds delay{0};      // wait before answering
   bool drop = false;                       // close the connection instead of answering
   std::optional<std::size_t> body_cut_at;  // announce the whole body, close after this many bytes
+  bool endless = false;                    // announce no length and send `body` over and over
 };
 
 class LoopbackServer final {
