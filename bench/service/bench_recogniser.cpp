@@ -2,10 +2,12 @@
 // service in 200 ms chunks. Reports the real-time factor with one track and with two at once
 // (as fast as the service takes the audio), the delay from the end of an utterance to its
 // final and the word error rate at real rate, the service's resident memory per live
-// meeting, and pocketsphinx_continuous on the same audio for comparison. With "live", only the
-// real-rate meeting runs and its word error rates are printed (many runs side by side show
-// whether every one of them recognises).
+// meeting, and pocketsphinx_continuous on the same audio for comparison (with both transcripts
+// where the live one has more errors), then the same meeting through the page's road. With
+// "live", only the real-rate meeting runs and its word error rates are printed (many runs side
+// by side show whether every one of them recognises).
 //   kestova_service_bench_recogniser SENTENCES_FILE [live]
+#include "page_road.hpp"
 #include "proc_stats.hpp"
 #include "service_client.hpp"
 
@@ -76,6 +78,11 @@ std::string joined(const std::vector<test::json>& finals) {
   std::string all;
   for (const auto& f : finals) all += f["text"].get<std::string>() + " ";
   return all;
+}
+
+std::string one_line(std::string text) {
+  std::replace(text.begin(), text.end(), '\n', ' ');
+  return text;
 }
 
 double percentile(std::vector<double> v, double p) {
@@ -177,5 +184,31 @@ int main(int argc, char** argv) {
         "%s: word error rate live %.1f %%, pocketsphinx_continuous %.1f %% (goal: live <= 1.2 x continuous; "
         "it took %.1f s)\n",
         v.name, 100 * wer_live, 100 * wer_batch, seconds);
+    if (wer_live > wer_batch)
+      std::printf("%s, live:       %s\n%s, continuous: %s\n", v.name, joined(finals).c_str(), v.name,
+                  one_line(words).c_str());
+  }
+
+  // The same meeting as the program would send it: through the page's road, at two device
+  // rates, and at 48 kHz without its pre-roll and with a low-pass before its linear step.
+  struct Road {
+    const char* name;
+    bench::PageRoad road;
+  };
+  for (const Road& road : {Road{"48 kHz", {48000, true, false, 170}}, Road{"44.1 kHz", {44100, true, false, 170}},
+                           Road{"48 kHz, no pre-roll", {48000, true, false, 0}},
+                           Road{"48 kHz, low-pass before the linear step", {48000, true, true, 170}}}) {
+    bench::PageRoad mic_road = road.road;
+    mic_road.speakers = false;
+    const auto mic = bench::through_the_page(slt, mic_road, dir.path());
+    const auto speakers = bench::through_the_page(kal, road.road, dir.path());
+    const auto paged = stream_meeting(svc, token, {{"mic", &mic.track}, {"system", &speakers.track}}, 200ms);
+    for (const auto& [label, track, sent] : {std::tuple{"HTS (slt), microphone", "mic", &mic},
+                                             std::tuple{"diphone (kal), speakers", "system", &speakers}}) {
+      const auto finals = paged.finals.count(track) ? paged.finals.at(track) : std::vector<test::json>{};
+      std::printf("through the page (%s): %s: word error rate live %.1f %% (%.0f %% of speech blocks gated)\n",
+                  road.name, label, 100 * test::word_error_rate(sent->track.text(), joined(finals)),
+                  100 * sent->speech_gated_fraction);
+    }
   }
 }

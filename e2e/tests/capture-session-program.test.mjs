@@ -265,7 +265,9 @@ describe("a meeting recorded end to end in the program", () => {
     assert.equal((await note(opened)).tandrelMeetingId, undefined, "the note on screen is not bound");
 
     // The opened note's own panel changes the transcription language of the running recording.
-    await page.click("[data-testid=record-control-wave]");
+    // The panel keeps its open state from note to note: it is opened only when it is closed.
+    if (!(await page.$("[data-testid=transcript-panel]"))) await page.click("[data-testid=record-control-wave]");
+    await page.waitForSelector("[data-testid=transcript-panel] [data-testid=transcript-language-button]", { timeout: 10000 });
     await page.click("[data-testid=transcript-panel] [data-testid=transcript-language-button]");
     await page.click("[data-testid=transcript-language-option][data-language=English]");
     const changedAt = new Date().toISOString();

@@ -63,7 +63,7 @@ TEST_F(Meetings, DetailCarriesTheTranscriptInOrder) {
   EXPECT_EQ(body["title"], "Planning");
   EXPECT_EQ(body["user_note"], "my notes");
   ASSERT_EQ(body["transcript"].size(), 2u);
-  EXPECT_EQ(body["transcript"][0]["text"], "first");
+  EXPECT_EQ(body["transcript"][0]["text"], "First.");
   EXPECT_EQ(body["transcript"][1]["track"], "system");
   EXPECT_EQ(body["transcript"][1]["speaker"], "Ann");
   EXPECT_EQ(body["transcript"][1]["start_ms"], 1000);

@@ -177,9 +177,10 @@ TEST_F(LiveSocket, StreamsAWavAndReceivesScriptedPartialAndFinalResults) {
     if (f["type"] == "transcript.partial") partials.push_back(f["text"]);
     if (f["type"] == "transcript.final") finals.push_back(f["text"]);
   }
-  EXPECT_EQ(partials, (std::vector<std::string>{"Good", "Good morning", "Good morning everyone", "let", "let us",
-                                                "let us review", "let us review the", "let us review the budget"}));
-  EXPECT_EQ(finals, (std::vector<std::string>{"Good morning everyone", "let us review the budget"}));
+  // Shown as sentences: capitalised as they grow, with a full stop once final.
+  EXPECT_EQ(partials, (std::vector<std::string>{"Good", "Good morning", "Good morning everyone", "Let", "Let us",
+                                                "Let us review", "Let us review the", "Let us review the budget"}));
+  EXPECT_EQ(finals, (std::vector<std::string>{"Good morning everyone.", "Let us review the budget."}));
   const auto first_final =
       std::find_if(frames.begin(), frames.end(), [](const json& f) { return f["type"] == "transcript.final"; });
   EXPECT_EQ((*first_final)["start_ms"], 400) << "timed by the first voiced chunk, silence skipped";
@@ -197,7 +198,7 @@ TEST_F(LiveSocket, StreamsAWavAndReceivesScriptedPartialAndFinalResults) {
   EXPECT_EQ(detail["status"], "completed");
   EXPECT_EQ(detail["user_note"], "  typed notes  ") << "the note is stored as typed";
   ASSERT_EQ(detail["transcript"].size(), 2u);
-  EXPECT_EQ(detail["transcript"][1]["text"], "let us review the budget");
+  EXPECT_EQ(detail["transcript"][1]["text"], "Let us review the budget.");
   EXPECT_EQ(stats(id)["tracks"]["mic"]["received"], 13);
 }
 
@@ -211,7 +212,7 @@ TEST_F(LiveSocket, StopSettlesAnUnfinishedUtteranceBeforeCompleting) {
   for (const auto& f : ws->drain(800ms))
     if (f["type"] != "transcript.partial")
       order.push_back(f["type"].get<std::string>() + (f.contains("text") ? ":" + f["text"].get<std::string>() : ""));
-  EXPECT_EQ(order, (std::vector<std::string>{"meeting.stopping", "transcript.final:Good morning", "meeting.events",
+  EXPECT_EQ(order, (std::vector<std::string>{"meeting.stopping", "transcript.final:Good morning.", "meeting.events",
                                              "meeting.completed"}));
 }
 
@@ -233,7 +234,7 @@ TEST_F(LiveSocket, ResumeOnANewSocketContinuesSeqAndTheScript) {
   std::vector<std::string> finals;
   for (const auto& f : second->drain(800ms))
     if (f["type"] == "transcript.final") finals.push_back(f["text"]);
-  EXPECT_EQ(finals, (std::vector<std::string>{"Good morning everyone", "let us review the budget"}));
+  EXPECT_EQ(finals, (std::vector<std::string>{"Good morning everyone.", "Let us review the budget."}));
 
   auto s = stats(id)["tracks"]["mic"];
   EXPECT_EQ(s["received"], 10);
@@ -265,7 +266,7 @@ TEST_F(LiveSocket, ARunAfterAPauseContinuesInMeetingTime) {
   for (int seq = 0; seq < 5; ++seq) second->send(audio_chunk(id, "mic", seq, kVoice));
   const auto final = second->next_of_type("transcript.final");
   ASSERT_TRUE(final);
-  EXPECT_EQ((*final)["text"], "let us review the budget");
+  EXPECT_EQ((*final)["text"], "Let us review the budget.");
   EXPECT_EQ((*final)["start_ms"], 600) << "after the 600 ms of the first run";
   EXPECT_EQ((*final)["end_ms"], 1600);
 
@@ -297,7 +298,7 @@ TEST_F(LiveSocket, ResultsRecognisedWhileTheSocketIsDownComeOnceAfterTheResume) 
       {2, {"transcript.partial:Good"}, {"transcript.partial:Good morning"}},
       {3,
        {"transcript.partial:Good", "transcript.partial:Good morning"},
-       {"transcript.final:Good morning everyone", "meeting.events"}},
+       {"transcript.final:Good morning everyone.", "meeting.events"}},
   };
   for (const auto& c : cases) {
     auto first = connect(token_);
@@ -323,8 +324,8 @@ TEST_F(LiveSocket, ResultsRecognisedWhileTheSocketIsDownComeOnceAfterTheResume) 
     for (const auto& f : after)
       if (f["type"] == "transcript.final")
         finals.push_back(f["segment_id"].get<std::string>() + " " + f["text"].get<std::string>());
-    EXPECT_EQ(finals, (std::vector<std::string>{"seg_" + id + "_mic_0 Good morning everyone",
-                                                "seg_" + id + "_mic_1 let us review the budget"}))
+    EXPECT_EQ(finals, (std::vector<std::string>{"seg_" + id + "_mic_0 Good morning everyone.",
+                                                "seg_" + id + "_mic_1 Let us review the budget."}))
         << c.drop_at;
 
     second->close();
@@ -487,7 +488,7 @@ TEST_F(LiveSocket, TopicChangesFollowMeetingAudioTime) {
     if (f["type"] == "meeting.events")
       for (const auto& e : f["events"])
         if (e["event_type"] == "topic_change") topics.push_back(e["payload"]["description"]);
-  EXPECT_EQ(topics, (std::vector<std::string>{"Opening", "Later"}));
+  EXPECT_EQ(topics, (std::vector<std::string>{"Opening.", "Later."}));
 }
 
 TEST_F(LiveSocket, WithoutAScriptNothingIsRecognised) {

@@ -114,9 +114,10 @@ describe("a scripted meeting", () => {
     const { noteId, meetingId } = await recordScriptedMeeting(createPcmFeed());
     const live = current(noteId).enhancedNote!;
     expect(live.summary).toMatch(/^Live meeting intelligence — /);
-    expect(live.decisions).toEqual(["Decision: We decided to ship the release on Monday"]);
+    // Finals come as sentences: the recogniser's words with an end mark.
+    expect(live.decisions).toEqual(["Decision: We decided to ship the release on Monday."]);
     expect(live.actionItems.map((item) => [item.text, item.dueDate])).toEqual([
-      ["Action item: I will send the rollout checklist by Friday", "Friday"],
+      ["Action item: I will send the rollout checklist by Friday.", "Friday"],
     ]);
     expect(live.openQuestions).toEqual(["Open question: Who owns the customer announcement?"]);
 
@@ -132,7 +133,14 @@ describe("a scripted meeting", () => {
       for (const section of output.sections ?? []) {
         expect(section.content.trim(), `${templateId}/${section.section_id}`).not.toBe("");
         const entries = section.content.split("\n").filter((line) => line.startsWith("- "));
-        for (const entry of entries) expect(SPOKEN).toContain(entry.slice(2).replace(/ \([^)]*\)$/, ""));
+        for (const entry of entries) {
+          expect(SPOKEN).toContain(
+            entry
+              .slice(2)
+              .replace(/ \([^)]*\)$/, "")
+              .replace(/[.?]$/, ""),
+          );
+        }
       }
       expect(note.templateOutputMarkdown).toBe(output.markdown?.trim());
     }

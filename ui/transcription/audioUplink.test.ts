@@ -93,6 +93,19 @@ describe("the voice gate", () => {
     expect(sent.map((c) => c.seq)).toEqual([0, 1, 2, 3, 4, 5, 6, 7]);
   });
 
+  it("sends the newest 170 ms it held back ahead of the block that opens it, the soft start of a word", () => {
+    for (let i = 0; i < 3; i += 1) push(0.001);
+    push(0.1);
+    push(0.1);
+    const quiet = Math.trunc(0.001 * 32767);
+    const loud = Math.trunc(0.1 * 32767);
+    const preRoll = (16000 * 170) / 1000;
+    expect(sent.map((c) => c.seq)).toEqual([0, 1]);
+    const samples = [...sent[0].samples, ...sent[1].samples];
+    expect(samples.slice(0, preRoll).every((s) => s === quiet)).toBe(true);
+    expect(samples.slice(preRoll).every((s) => s === loud)).toBe(true);
+  });
+
   it("sends one block of a silent system track after 60 held back in a row, and traces the drops", () => {
     for (let i = 0; i < 120; i += 1) push(0, "system");
     expect(sent.map((c) => [c.track, c.seq])).toEqual([

@@ -30,6 +30,19 @@ describe("a track timeline", () => {
     ]);
     expect(timeline.take()).toEqual([]);
   });
+
+  it("counts the pre-roll sent with a block from where it was recorded", () => {
+    const timeline = new TrackTimeline();
+    timeline.renumbered(new Date("2027-01-02T10:00:00Z"));
+    timeline.recorded(100, true);
+    timeline.recorded(100, false);
+    timeline.recorded(50, true, 30); // the newest 30 held-back samples go first
+    timeline.took(180, 0);
+    expect(timeline.take()[0].runs).toEqual([
+      { sent: 0, recorded: 0, length: 100 },
+      { sent: 100, recorded: 170, length: 80 },
+    ]);
+  });
 });
 
 describe("the recorded sample of a sent sample", () => {

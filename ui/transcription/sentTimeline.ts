@@ -27,12 +27,17 @@ export class TrackTimeline {
   private buffered: BufferedRun[] = [];
   private timelines: SentTimeline[] = [];
 
-  /** A block of `length` samples was recorded; `buffered` when it also went into the send buffer. */
-  recorded(length: number, buffered: boolean): void {
-    if (buffered && length > 0) {
+  /**
+   * A block of `length` samples was recorded; `buffered` when it also went into the send buffer,
+   * after the `preRolled` samples recorded just before it.
+   */
+  recorded(length: number, buffered: boolean, preRolled = 0): void {
+    const from = this.recordedSamples - preRolled;
+    const count = preRolled + length;
+    if (buffered && count > 0) {
       const last = this.buffered.at(-1);
-      if (last && last.recorded + last.length === this.recordedSamples) last.length += length;
-      else this.buffered.push({ recorded: this.recordedSamples, length });
+      if (last && last.recorded + last.length === from) last.length += count;
+      else this.buffered.push({ recorded: from, length: count });
     }
     this.recordedSamples += length;
   }

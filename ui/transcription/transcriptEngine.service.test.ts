@@ -24,6 +24,7 @@ import type { LiveTranscriptCallbacks } from "./transcriptTypes";
 import type { TranscriptSegment } from "./transcriptSegment";
 import { upsertTranscriptSegment } from "./upsertTranscriptSegment";
 
+// The recogniser's words; the service sends finals as sentences.
 const SCRIPT = {
   tracks: {
     mic: [{ text: "Good morning everyone" }, { text: "let us review the budget" }],
@@ -144,9 +145,9 @@ describe("a live meeting on the reference service", () => {
     await vi.waitFor(
       () =>
         expect(finalLines(r)).toEqual([
-          ["You", "Good morning everyone"],
-          ["You", "let us review the budget"],
-          ["Others", "The numbers look fine"],
+          ["You", "Good morning everyone."],
+          ["You", "Let us review the budget."],
+          ["Others", "The numbers look fine."],
         ]),
       WAIT,
     );
@@ -179,7 +180,7 @@ describe("a live meeting on the reference service", () => {
       t("transcriptEngine.kestovaStreaming"),
     ]);
     expect(localStorage.getItem(LAST_MEETING_ID_KEY)).toBe(meetingId);
-    await vi.waitFor(() => expect(finalLines(r)).toEqual([["You", "Good morning everyone"]]), WAIT);
+    await vi.waitFor(() => expect(finalLines(r)).toEqual([["You", "Good morning everyone."]]), WAIT);
     expect((await audioStats(meetingId)).tracks.mic).toMatchObject({ seqs: [0, 1, 2], missing: [], duplicates: [] });
   });
 
@@ -203,7 +204,7 @@ describe("a live meeting on the reference service", () => {
     expect(resumed.started).toEqual([]);
     expect(resumed.statuses).toContain(`Reconnected to Kestova Tandrel (meeting ${meetingId})`);
     speak(5);
-    await vi.waitFor(() => expect(finalLines(resumed)).toEqual([["You", "let us review the budget"]]), WAIT);
+    await vi.waitFor(() => expect(finalLines(resumed)).toEqual([["You", "Let us review the budget."]]), WAIT);
     expect((await devStats())["ws meeting.stop"]).toBeUndefined();
   });
 
@@ -216,14 +217,16 @@ describe("a live meeting on the reference service", () => {
     speak(3);
     await vi.waitFor(() => expect(finalLines(r)).toHaveLength(1), WAIT);
     speak(2);
-    await vi.waitFor(() => expect(r.transcript().at(-1)).toMatchObject({ text: "let us", isFinal: false }), WAIT);
+    await vi.waitFor(() => expect(r.transcript().at(-1)).toMatchObject({ text: "Let us", isFinal: false }), WAIT);
     const unfinished = r.transcript().at(-1)!;
     await end();
-    // The service may settle the line itself while a stop waits for it; a pause sends nothing.
-    expect(r.transcript().at(-1)).toMatchObject({ id: unfinished.id, text: "let us", isFinal: true });
+    // The service may settle the line itself while a stop waits for it, as a sentence; a pause
+    // sends nothing.
+    const settled = expect.stringMatching(/^Let us\.?$/);
+    expect(r.transcript().at(-1)).toMatchObject({ id: unfinished.id, text: settled, isFinal: true });
     expect(finalLines(r)).toEqual([
-      ["You", "Good morning everyone"],
-      ["You", "let us"],
+      ["You", "Good morning everyone."],
+      ["You", settled],
     ]);
   });
 
@@ -271,7 +274,7 @@ describe("a live meeting on the reference service", () => {
     engine.notifySystemAudioAttached(r);
     expect(r.statuses).toContain("System audio connected. First text in ~0.2s, then refresh every 0.2s.");
     speak(4, "system");
-    await vi.waitFor(() => expect(finalLines(r)).toEqual([["Others", "The numbers look fine"]]), WAIT);
+    await vi.waitFor(() => expect(finalLines(r)).toEqual([["Others", "The numbers look fine."]]), WAIT);
     expect((await audioStats(meetingId)).tracks.system).toMatchObject({
       seqs: [0, 1, 2, 3],
       missing: [],
@@ -315,7 +318,7 @@ describe("a live meeting on the reference service", () => {
     for (let seq = 0; seq < 3; seq += 1) engine.send(audioChunkMessage(other, "mic", seq, voiced));
     speak(3);
 
-    await vi.waitFor(() => expect(finalLines(r)).toEqual([["You", "Good morning everyone"]]), WAIT);
+    await vi.waitFor(() => expect(finalLines(r)).toEqual([["You", "Good morning everyone."]]), WAIT);
     expect(r.segments.filter((s) => s.isFinal)).toHaveLength(1);
     expect(traced("transcript-ignored-stale-meeting")[0]).toContain(
       `"meetingId":"${other}","activeMeetingId":"${meetingId}"`,
@@ -394,13 +397,13 @@ describe("a live meeting on the reference service", () => {
       await vi.waitFor(
         () =>
           expect(r.transcript().map((l) => [l.speaker, l.text, l.isFinal])).toEqual([
-            ["You", "Good morning everyone", true],
-            ["You", "let us review the budget", true],
+            ["You", "Good morning everyone.", true],
+            ["You", "Let us review the budget.", true],
           ]),
         WAIT,
       );
       const finals = r.segments.filter((s) => s.isFinal && s.text !== "").map((s) => s.text);
-      expect(finals).toEqual(["Good morning everyone", "let us review the budget"]);
+      expect(finals).toEqual(["Good morning everyone.", "Let us review the budget."]);
       expect(r.started).toEqual([meetingId]);
     },
   );

@@ -1,12 +1,14 @@
 #include "live/meeting_results.hpp"
 
+#include "common/readable_text.hpp"
 #include "meetings/meetings.hpp"
 
 namespace kestova {
 namespace {
 
 // The client's frames for the results, kept in the meeting's backlog until written; stores
-// finals and their insights. Called with the meeting's lock held.
+// finals as recognised and their insights, found in the readable text the client is shown. Called with the meeting's
+// lock held.
 std::vector<BackloggedResult> store_results(Store& store, LiveMeeting& meeting,
                                             const std::vector<RecognisedText>& results) {
   const std::string mid = std::to_string(meeting.id);
@@ -16,7 +18,7 @@ std::vector<BackloggedResult> store_results(Store& store, LiveMeeting& meeting,
     json out = {{"type", r.is_final ? "transcript.final" : "transcript.partial"},
                 {"meeting_id", mid},
                 {"track", r.track},
-                {"text", r.text},
+                {"text", readable_utterance(r.text, r.is_final)},
                 {"speaker", r.speaker},
                 {"start_ms", r.start_ms},
                 {"end_ms", r.end_ms}};
@@ -28,7 +30,9 @@ std::vector<BackloggedResult> store_results(Store& store, LiveMeeting& meeting,
                        r.start_ms,
                        r.end_ms};
       out["segment_id"] = seg.segment_id;
-      auto found = meeting.insights.events_for(seg);
+      FinalSegment shown = seg;
+      shown.text = out["text"];
+      auto found = meeting.insights.events_for(shown);
       store.run([&](Db& db) {
         add_transcript_segment(db, meeting.id, seg);
         for (const auto& e : found) add_meeting_event(db, meeting.id, e);

@@ -9,7 +9,11 @@ namespace kestova {
 namespace {
 
 constexpr std::int64_t kFrameMs = 10;
-constexpr std::size_t kStepSamples = 320;  // 20 ms: how finely utterance starts and ends are timed
+// The decoder is fed, and asked whether speech goes on, every 128 ms of a track's audio counted
+// from its start, whatever blocks it arrives in: the steps pocketsphinx_continuous takes through
+// a file. Where an utterance ends decides what the next one starts with, and asking more often
+// ends utterances at other places than the recogniser's own tool does, with other words.
+constexpr std::size_t kStepSamples = 2048;
 // The decoder keeps this much audio from before the moment it decides speech has begun.
 constexpr std::int64_t kPrespeechMs = 200;
 
@@ -21,27 +25,45 @@ class TrackDecoder {
 
   void feed(std::int64_t timestamp_ms, std::span<const std::int16_t> samples, std::vector<RecognisedText>& out) {
     // The decoder numbers its frames from its first audio on; a gap in the meeting's audio
-    // (lost chunks, a pause) moves where its frames lie in meeting time.
-    if (!frame_zero_ms_)
+    // (lost chunks, a pause) moves where its frames lie in meeting time, so what came before
+    // the gap is decoded first.
+    const std::int64_t end_ms = timestamp_ms + std::int64_t(samples.size()) / 16;
+    if (!frame_zero_ms_) {
       frame_zero_ms_ = timestamp_ms;
-    else
-      *frame_zero_ms_ += timestamp_ms - heard_ms_;
-    for (std::size_t at = 0; at < samples.size(); at += kStepSamples) {
-      const auto step = samples.subspan(at, std::min(kStepSamples, samples.size() - at));
-      decoder_.process(step);
-      heard_ms_ = timestamp_ms + std::int64_t(at + step.size()) / 16;
-      const bool speech = decoder_.in_speech();
-      if (speech && !speech_from_ms_) speech_from_ms_ = std::max(settled_ms_, heard_ms_ - kPrespeechMs);
-      if (!speech && speech_from_ms_) settle(out);
+    } else if (timestamp_ms != received_ms_) {
+      flush(out);
+      *frame_zero_ms_ += timestamp_ms - received_ms_;
     }
+    received_ms_ = end_ms;
+    pending_.insert(pending_.end(), samples.begin(), samples.end());
+    std::size_t at = 0;
+    for (; pending_.size() - at >= kStepSamples; at += kStepSamples)
+      step(std::span(pending_).subspan(at, kStepSamples),
+           end_ms - std::int64_t(pending_.size() - at - kStepSamples) / 16, out);
+    pending_.erase(pending_.begin(), pending_.begin() + std::ptrdiff_t(at));
     if (speech_from_ms_) partial(out);
   }
 
   void finish(std::vector<RecognisedText>& out) {
+    flush(out);
     if (speech_from_ms_) settle(out);
   }
 
  private:
+  void flush(std::vector<RecognisedText>& out) {
+    if (!pending_.empty()) step(pending_, received_ms_, out);
+    pending_.clear();
+  }
+
+  // One step of audio, ending at meeting time heard_ms.
+  void step(std::span<const std::int16_t> samples, std::int64_t heard_ms, std::vector<RecognisedText>& out) {
+    decoder_.process(samples);
+    heard_ms_ = heard_ms;
+    const bool speech = decoder_.in_speech();
+    if (speech && !speech_from_ms_) speech_from_ms_ = std::max(settled_ms_, heard_ms_ - kPrespeechMs);
+    if (!speech && speech_from_ms_) settle(out);
+  }
+
   void partial(std::vector<RecognisedText>& out) {
     auto text = decoder_.hypothesis();
     if (text.empty() || text == last_partial_) return;
@@ -77,7 +99,9 @@ class TrackDecoder {
   SphinxDecoder decoder_;
   std::optional<std::int64_t> frame_zero_ms_;   // meeting time of the decoder's frame 0
   std::optional<std::int64_t> speech_from_ms_;  // set while an utterance runs: about where it began
-  std::int64_t heard_ms_ = 0;                   // end of the audio fed so far
+  std::vector<std::int16_t> pending_;           // received, short of a whole step
+  std::int64_t received_ms_ = 0;                // end of the audio received so far
+  std::int64_t heard_ms_ = 0;                   // end of the audio fed to the decoder so far
   std::int64_t settled_ms_ = 0;                 // end of the last final: the next one starts no earlier
   std::string last_partial_;
 };

@@ -1,5 +1,6 @@
 #include "meetings/meetings.hpp"
 
+#include "common/readable_text.hpp"
 #include "common/time_util.hpp"
 
 namespace kestova {
@@ -184,7 +185,7 @@ json transcript_json(const std::vector<TranscriptRow>& rows) {
                    {"segment_index", index++},
                    {"track", r.track},
                    {"speaker", r.speaker},
-                   {"text", r.text},
+                   {"text", readable_utterance(r.text, true)},
                    {"start_ms", r.start_ms},
                    {"end_ms", r.end_ms},
                    {"created_at", iso_time(r.created_at)}});

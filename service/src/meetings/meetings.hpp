@@ -68,6 +68,7 @@ void add_meeting_event(Db& db, std::int64_t meeting_id, const json& event);
 [[nodiscard]] json meeting_events(Db& db, std::int64_t meeting_id);
 
 [[nodiscard]] json meeting_summary_json(const MeetingRow& m);  // a list item
+// The lines as a reader sees them (common/readable_text.hpp); rows keep the recognised text.
 [[nodiscard]] json transcript_json(const std::vector<TranscriptRow>& rows);
 
 }  // namespace kestova

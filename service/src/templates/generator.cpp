@@ -1,13 +1,14 @@
 #include "templates/generator.hpp"
 
 #include "common/deadline.hpp"
+#include "common/readable_text.hpp"
 #include "common/text_util.hpp"
+#include "templates/note_cues.hpp"
 #include "templates/output_language.hpp"
+#include "templates/sentence_rank.hpp"
 
 #include <algorithm>
-#include <cmath>
-#include <map>
-#include <regex>
+#include <optional>
 #include <set>
 #include <sstream>
 
@@ -17,194 +18,286 @@ namespace {
 struct Sentence {
   std::string text;
   std::string speaker;
-  std::size_t position = 0;
-  std::vector<std::string> content_words;  // distinct, lower case
+  RankedText words;
   double score = 0;
+  bool question = false;
+  bool decision = false;
+  bool risk = false;
+  bool next_step = false;
+  bool small_talk = false;
+  std::optional<ActionOwner> owner;
 };
 
-constexpr std::size_t kSummarySentences = 3;
-constexpr std::size_t kListItems = 5;
+// What a section of a template is filled with.
+enum class Use { summary, decisions, actions, risks, questions, next_steps, message, key_points };
+
+struct Fill {
+  const TemplateSection* section = nullptr;
+  Use use = Use::key_points;
+  std::set<std::string> topic;  // the section's title and instruction words, stemmed
+  std::vector<std::size_t> picked;
+};
+
 constexpr std::size_t kDecisions = 8;
 constexpr std::size_t kActions = 10;
+constexpr std::size_t kListItems = 6;
 
-const std::regex& decision_cue() {
-  static const std::regex re(
-      R"(\b(we decided|decided|we agreed|agreed (to|on|that)|decision|let's go with|we('ll| will) go with|approved|settled on|commit(ted)? to)\b)",
-      std::regex::icase);
-  return re;
+std::string stem(std::string word) {
+  if (word.ends_with("'s")) word.resize(word.size() - 2);
+  if (word.size() > 4 && word.ends_with("s")) word.pop_back();
+  return word;
 }
 
-const std::regex& action_cue() {
-  static const std::regex re(
-      R"(\b(i'll|we'll|you'll|will|going to|need to|needs to|have to|action item|action|todo|to-do|follow up|follow-up|take care of|assign(ed)?|deadline|by (monday|tuesday|wednesday|thursday|friday|tomorrow|next week|end of (the )?(day|week|month))|next step)\b)",
-      std::regex::icase);
-  return re;
+bool mentions(const TemplateSection& s, std::string_view word) {
+  return to_lower(s.id + " " + s.title).find(word) != std::string::npos;
 }
 
-const std::regex& risk_cue() {
-  static const std::regex re(
-      R"(\b(risk|risks|risky|concern|concerned|worried|worry|blocker|blocked|blocking|issue|issues|problem|problems|delay|delayed|tight|depends on|dependency|constraint|can't|cannot|objection|unclear)\b)",
-      std::regex::icase);
-  return re;
+Use use_of(const TemplateSection& s) {
+  if (s.kind == "summary") return Use::summary;
+  if (s.kind == "decisions") return Use::decisions;
+  if (s.kind == "actionItems") return Use::actions;
+  if (s.kind == "risks") return Use::risks;
+  if (s.kind == "followUp") {
+    if (mentions(s, "question")) return Use::questions;
+    if (mentions(s, "draft") || mentions(s, "message")) return Use::message;
+    return Use::next_steps;
+  }
+  return Use::key_points;
 }
 
-bool named_speaker(const std::string& speaker) { return !speaker.empty() && speaker != "You" && speaker != "Others"; }
-
-std::vector<std::string> content_words(const std::string& text) {
-  std::set<std::string> distinct;
-  for (auto& w : word_tokens(text))
-    if (!is_stop_word(w) && (w.size() > 2 || static_cast<unsigned char>(w[0]) >= 0x80)) distinct.insert(w);
-  return {distinct.begin(), distinct.end()};
+bool fits(const Fill& f, const Sentence& s) {
+  if (s.small_talk) return false;
+  switch (f.use) {
+    case Use::decisions:
+      return s.decision && !s.question;
+    case Use::actions:
+      return s.owner && !s.question;
+    case Use::risks:
+      return s.question ? mentions(*f.section, "question") : s.risk;
+    case Use::questions:
+      return s.question;
+    case Use::next_steps:
+      return s.next_step && !s.question;
+    case Use::summary:
+    case Use::key_points:
+      return !s.question;
+    case Use::message:
+      return false;
+  }
+  return false;
 }
 
+std::size_t capacity(Use use) {
+  if (use == Use::decisions) return kDecisions;
+  if (use == Use::actions) return kActions;
+  return kListItems;
+}
+
+// The meeting's sentences as a reader sees them, once each. The user's typed notes are anchors
+// that raise the sentences like them; only a meeting without a transcript is told from them.
 std::vector<Sentence> collect(const GeneratorInput& in) {
-  std::vector<Sentence> out;
+  std::vector<Sentence> spoken, typed;
   std::set<std::string> seen;
-  auto add = [&](const std::string& text, const std::string& speaker) {
+  auto add = [&](std::vector<Sentence>& into, const std::string& text, const std::string& speaker) {
     in.deadline.check();
     for (auto& s : split_sentences(text)) {
       if (!seen.insert(to_lower(s)).second) continue;
-      Sentence sentence{s, speaker, out.size(), content_words(s), 0};
-      out.push_back(std::move(sentence));
+      Sentence sentence;
+      sentence.words = ranked_text(s);
+      sentence.text = std::move(s);
+      sentence.speaker = speaker;
+      into.push_back(std::move(sentence));
     }
   };
-  add(in.note, "");
-  const std::size_t note_count = out.size();
-  for (const auto& row : in.transcript) add(row.text, row.speaker);
-
-  std::map<std::string, int> freq;
-  for (const auto& s : out)
-    for (const auto& w : s.content_words) ++freq[w];
-  for (auto& s : out) {
-    if ((s.position & 255) == 0) in.deadline.check();
-    double sum = 0;
-    for (const auto& w : s.content_words) sum += freq[w];
-    const double tokens = double(std::max<std::size_t>(1, word_tokens(s.text).size()));
-    s.score = sum / std::sqrt(tokens);
-    if (tokens < 4) s.score *= 0.5;
-    if (s.position < note_count) s.score *= 1.5;  // the user's own notes weigh more
+  for (const auto& row : in.transcript) add(spoken, readable_utterance(row.text, true), row.speaker);
+  add(typed, in.note, "");
+  std::vector<Sentence> out = spoken.empty() ? std::move(typed) : std::move(spoken);
+  std::vector<RankedText> words, anchors;
+  for (const auto& s : out) words.push_back(s.words);
+  if (!spoken.empty())
+    for (const auto& s : typed) anchors.push_back(s.words);
+  const auto scores = centrality(words, anchors, in.deadline);
+  std::vector<std::string> texts;
+  for (std::size_t i = 0; i < out.size(); ++i) {
+    out[i].score = scores[i];
+    texts.push_back(out[i].text);
   }
-  return out;
+  const auto same = near_duplicates(texts, scores, in.deadline);
+  std::vector<Sentence> kept;
+  for (std::size_t i = 0; i < out.size(); ++i) {
+    if (same[i]) continue;
+    if ((i & 255) == 0) in.deadline.check();
+    Sentence& s = out[i];
+    s.question = is_question(s.text);
+    s.decision = decision_sentence(s.text);
+    s.risk = risk_sentence(s.text);
+    s.next_step = next_step_sentence(s.text);
+    s.small_talk = small_talk(s.text);
+    s.owner = action_owner(s.text);
+    kept.push_back(std::move(s));
+  }
+  return kept;
 }
 
-// Indices of the best n sentences passing keep(), in their original order. Each weight
-// is computed once: a weight may cost as much as the sentence is long.
-template <class Keep, class Weight>
-std::vector<std::size_t> best(const std::vector<Sentence>& all, std::size_t n, Keep keep, Weight weight,
-                              const Deadline& deadline) {
-  std::vector<std::pair<double, std::size_t>> ranked;
-  for (std::size_t i = 0; i < all.size(); ++i) {
-    if ((i & 255) == 0) deadline.check();
-    if (keep(all[i])) ranked.emplace_back(weight(all[i]), i);
-  }
-  const std::size_t keep_n = std::min(n, ranked.size());
-  std::partial_sort(
-      ranked.begin(), ranked.begin() + std::ptrdiff_t(keep_n), ranked.end(),
-      [](const auto& a, const auto& b) { return a.first > b.first || (a.first == b.first && a.second < b.second); });
-  std::vector<std::size_t> idx;
-  for (std::size_t k = 0; k < keep_n; ++k) idx.push_back(ranked[k].second);
-  std::sort(idx.begin(), idx.end());
-  return idx;
-}
-
-std::string bullet_lines(const std::vector<Sentence>& all, const std::vector<std::size_t>& idx, bool with_owner) {
-  std::string out;
-  for (auto i : idx) {
-    if (!out.empty()) out += "\n";
-    out += "- " + all[i].text;
-    if (with_owner && named_speaker(all[i].speaker)) out += " (" + all[i].speaker + ")";
-  }
-  return out;
-}
-
-class SectionFiller {
+class NoteWriter {
  public:
-  SectionFiller(std::vector<Sentence> sentences, const FollowUpPhrases& phrases, const Deadline& deadline)
-      : all_(std::move(sentences)), phrases_(phrases), deadline_(deadline) {
-    summary_ = best(
-        all_, kSummarySentences, [](const Sentence& s) { return !is_question(s.text); }, score, deadline_);
-    if (summary_.empty())
-      summary_ = best(
-          all_, 1, [](const Sentence&) { return true; }, score, deadline_);
+  NoteWriter(std::vector<Sentence> sentences, const NoteTemplate& t, const std::string& language,
+             const Deadline& deadline)
+      : all_(std::move(sentences)),
+        phrases_(note_phrases_in(language)),
+        follow_up_(follow_up_phrases_in(language)),
+        deadline_(deadline),
+        used_(all_.size(), false) {
+    for (const auto& section : t.sections) {
+      Fill f{&section, use_of(section), {}, {}};
+      for (const auto& w : ranked_text(section.title + " " + section.instructions).words) f.topic.insert(stem(w));
+      fills_.push_back(std::move(f));
+    }
+    by_score_.resize(all_.size());
+    for (std::size_t i = 0; i < all_.size(); ++i) by_score_[i] = i;
+    std::stable_sort(by_score_.begin(), by_score_.end(), [&](auto a, auto b) { return all_[a].score > all_[b].score; });
+    // What a sentence says picks its section first; the most central of the rest make the
+    // summary; key points share out what is left. No sentence goes to two sections.
+    for (Use use : {Use::decisions, Use::actions, Use::questions, Use::risks, Use::next_steps}) share(use);
+    summary_ = pick_summary();
+    share(Use::key_points);
   }
 
-  [[nodiscard]] std::string summary_text() const {
-    std::string out;
-    for (auto i : summary_) out += (out.empty() ? "" : " ") + all_[i].text;
+  [[nodiscard]] std::string summary_text() const { return joined(summary_); }
+
+  [[nodiscard]] std::vector<GeneratedSection> sections(const NoteTemplate& t, const std::string& language) const {
+    std::vector<GeneratedSection> out;
+    for (const auto& f : fills_) {
+      deadline_.check();
+      out.push_back({f.section->id, f.section->kind, section_title_in(t, *f.section, language), content(f)});
+    }
     return out;
   }
 
-  std::string fill(const TemplateSection& section) {
-    const std::string& k = section.kind;
-    if (k == "summary") return summary_text();
-    if (k == "decisions") return bullet_lines(all_, cue(decision_cue(), kDecisions), false);
-    if (k == "actionItems") return bullet_lines(all_, cue(action_cue(), kActions), true);
-    if (k == "risks") return bullet_lines(all_, cue(risk_cue(), kListItems), false);
-    if (k == "followUp") return follow_up(section);
-    return key_points(section);
-  }
-
  private:
-  std::vector<std::size_t> cue(const std::regex& re, std::size_t n) const {
-    return best(
-        all_, n, [&](const Sentence& s) { return !is_question(s.text) && std::regex_search(s.text, re); }, score,
-        deadline_);
+  std::vector<std::size_t> in_order(std::vector<std::size_t> idx) const {
+    std::sort(idx.begin(), idx.end());
+    return idx;
   }
 
-  std::vector<std::size_t> questions(std::size_t n) const {
-    return best(
-        all_, n, [](const Sentence& s) { return is_question(s.text); }, score, deadline_);
+  std::string joined(const std::vector<std::size_t>& idx) const {
+    std::string out;
+    for (auto i : in_order(idx)) out += (out.empty() ? "" : " ") + all_[i].text;
+    return out;
   }
 
-  // Key-point sections share the sentences out: each takes the best ones not used by an
-  // earlier one, favouring sentences that share words with its title and instructions.
-  std::string key_points(const TemplateSection& section) {
-    const auto topic_words = content_words(section.title + " " + section.instructions);
-    const std::set<std::string_view> topic(topic_words.begin(), topic_words.end());
-    const std::set<std::size_t> summary(summary_.begin(), summary_.end());
-    auto relevance = [&](const Sentence& s) {
-      std::size_t overlap = 0;
-      for (const auto& w : s.content_words) overlap += topic.count(w);
-      return s.score * (1.0 + 2.0 * double(overlap));
-    };
-    auto pick = best(
-        all_, kListItems,
-        [&](const Sentence& s) {
-          return !is_question(s.text) && !used_.count(s.position) && !summary.count(s.position);
-        },
-        relevance, deadline_);
-    // A short meeting runs out of fresh sentences: a later section then repeats the ones that
-    // fit its topic best rather than stay empty.
-    if (pick.empty())
-      pick = best(
-          all_, kListItems, [](const Sentence& s) { return !is_question(s.text); }, relevance, deadline_);
-    if (pick.empty()) pick = summary_;
-    used_.insert(pick.begin(), pick.end());
-    return bullet_lines(all_, pick, false);
+  std::string owner_of(const Sentence& s) const {
+    const std::string& who = s.owner->who;
+    if (who == "I" || who == "我") return s.speaker.empty() ? who : s.speaker;
+    if (who == "we" || who == "我们") return phrases_.we;
+    return who;
   }
 
-  std::string follow_up(const TemplateSection& section) const {
-    const std::string id = to_lower(section.id + " " + section.title);
-    if (id.find("question") != std::string::npos) return bullet_lines(all_, questions(kDecisions), false);
-    const auto actions = cue(action_cue(), kListItems);
-    if (id.find("draft") != std::string::npos || id.find("message") != std::string::npos) {
-      std::string msg = phrases_.greeting + "\n\n" + phrases_.thanks + summary_text();
-      if (!actions.empty()) msg += "\n\n" + phrases_.next_steps + "\n" + bullet_lines(all_, actions, true);
-      return msg + "\n\n" + phrases_.closing;
+  std::string bullets(const std::vector<std::size_t>& idx, bool owners) const {
+    std::string out;
+    for (auto i : in_order(idx)) {
+      out += (out.empty() ? "- " : "\n- ") + all_[i].text;
+      if (owners) out += " (" + owner_of(all_[i]) + ")";
     }
-    std::vector<std::size_t> items = actions;
-    for (auto q : questions(kListItems)) items.push_back(q);
-    std::sort(items.begin(), items.end());
-    return bullet_lines(all_, items, true);
+    return out;
   }
 
-  static double score(const Sentence& s) { return s.score; }
+  // Hands the fitting sentences not yet used, most central first, to the sections of a use:
+  // each to the one whose title it shares most words with, then to the one with fewest.
+  void share(Use use) {
+    std::vector<Fill*> targets;
+    for (auto& f : fills_)
+      if (f.use == use) targets.push_back(&f);
+    if (targets.empty()) return;
+    for (std::size_t k = 0; k < by_score_.size(); ++k) {
+      if ((k & 255) == 0) deadline_.check();
+      const std::size_t i = by_score_[k];
+      if (used_[i]) continue;
+      Fill* best = nullptr;
+      std::size_t best_overlap = 0;
+      for (Fill* f : targets) {
+        if (f->picked.size() >= capacity(use) || !fits(*f, all_[i])) continue;
+        std::size_t overlap = 0;
+        for (const auto& w : all_[i].words.words) overlap += f->topic.count(stem(w));
+        if (!best || overlap > best_overlap || (overlap == best_overlap && f->picked.size() < best->picked.size()))
+          best = f, best_overlap = overlap;
+      }
+      if (!best) continue;
+      best->picked.push_back(i);
+      used_[i] = true;
+    }
+  }
+
+  // The two to four most central statements not used by a section yet. A meeting so short
+  // that other sections took every statement is summed up by its most central one, which also
+  // stays where it was: a section saying nothing was decided next to a summary saying what
+  // was would be worse than the repeat.
+  std::vector<std::size_t> pick_summary() {
+    const bool own_section =
+        std::any_of(fills_.begin(), fills_.end(), [](const Fill& f) { return f.use == Use::summary; });
+    std::size_t statements = 0;
+    for (const auto& s : all_) statements += s.question || s.small_talk ? 0 : 1;
+    const std::size_t want = statements < 8 ? 2 : statements < 20 ? 3 : 4;
+    std::vector<std::size_t> out;
+    for (auto i : by_score_)
+      if (out.size() < want && !all_[i].question && !all_[i].small_talk && (!own_section || !used_[i]))
+        out.push_back(i);
+    if (out.empty()) {
+      const auto i = std::find_if(by_score_.begin(), by_score_.end(), [&](auto k) { return !all_[k].question; });
+      out.push_back(i == by_score_.end() ? by_score_.front() : *i);
+    }
+    if (own_section)
+      for (auto i : out) used_[i] = true;
+    return out;
+  }
+
+  std::vector<std::size_t> actions() const {
+    std::vector<std::size_t> out;
+    for (const auto& f : fills_)
+      if (f.use == Use::actions) out.insert(out.end(), f.picked.begin(), f.picked.end());
+    return out;
+  }
+
+  std::string message() const {
+    std::string msg = follow_up_.greeting + "\n\n" + follow_up_.thanks + summary_text();
+    if (const auto next = actions(); !next.empty()) msg += "\n\n" + follow_up_.next_steps + "\n" + bullets(next, true);
+    return msg + "\n\n" + follow_up_.closing;
+  }
+
+  std::string content(const Fill& f) const {
+    switch (f.use) {
+      case Use::summary:
+        return summary_text();
+      case Use::message:
+        return message();
+      case Use::actions:
+        return f.picked.empty() ? phrases_.no_actions : bullets(f.picked, true);
+      default:
+        break;
+    }
+    if (!f.picked.empty()) return bullets(f.picked, false);
+    switch (f.use) {
+      case Use::decisions:
+        return phrases_.no_decisions;
+      case Use::risks:
+        return phrases_.no_risks;
+      case Use::questions:
+        return phrases_.no_questions;
+      case Use::next_steps:
+        return phrases_.no_follow_up;
+      default:
+        return phrases_.nothing_on_topic;
+    }
+  }
 
   std::vector<Sentence> all_;
-  const FollowUpPhrases& phrases_;
+  const NotePhrases& phrases_;
+  const FollowUpPhrases& follow_up_;
   const Deadline& deadline_;
+  std::vector<bool> used_;
+  std::vector<std::size_t> by_score_;
+  std::vector<Fill> fills_;
   std::vector<std::size_t> summary_;
-  std::set<std::size_t> used_;
 };
 
 std::string slug(const std::string& title) {
@@ -228,21 +321,20 @@ GeneratedNote generate_note(const GeneratorInput& in) {
     out.error_message = "The meeting has no transcript or notes to generate from.";
     return out;
   }
-  SectionFiller filler(std::move(sentences), follow_up_phrases_in(in.language), in.deadline);
   const NoteTemplate& t = *in.note_template;
+  const NoteWriter writer(std::move(sentences), t, in.language, in.deadline);
   out.ok = true;
   out.title = trim(in.meeting_title).empty() ? template_name_in(t, in.language) : trim(in.meeting_title);
-  out.short_summary = filler.summary_text();
-  // The title travels in its own field: the Markdown begins with the first section, so a page
-  // that shows the title above the note does not show it twice.
-  for (const auto& section : t.sections) {
-    in.deadline.check();
-    GeneratedSection g{section.id, section.kind, section_title_in(t, section, in.language), filler.fill(section)};
-    if (!g.content.empty()) {
-      if (!out.markdown.empty()) out.markdown += "\n";
-      out.markdown += "## " + g.title + "\n\n" + g.content + "\n";
-    }
-    out.sections.push_back(std::move(g));
+  out.short_summary = writer.summary_text();
+  // The title travels in its own field: the Markdown begins with the first section (or, for a
+  // note framed in another language than it quotes, with the line that says so), so a page that
+  // shows the title above the note does not show it twice.
+  if (const auto& line = note_phrases_in(in.language).spoken_language_line; !line.empty()) out.markdown = line + "\n";
+  out.sections = writer.sections(t, in.language);
+  for (const auto& g : out.sections) {
+    if (g.content.empty()) continue;
+    if (!out.markdown.empty()) out.markdown += "\n";
+    out.markdown += "## " + g.title + "\n\n" + g.content + "\n";
   }
   return out;
 }

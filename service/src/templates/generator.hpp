@@ -1,5 +1,9 @@
-// The extractive note generator: fills each section of a template with sentences taken
-// from the meeting's final transcript and the user's note. Deterministic for equal input.
+// The extractive note generator: fills each section of a template with sentences of the
+// meeting's final transcript, ranked by how central they are, the user's typed notes raising the
+// sentences like them (templates/sentence_rank.hpp). Near-duplicates are dropped, each sentence
+// goes to one section, the one its cues fit (templates/note_cues.hpp), and a section nothing
+// fits says so. A meeting without a transcript is told from the typed notes. Deterministic for
+// equal input.
 #pragma once
 
 #include "common/deadline.hpp"

@@ -144,4 +144,19 @@ const FollowUpPhrases& follow_up_phrases_in(std::string_view language) {
   return chinese(language) ? chinese_phrases : english;
 }
 
+const NotePhrases& note_phrases_in(std::string_view language) {
+  static const NotePhrases english{"No decisions were recorded.",
+                                   "No action items with an owner were recorded.",
+                                   "No risks or concerns were raised.",
+                                   "No open questions were raised.",
+                                   "No further follow-up was discussed.",
+                                   "Nothing more was said on this.",
+                                   "",
+                                   "We"};
+  static const NotePhrases chinese_phrases{
+      "未记录到决策。",       "未记录到有负责人的待办事项。", "未提到风险或顾虑。",         "未提出待解决的问题。",
+      "未讨论其他后续跟进。", "会议中未进一步谈及此项。",     "内容保留会议中所用的语言。", "我们"};
+  return chinese(language) ? chinese_phrases : english;
+}
+
 }  // namespace kestova
