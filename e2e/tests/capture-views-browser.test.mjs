@@ -24,8 +24,8 @@ function recordedDraft(userId, title, index) {
 
 const seedCapture = (page, state) => page.evaluate((state) => window.kestovaCapture.store.setState(state), state);
 const waveHeights = (page, scope) =>
-  page.$$eval(`${scope} [data-testid=wave-bar]`, (bars) => bars.map((bar) => Number.parseFloat(bar.style.height)));
-const assertCloseList = (actual, expected) => expected.forEach((value, index) => assert.ok(Math.abs(actual[index] - value) < 1e-6, `${actual} ≈ ${expected}`));
+  page.$$eval(`${scope} [data-testid=wave-bar]`, (bars) => bars.map((bar) => bar.getBoundingClientRect().height));
+const assertCloseList = (actual, expected) => expected.forEach((value, index) => assert.ok(Math.abs(actual[index] - value) < 1e-3, `${actual} ≈ ${expected}`));
 
 async function assertAccessible(page, what) {
   assert.deepEqual(await seriousAccessibilityFindings(page), [], `${what}: no serious or critical axe finding`);
@@ -159,14 +159,18 @@ describe("capture views (browser)", () => {
           page: [document.documentElement, document.body, document.getElementById("root")].map((node) => getComputedStyle(node).backgroundColor),
           overflow: getComputedStyle(document.body).overflow,
           label: document.querySelector("[data-testid=recording-float]").getAttribute("aria-label"),
-          bars: [...document.querySelectorAll("[data-testid=float-bar]")].map((bar) => Number.parseFloat(bar.style.height)),
+          bars: [...document.querySelectorAll("[data-testid=float-bar]")].map((bar) => bar.getBoundingClientRect().height),
           colour: getComputedStyle(document.querySelector("[data-testid=float-bar]")).backgroundColor,
         }));
         assert.deepEqual(look.page, ["rgba(0, 0, 0, 0)", "rgba(0, 0, 0, 0)", "rgba(0, 0, 0, 0)"]);
         assert.equal(look.overflow, "hidden");
         assert.equal(look.label, locale === "en" ? "Restore window" : "恢复窗口");
         const energy = 0.4 + 0.35 * 0.6;
-        assertCloseList(look.bars, [3, 6, 3].map((base) => base * (0.7 + energy * 0.35)));
+        // drawn at the level's height, up to a quarter taller in their pulse
+        [3, 6, 3].forEach((base, index) => {
+          const height = base * (0.7 + energy * 0.35);
+          assert.ok(look.bars[index] >= height - 1e-3 && look.bars[index] <= height * 1.25 + 1e-3, `${look.bars} from ${height}`);
+        });
         assert.equal(look.colour, "rgb(114, 182, 124)");
         await float.screenshot({ path: join(artifactsDir, `capture-float-${locale}.png`), omitBackground: true });
         await assertAccessible(float, "float");

@@ -70,6 +70,11 @@ void AppWindow::showEvent(QShowEvent* event) {
   if (definition_.skip_taskbar) keep_out_of_taskbar(*this);
 }
 
+void AppWindow::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  if (event->type() == QEvent::WindowStateChange) page_->setVisible(isVisible() && !isMinimized());
+}
+
 void AppWindow::closeEvent(QCloseEvent* event) {
   if (!close_handler_) {
     QWidget::closeEvent(event);

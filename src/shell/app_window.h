@@ -29,6 +29,9 @@ class AppWindow final : public QWidget {
 
  protected:
   void showEvent(QShowEvent* event) override;
+  // A minimised window tells its page it is hidden: the engine stops drawing it and the page's
+  // document.visibilityState is "hidden" until the window is shown again.
+  void changeEvent(QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
 

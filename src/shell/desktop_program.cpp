@@ -15,9 +15,13 @@ void prepare_web_engine() {
   register_app_scheme();
   // Chromium's own log lines (GPU, D-Bus, …) are for Chromium's developers: only fatal ones
   // reach the terminal. A --log-level in QTWEBENGINE_CHROMIUM_FLAGS comes later and wins.
-  // Both windows show pages of the same origin: one renderer process serves them.
+  // Both windows show pages of the same origin: one renderer process serves them. The audio
+  // and video capture services run in this process rather than in one each: the program only
+  // captures audio, yet the engine starts the video service along with the audio one.
   qputenv("QTWEBENGINE_CHROMIUM_FLAGS",
-          "--log-level=3 " + qgetenv("QTWEBENGINE_CHROMIUM_FLAGS") + " --process-per-site");
+          "--log-level=3 " + qgetenv("QTWEBENGINE_CHROMIUM_FLAGS") +
+              " --process-per-site --enable-features=RunVideoCaptureServiceInBrowserProcess"
+              " --disable-features=AudioServiceOutOfProcess");
 }
 
 DesktopProgram::DesktopProgram() {

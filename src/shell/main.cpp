@@ -16,6 +16,7 @@
 #include "shell/qt_text.h"
 #include "shell/quit_signals.h"
 #include "shell/relaunch.h"
+#include "shell/render_path.h"
 #include "shell/single_instance.h"
 #include "window_lifecycle/quit_request.h"
 
@@ -35,6 +36,7 @@ int main(int argc, char** argv) {
   QApplication::setDesktopFileName(qstr(identity::kIdentifier));
   QApplication::setQuitOnLastWindowClosed(false);
   QApplication::setWindowIcon(shell::app_icon());
+  shell::choose_render_path();
 
   shell::HandOverMessage own{{}, QDir::currentPath().toStdString()};
   for (const QString& argument : QCoreApplication::arguments()) own.arguments.push_back(argument.toStdString());

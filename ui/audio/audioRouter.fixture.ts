@@ -184,8 +184,8 @@ export interface FakePlatform {
   media: FakeMediaDevices;
   contexts: FakeAudioContext[];
   events: EventTarget;
-  /** Runs the pending animation frames once. */
-  runFrames(): void;
+  /** Runs the pending ticks of the level loops once. */
+  runLevelTicks(): void;
   /** The newest audio context that is still open. */
   openContext(): FakeAudioContext | undefined;
 }
@@ -203,11 +203,11 @@ export function fakePlatform(options: { contextRate?: number; noMedia?: boolean 
       contexts.push(context);
       return context as unknown as AudioContext;
     },
-    requestFrame: (callback) => {
+    requestLevelTick: (callback) => {
       frames.set(nextFrame, callback);
       return nextFrame++;
     },
-    cancelFrame: (handle) => void frames.delete(handle),
+    cancelLevelTick: (handle) => void frames.delete(handle),
     events,
   };
   return {
@@ -215,7 +215,7 @@ export function fakePlatform(options: { contextRate?: number; noMedia?: boolean 
     media,
     contexts,
     events,
-    runFrames() {
+    runLevelTicks() {
       const due = frames;
       frames = new Map();
       for (const callback of due.values()) callback();

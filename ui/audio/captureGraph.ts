@@ -14,6 +14,7 @@ export interface StreamCapture {
   analyser: AnalyserNode | null;
   processor: ScriptProcessorNode | null;
   gain: GainNode | null;
+  /** The level loop's pending tick. */
   frame: number | null;
 }
 
@@ -56,9 +57,9 @@ function startLevelLoop(platform: AudioPlatform, capture: StreamCapture, handler
     if (!handlers.isLive()) return;
     analyser.getByteTimeDomainData(bytes);
     handlers.onLevel(levelOfRms(byteWaveRms(bytes)));
-    capture.frame = platform.requestFrame(step);
+    capture.frame = platform.requestLevelTick(step);
   };
-  capture.frame = platform.requestFrame(step);
+  capture.frame = platform.requestLevelTick(step);
 }
 
 export function stopTracks(stream: MediaStream | null): void {
@@ -70,7 +71,7 @@ export function stopTracks(stream: MediaStream | null): void {
 
 /** Stops the level loop, the nodes, the tracks and the context; the capture is empty afterwards. */
 export function tearDownCapture(platform: AudioPlatform, capture: StreamCapture): void {
-  if (capture.frame !== null) platform.cancelFrame(capture.frame);
+  if (capture.frame !== null) platform.cancelLevelTick(capture.frame);
   if (capture.processor) capture.processor.onaudioprocess = null;
   for (const node of [capture.processor, capture.gain]) {
     try {

@@ -118,7 +118,7 @@ test("persist with 200 notes of 2,000 lines each", async ({ bench }) => {
   );
 });
 
-for (const length of [100, 10_000]) {
+for (const length of [50, 5_000]) {
   test(`notes store merging a final into a note of ${length} lines`, async ({ bench }) => {
     signInDraftOwner();
     const noteOf = (bound: boolean): Note => ({ ...longNote(0, bound), transcript: transcriptOf(length) });
@@ -128,11 +128,11 @@ for (const length of [100, 10_000]) {
     const draftStore = storeWith([localDraft]);
     let next = length;
     await bench.compare(
-      bench("service meeting (settings written)", () => {
+      bench("service meeting (its write waits too)", () => {
         next += 1;
         serviceStore.getState().upsertTranscriptSegment(serviceNote.id, finalLine(next));
       }),
-      bench("local draft (the draft written)", () => {
+      bench("local draft (its write waits for the delay)", () => {
         next += 1;
         draftStore.getState().upsertTranscriptSegment(localDraft.id, finalLine(next));
       }),

@@ -4,6 +4,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { t } from "../strings/i18n";
 import { captureHarness, deferred, settle, type CaptureHarness } from "./captureController.fixture";
 import { isRecordingHeldBy } from "./captureState";
+import { LEVEL_UPDATES_PER_SECOND } from "./levelPace";
 
 beforeEach(() => {
   vi.useFakeTimers({ now: new Date("2026-03-02T10:00:00Z") });
@@ -427,8 +428,55 @@ describe("the router's levels and status texts", () => {
     h.router.level("microphone", 0.5);
     h.router.level("system", 1);
     h.router.level("system", 1);
+    vi.advanceTimersByTime(1000 / LEVEL_UPDATES_PER_SECOND);
     expect(h.store.getState().micLevel).toBe(0.5);
     expect(h.store.getState().systemLevel).toBeCloseTo(0.4375);
+  });
+
+  it("writes levels at most 15 times a second, the latest of each source, and none once stopped", async () => {
+    const h = captureHarness();
+    await recording(h);
+    let writes = 0;
+    const unsubscribe = h.store.subscribe((state, previous) => {
+      if (state.micLevel !== previous.micLevel || state.systemLevel !== previous.systemLevel) writes += 1;
+    });
+    // One second of a 60 Hz analyser loop on the microphone and 85 ms blocks of system audio.
+    for (let ms = 0; ms < 1000; ms += 1) {
+      if (ms % 16 === 0) h.router.level("microphone", (ms % 100) / 100);
+      if (ms % 85 === 0) h.router.level("system", 1);
+      vi.advanceTimersByTime(1);
+    }
+    vi.advanceTimersByTime(100);
+    unsubscribe();
+    expect(writes).toBeGreaterThanOrEqual(10);
+    expect(writes).toBeLessThanOrEqual(LEVEL_UPDATES_PER_SECOND + 1);
+    expect(h.store.getState().micLevel).toBe(0.92);
+    // twelve system blocks of 1, each kept at a quarter however the writes fell
+    expect(h.store.getState().systemLevel).toBeCloseTo(1 - 0.75 ** 12);
+
+    // timers that run late (a hidden page's) leave the pace to the events
+    const late = vi
+      .spyOn(globalThis, "setTimeout")
+      .mockImplementation(() => 0 as unknown as ReturnType<typeof setTimeout>);
+    writes = 0;
+    const counting = h.store.subscribe((state, previous) => {
+      if (state.micLevel !== previous.micLevel) writes += 1;
+    });
+    for (let ms = 0; ms < 1000; ms += 85) {
+      h.router.level("microphone", 0.5 + (ms % 2) / 10);
+      vi.setSystemTime(Date.now() + 40);
+      h.router.level("system", 0.5);
+      vi.setSystemTime(Date.now() + 45);
+    }
+    counting();
+    late.mockRestore();
+    expect(writes).toBeGreaterThanOrEqual(10);
+
+    h.router.level("microphone", 0.3);
+    h.router.level("microphone", 0.6);
+    await h.actions.stopCapture();
+    vi.advanceTimersByTime(100);
+    expect(h.store.getState()).toMatchObject({ micLevel: 0, systemLevel: 0 });
   });
 
   it.each([

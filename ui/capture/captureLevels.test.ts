@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { captureLevel, floatBars, waveBarHeights } from "./captureLevels";
+import { captureLevel, floatBars, floatPulse, waveBarHeights } from "./captureLevels";
 
 describe("record control waveform", () => {
   it.each([
@@ -33,5 +33,18 @@ describe("recording float bars", () => {
       [3, 6, 3].map((base) => expect.closeTo(base * (0.7 + energy * 0.35), 9)),
     );
     for (const bar of bars) expect(bar.opacity).toBeCloseTo(0.8 + energy * 0.2, 9);
+  });
+});
+
+describe("recording float pulse", () => {
+  it.each([
+    { index: 0, nowMs: 0, scale: 1 },
+    { index: 0, nowMs: 600, scale: 1.25 },
+    { index: 0, nowMs: 1200, scale: 1 },
+    { index: 1, nowMs: 760, scale: 1.25 },
+    { index: 2, nowMs: 920, scale: 1.25 },
+    { index: 2, nowMs: 320, scale: 1 },
+  ])("bar $index at $nowMs ms scales by $scale", ({ index, nowMs, scale }) => {
+    expect(floatPulse(index, nowMs)).toBeCloseTo(scale, 9);
   });
 });

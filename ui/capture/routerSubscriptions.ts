@@ -5,7 +5,9 @@ import { AUDIO_SOURCES, type HealthSnapshot, type LevelEvent, type StatusEvent }
 import type { NoteSettings } from "../notes/noteSettings";
 import { t } from "../strings/i18n";
 import { supplementaryText } from "../strings/supplementaryTexts";
+import { isRecordingInProgress } from "./captureState";
 import type { ControllerParts } from "./controllerParts";
+import { createLevelPace, type LevelPace } from "./levelPace";
 import { routerStatusEffect } from "./statusTextRules";
 
 export const SYSTEM_LEVEL_KEEP = 0.75;
@@ -18,10 +20,18 @@ function onHealth(parts: ControllerParts, health: HealthSnapshot): void {
   }
 }
 
-function onLevel(parts: ControllerParts, { source, level }: LevelEvent): void {
-  const { ctx } = parts;
-  if (source === "microphone") ctx.set({ micLevel: level });
-  else ctx.set({ systemLevel: SYSTEM_LEVEL_KEEP * ctx.state().systemLevel + (1 - SYSTEM_LEVEL_KEEP) * level });
+function onLevel(pace: LevelPace, { source, level }: LevelEvent): void {
+  if (source === "microphone") pace.offer({ micLevel: level });
+  else pace.offer({ systemLevel: SYSTEM_LEVEL_KEEP * pace.current().systemLevel + (1 - SYSTEM_LEVEL_KEEP) * level });
+}
+
+function levelPaceOf(parts: () => ControllerParts): LevelPace {
+  return createLevelPace({
+    now: () => parts().ctx.deps.now(),
+    stored: () => parts().ctx.state(),
+    write: (change) => parts().ctx.set(change),
+    accepts: () => isRecordingInProgress(parts().ctx.state()),
+  });
 }
 
 function onStatus(parts: ControllerParts, { source, message, rawMessage }: StatusEvent): void {
@@ -76,7 +86,8 @@ export function routerSubscriber(parts: () => ControllerParts): () => void {
     const { ctx } = parts();
     const { router, notes } = ctx.deps;
     router.onHealth((health) => onHealth(parts(), health));
-    router.onLevel((event) => onLevel(parts(), event));
+    const pace = levelPaceOf(parts);
+    router.onLevel((event) => onLevel(pace, event));
     router.onStatus((event) => onStatus(parts(), event));
     notes.subscribe((state, previous) => {
       if (state.settings !== previous.settings) onSettings(parts(), state.settings, previous.settings);

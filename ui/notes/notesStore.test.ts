@@ -1,5 +1,6 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { authStore } from "../service/authStore";
+import { DRAFT_WRITE_DELAY_MS, startFlushOnLeave } from "./deferredWrite";
 import { localDraftsKey } from "./notesStorage";
 import { line, note, publishUser } from "./notes.fixture";
 import { createNotesStore, type NotesStore } from "./notesStore";
@@ -240,6 +241,61 @@ describe("local drafts", () => {
         ?.map((n) => n.id)
         .sort(),
     ).toEqual(["note_0_keep0", "note_1_aaaaa"]);
+  });
+
+  it("take a transcript's lines together within the write delay; any other change, the timer or a flush writes them", () => {
+    vi.useFakeTimers();
+    publishUser("7");
+    store.getState().restoreLocalDrafts("7");
+    const id = store.getState().createNote();
+    const setItem = vi.spyOn(Storage.prototype, "setItem");
+    const draftWrites = () => setItem.mock.calls.filter(([key]) => key === localDraftsKey("7")).length;
+    const lines = () => storedDrafts("7")?.[0].transcript.map((segment) => segment.text);
+
+    store.getState().appendTranscript(id, line("One"));
+    store.getState().upsertTranscriptSegment(id, line("Two"));
+    expect(draftWrites()).toBe(0);
+    expect(store.getState().notes[0].transcript).toHaveLength(2);
+    vi.advanceTimersByTime(DRAFT_WRITE_DELAY_MS);
+    expect(draftWrites()).toBe(1);
+    expect(lines()).toEqual(["One", "Two"]);
+
+    store.getState().appendTranscript(id, line("Three"));
+    store.getState().updateNote(id, { title: "Renamed" });
+    expect(draftWrites()).toBe(2);
+    expect(lines()).toEqual(["One", "Two", "Three"]);
+    vi.advanceTimersByTime(DRAFT_WRITE_DELAY_MS);
+    expect(draftWrites()).toBe(2);
+
+    store.getState().appendTranscript(id, line("Four"));
+    store.getState().flushPendingWrites();
+    store.getState().flushPendingWrites();
+    expect(draftWrites()).toBe(3);
+    expect(lines()).toEqual(["One", "Two", "Three", "Four"]);
+    setItem.mockRestore();
+  });
+
+  it.each([
+    ["pagehide", () => window.dispatchEvent(new Event("pagehide"))],
+    ["beforeunload", () => window.dispatchEvent(new Event("beforeunload"))],
+    [
+      "the page hidden",
+      () => {
+        vi.spyOn(document, "visibilityState", "get").mockReturnValue("hidden");
+        document.dispatchEvent(new Event("visibilitychange"));
+      },
+    ],
+  ])("are written on %s when a line waits", (_, leave) => {
+    vi.useFakeTimers();
+    publishUser("7");
+    store.getState().restoreLocalDrafts("7");
+    const id = store.getState().createNote();
+    const stop = startFlushOnLeave(() => store.getState().flushPendingWrites());
+    store.getState().appendTranscript(id, line("Last words"));
+    leave();
+    stop();
+    vi.restoreAllMocks();
+    expect(storedDrafts("7")?.[0].transcript.map((segment) => segment.text)).toEqual(["Last words"]);
   });
 
   it("remove the user's key once no draft is left", () => {

@@ -1,6 +1,7 @@
 // The notes of this window: the list, the active note and the user's settings. Each change
-// replaces the state (subscribers hear of it at once) and is written to local storage; title
-// and note text of service meetings also go to the service through the update queue.
+// replaces the state (subscribers hear of it at once) and is written to local storage, a
+// transcript's change within DRAFT_WRITE_DELAY_MS together with the others; title and note text
+// of service meetings also go to the service through the update queue.
 import { createStore } from "zustand/vanilla";
 import { updateMeeting } from "../service/meetingsClient";
 import type { MeetingUpdateResult } from "../service/meetingServiceTypes";
@@ -28,6 +29,7 @@ import {
 import { normaliseRestoredNote } from "./normaliseNote";
 import { reconcileWithCloudMeetings, retainNotesForOwner } from "./reconcile";
 import { signedInUserId } from "./signedInUser";
+import { createDeferredWrite } from "./deferredWrite";
 import { createMeetingUpdateQueue, type MeetingUpdateQueue } from "./updateQueue";
 
 export interface NewNoteOptions {
@@ -53,6 +55,8 @@ export interface NotesState {
 
   hydrate(): Promise<void>;
   persist(): void;
+  /** Writes the drafts now if a transcript change is waiting to be written. */
+  flushPendingWrites(): void;
   updateSettings(change: Partial<NoteSettings>): void;
   restoreLocalDrafts(userId: string): void;
   createNote(options?: NewNoteOptions): string;
@@ -107,13 +111,26 @@ export function createNotesStore(options: NotesStoreOptions = {}) {
   return createStore<NotesState>()((set, get) => {
     const find = (id: string) => get().notes.find((note) => note.id === id);
 
-    /** Replaces one note and persists; nothing happens when the note is not there. */
-    const replaceNote = (id: string, change: (note: Note) => Note) => {
+    const writeDrafts = () => {
+      const { notes, localDraftsOwnerId } = get();
+      const userId = signedInUserId();
+      if (!userId || localDraftsOwnerId !== userId) return;
+      const drafts = notes.filter((note) => isLocalDraft(note) && (!note.ownerUserId || note.ownerUserId === userId));
+      ignoringFailure(() => writeLocalDrafts(userId, drafts));
+    };
+    const draftWrite = createDeferredWrite(writeDrafts);
+
+    /**
+     * Replaces one note and persists, a transcript's change a little later; nothing happens when
+     * the note is not there.
+     */
+    const replaceNote = (id: string, change: (note: Note) => Note, transcriptOnly = false) => {
       const note = find(id);
       if (!note) return;
       const next = change(note);
       set({ notes: get().notes.map((candidate) => (candidate === note ? next : candidate)) });
-      get().persist();
+      if (transcriptOnly) draftWrite.soon();
+      else get().persist();
     };
 
     const changeSessions = (noteId: string, change: (sessions: CaptureSession[]) => CaptureSession[]) =>
@@ -142,12 +159,12 @@ export function createNotesStore(options: NotesStoreOptions = {}) {
       },
 
       persist() {
-        const { settings, notes, localDraftsOwnerId } = get();
-        ignoringFailure(() => writeSettingsRecord(settings, SETTINGS_SCHEMA_VERSION));
-        const userId = signedInUserId();
-        if (!userId || localDraftsOwnerId !== userId) return;
-        const drafts = notes.filter((note) => isLocalDraft(note) && (!note.ownerUserId || note.ownerUserId === userId));
-        ignoringFailure(() => writeLocalDrafts(userId, drafts));
+        ignoringFailure(() => writeSettingsRecord(get().settings, SETTINGS_SCHEMA_VERSION));
+        draftWrite.now();
+      },
+
+      flushPendingWrites() {
+        draftWrite.flush();
       },
 
       updateSettings(change) {
@@ -208,13 +225,18 @@ export function createNotesStore(options: NotesStoreOptions = {}) {
       },
 
       updateNote(id, patch) {
-        replaceNote(id, (note) => {
-          const edited = CONTENT_FIELDS.some((field) => Object.hasOwn(patch, field));
-          const updatedAt = patch.updatedAt ?? (edited ? new Date().toISOString() : note.updatedAt);
-          const next = { ...note, ...patch, updatedAt };
-          queueForService(next, patch);
-          return next;
-        });
+        const transcriptOnly = Object.keys(patch).every((field) => field === "transcript" || field === "updatedAt");
+        replaceNote(
+          id,
+          (note) => {
+            const edited = CONTENT_FIELDS.some((field) => Object.hasOwn(patch, field));
+            const updatedAt = patch.updatedAt ?? (edited ? new Date().toISOString() : note.updatedAt);
+            const next = { ...note, ...patch, updatedAt };
+            queueForService(next, patch);
+            return next;
+          },
+          transcriptOnly,
+        );
       },
 
       setNoteStatus(id, status) {

@@ -8,6 +8,7 @@
 // the automatic update; in every window, the recording float sync while signed in. Returns the
 // function that stops it all.
 import { startSignedInAudio } from "../audio/startSignedInAudio";
+import { QUIT_REQUESTED_EVENT } from "../capture/quitSettling";
 import { startRecordingFloat } from "../capture/startRecordingFloat";
 import { windowAudioRouter } from "../audio/windowAudioRouter";
 import { windowTranscription } from "../capture/windowTranscription";
@@ -20,13 +21,14 @@ import { startWindowCallPrompt } from "../capture/windowCallPrompt";
 import { startWindowEventTitleOffer } from "../capture/windowEventTitleOffer";
 import { windowCalendars } from "../calendar/windowCalendar";
 import { startNoteGeneration } from "../generation/generation";
+import { startFlushOnLeave } from "../notes/deferredWrite";
 import { startWindowSearch } from "../search/windowSearch";
 import { startMeetingListSync } from "../notes/meetingListSync";
 import { notesStore } from "../notes/notesStore";
 import { authStore } from "../service/authStore";
 import { handleMicrosoftOAuthDeepLink } from "../service/microsoftSignIn";
 import { setToastSink } from "../service/toastSink";
-import { invoke, isInsideDesktopShell } from "../platform/bridge";
+import { invoke, isInsideDesktopShell, listen } from "../platform/bridge";
 import { startDeepLinkIntake } from "./deepLinkIntake";
 import { followLocaleSetting } from "../window/localeSync";
 import { returnHomeOnChanges } from "./homeReturn";
@@ -78,10 +80,16 @@ export function startShell(): () => void {
   const stopSync = startMeetingListSync({ captureNoteId: recordingNoteId });
   const stopSearch = startWindowSearch();
   const stopAutoUpdate = isInsideDesktopShell() ? startAutoUpdate() : () => {};
+  const flushNotes = () => notesStore.getState().flushPendingWrites();
+  const stopFlushOnLeave = startFlushOnLeave(flushNotes);
+  // A quit asked of the program (the tray, the end of the session) writes the waiting lines first.
+  const stopFlushOnQuit = isInsideDesktopShell() ? listen(QUIT_REQUESTED_EVENT, flushNotes) : null;
   const stopCallPrompt = startWindowCallPrompt();
   const stopCalendars = windowCalendars.start();
   const stopEventTitleOffer = startWindowEventTitleOffer();
   return () => {
+    void stopFlushOnQuit?.then((stop) => stop()).catch(() => {});
+    stopFlushOnLeave();
     stopEventTitleOffer();
     stopCalendars();
     stopCallPrompt();

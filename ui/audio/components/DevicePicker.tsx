@@ -46,17 +46,37 @@ const SpeakerIcon = () => (
   </PickerIcon>
 );
 
+/**
+ * The open list's level bar: the only part that reads the level, so a closed picker does not
+ * redraw for it; the fill grows by transform, without layout.
+ */
+function DeviceLevel({ direction, title }: { direction: PickerDirection; title: string }) {
+  const level = useStore(routerViewStore, (state) => state.levels[direction === "input" ? "microphone" : "system"]);
+  const fraction = Math.min(1, Math.max(0, level));
+  return (
+    <div
+      className="audio-picker-level"
+      role="meter"
+      aria-label={supplementaryText("captureLevel", { device: title })}
+      aria-valuemin={0}
+      aria-valuemax={100}
+      aria-valuenow={Math.round(fraction * 100)}
+      data-testid="device-list-level"
+    >
+      <div className="audio-picker-level-fill" style={{ transform: `scaleX(${fraction})` }} />
+    </div>
+  );
+}
+
 export function DevicePicker({ direction }: { direction: PickerDirection }) {
   useLocale();
   const [open, setOpen] = useState(false);
   const root = useRef<HTMLDivElement>(null);
   const { devices, defaults, preferences } = useStore(captureDeviceStore);
-  const level = useStore(routerViewStore, (state) => state.levels[direction === "input" ? "microphone" : "system"]);
   useOutsidePointer(root, open, () => setOpen(false));
   const title = t(TITLES[direction]);
   const view = pickerView(direction, devices, defaults, preferences);
   const listId = `device-list-${direction}`;
-  const percent = Math.round(Math.min(1, Math.max(0, level)) * 100);
   return (
     <div className="audio-picker" ref={root} data-testid={`device-picker-${direction}`}>
       <button
@@ -85,17 +105,7 @@ export function DevicePicker({ direction }: { direction: PickerDirection }) {
           <p className="audio-picker-status" data-testid="device-list-status">
             {view.status}
           </p>
-          <div
-            className="audio-picker-level"
-            role="meter"
-            aria-label={supplementaryText("captureLevel", { device: title })}
-            aria-valuemin={0}
-            aria-valuemax={100}
-            aria-valuenow={percent}
-            data-testid="device-list-level"
-          >
-            <div className="audio-picker-level-fill" style={{ width: `${percent}%` }} />
-          </div>
+          <DeviceLevel direction={direction} title={title} />
           <ul className="audio-picker-rows">
             {view.rows.map((row) => (
               <li key={`${row.id ?? "auto"}${row.missing ? "-missing" : ""}`}>

@@ -1,7 +1,6 @@
 // The live pill of the main window: while a note records and another screen is shown, a dark
 // pill with the waveform, the note's title (which opens the note) and a pause button.
 import { useCaptureActions } from "../CaptureActionsContext";
-import { captureLevel } from "../captureLevels";
 import { isRecordingInProgress } from "../captureState";
 import { useLocale, useNotes, useUi } from "../../window/hooks";
 import { useCapture } from "../useCapture";
@@ -18,7 +17,6 @@ export function LivePill() {
     state.activeNoteId !== null && isRecordingInProgress(state) ? state.activeNoteId : null,
   );
   const pausing = useCapture((state) => state.status === "pausing");
-  const level = useCapture(captureLevel);
   const title = useNotes((state) => state.notes.find((note) => note.id === noteId)?.title ?? "");
   const onNoteScreen = useUi((state) => state.currentView === "note");
   const openedNoteId = useNotes((state) => state.activeNoteId);
@@ -39,7 +37,7 @@ export function LivePill() {
         data-testid="live-pill-open"
         onClick={() => void openNote(noteId)}
       >
-        <Waveform level={level} live />
+        <Waveform live />
         <span className="capture-live-title">{title || openLabel}</span>
       </button>
       <button

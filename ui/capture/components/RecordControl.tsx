@@ -1,7 +1,6 @@
 // The record control: the waveform, which opens (or inside the panel closes) the transcript
 // panel, and the primary button that records, pauses or resumes the note.
 import { useCaptureActions } from "../CaptureActionsContext";
-import { captureLevel } from "../captureLevels";
 import { noteCapture, recordAction } from "../captureViewState";
 import { useLocale, useUi } from "../../window/hooks";
 import { useCapture } from "../useCapture";
@@ -30,7 +29,6 @@ export function RecordControl({ noteId, insidePanel = false, recordable = true }
   const actions = useCaptureActions();
   const status = useCapture((state) => state.status);
   const activeNoteId = useCapture((state) => state.activeNoteId);
-  const level = useCapture(captureLevel);
   const expanded = useUi((state) => state.transcriptExpanded);
   const capture = noteCapture({ status, activeNoteId }, noteId);
   const live = capture.visual === "live";
@@ -53,7 +51,7 @@ export function RecordControl({ noteId, insidePanel = false, recordable = true }
         data-testid="record-control-wave"
         onClick={() => uiStore.getState().setTranscriptExpanded(!insidePanel)}
       >
-        <Waveform level={level} live={live} />
+        <Waveform live={live} />
       </button>
       {recordable && (
         <button

@@ -3,7 +3,7 @@ import { createRoot, type Root } from "react-dom/client";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import type { KestovaShell } from "../../platform/bridge";
 import { t } from "../../strings/i18n";
-import { floatBars, INITIAL_FLOAT_LEVEL } from "../captureLevels";
+import { floatBars, floatPulse, INITIAL_FLOAT_LEVEL } from "../captureLevels";
 import { floatLevelStore, RECORDING_FLOAT_LEVEL_EVENT } from "../floatLevel";
 import { startRecordingFloat } from "../startRecordingFloat";
 import { RecordingFloat } from "./RecordingFloat";
@@ -35,7 +35,7 @@ beforeEach(async () => {
     emit: vi.fn(async () => {}),
     window: { startDragging: shell.startDragging, setBackgroundColor: shell.setBackgroundColor },
   } as unknown as KestovaShell;
-  floatLevelStore.setState({ level: INITIAL_FLOAT_LEVEL });
+  floatLevelStore.setState({ level: INITIAL_FLOAT_LEVEL, at: 0 });
   const container = document.createElement("div");
   document.body.replaceChildren(container);
   root = createRoot(container);
@@ -50,9 +50,14 @@ afterEach(() => {
 });
 
 const pill = () => document.querySelector<HTMLElement>("[data-testid=recording-float]")!;
+// The drawn heights without the pulse: the base height scaled by the transform, over the pulse.
 const barHeights = () =>
-  [...document.querySelectorAll<HTMLElement>("[data-testid=float-bar]")].map((bar) => bar.style.height);
-const expectedHeights = (level: number) => floatBars(level).map((bar) => `${bar.heightPx}px`);
+  [...document.querySelectorAll<HTMLElement>("[data-testid=float-bar]")].map(
+    (bar, index) =>
+      (Number.parseFloat(bar.style.height) * Number(/scaleY\((.*)\)/.exec(bar.style.transform)?.[1])) /
+      floatPulse(index, floatLevelStore.getState().at),
+  );
+const expectedHeights = (level: number) => floatBars(level).map((bar) => expect.closeTo(bar.heightPx, 9));
 const pointer = (type: string, screenX: number, screenY: number) =>
   act(() => pill().dispatchEvent(new PointerEvent(type, { bubbles: true, button: 0, pointerId: 1, screenX, screenY })));
 

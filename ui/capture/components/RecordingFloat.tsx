@@ -7,7 +7,7 @@ import { Logo } from "../../window/components/Logo";
 import { useLocale } from "../../window/hooks";
 import { startWindowDrag } from "../../platform/windowControls";
 import { t } from "../../strings/i18n";
-import { floatBars } from "../captureLevels";
+import { FLOAT_BAR_PX, floatBars, floatPulse, scaledBarStyle } from "../captureLevels";
 import { floatLevelStore } from "../floatLevel";
 import { createFloatPress } from "../floatPress";
 
@@ -18,6 +18,9 @@ function restoreMainWindow(): void {
 export function RecordingFloat({ label }: { label?: string }) {
   useLocale();
   const level = useStore(floatLevelStore, (state) => state.level);
+  // The bars pulse with the level events (at most 15 a second): an endless animation would
+  // have the float drawn every frame.
+  const at = useStore(floatLevelStore, (state) => state.at);
   const press = useMemo(
     () => createFloatPress({ startDrag: () => void startWindowDrag().catch(() => {}), restore: restoreMainWindow }),
     [],
@@ -50,7 +53,10 @@ export function RecordingFloat({ label }: { label?: string }) {
             key={index}
             className="capture-float-bar"
             data-testid="float-bar"
-            style={{ height: `${bar.heightPx}px`, opacity: bar.opacity, animationDelay: `${index * 160}ms` }}
+            style={{
+              ...scaledBarStyle(FLOAT_BAR_PX[index], (bar.heightPx / FLOAT_BAR_PX[index]) * floatPulse(index, at)),
+              opacity: bar.opacity,
+            }}
           />
         ))}
       </span>

@@ -143,10 +143,41 @@ describe("record control", () => {
   it("scales the live waveform with the louder level, and keeps it still when idle", () => {
     seed({ status: "capturing", activeNoteId: "n1", micLevel: 0.2, systemLevel: 1 }, [n1]);
     render(<CaptureViews note={n1} />);
-    const heights = () => $$("wave-bar").map((bar) => Number.parseFloat(bar.style.height));
+    // drawn height: the base height scaled by the bar's transform
+    const heights = () =>
+      $$("wave-bar").map(
+        (bar) => Number.parseFloat(bar.style.height) * Number(/scaleY\((.*)\)/.exec(bar.style.transform)?.[1]),
+      );
     expect(heights()).toEqual([10.8, 16.2, 12.15].map((height) => expect.closeTo(height, 6)));
     act(() => captureStore.setState({ status: "paused" }));
     expect(heights()).toEqual([7, 10, 8]);
+  });
+
+  it("moves the live waveform by its transform alone: a level change keeps the bars and their base heights", () => {
+    seed({ status: "capturing", activeNoteId: "n1", micLevel: 0.2 }, [n1]);
+    render(<CaptureViews note={n1} />);
+    const bars = $$("wave-bar");
+    const look = () => bars.map((bar) => [bar.style.height, bar.style.transform]);
+    const before = look();
+    act(() => captureStore.setState({ micLevel: 0.9 }));
+    expect($$("wave-bar")).toEqual(bars);
+    expect(look().map(([height]) => height)).toEqual(before.map(([height]) => height));
+    expect(look().map(([, transform]) => transform)).not.toEqual(before.map(([, transform]) => transform));
+  });
+
+  it("keeps the waveform still while the page is hidden, and follows the level again once shown", () => {
+    seed({ status: "capturing", activeNoteId: "n1", micLevel: 0.2 }, [n1]);
+    render(<CaptureViews note={n1} />);
+    const transforms = () => $$("wave-bar").map((bar) => bar.style.transform);
+    const visibility = vi.spyOn(document, "visibilityState", "get").mockReturnValue("hidden");
+    act(() => document.dispatchEvent(new Event("visibilitychange")));
+    const hidden = transforms();
+    act(() => captureStore.setState({ micLevel: 0.9 }));
+    expect(transforms()).toEqual(hidden);
+    visibility.mockReturnValue("visible");
+    act(() => document.dispatchEvent(new Event("visibilitychange")));
+    expect(transforms()).not.toEqual(hidden);
+    visibility.mockRestore();
   });
 
   it("offers no recording on a sent note, and the panel is read-only", () => {
