@@ -2,7 +2,7 @@
 PRESET ?= release
 JOBS ?= 2
 
-.PHONY: setup build run test bench fuzz mutate format deb clean
+.PHONY: setup build run test test-stress bench fuzz mutate format deb clean
 
 setup:
 	@bash scripts/setup.sh
@@ -16,14 +16,21 @@ run: setup
 	@bash scripts/build-quietly.sh $(PRESET) $(JOBS)
 	@bash scripts/run.sh
 
+# JOBS also sets how many test suites run side by side.
 test: build
-	@bash scripts/test.sh
+	@JOBS=$(JOBS) bash scripts/test.sh
+
+# The end-to-end and service-backed suites STRESS_RUNS times (default 10) with every core but
+# one kept busy; lists each case that failed at least once. Not part of `make test`.
+test-stress: build
+	@JOBS=$(JOBS) bash scripts/test-stress.sh
 
 # build/kestova-penvale_<version>_amd64.deb
 deb: build
 	@bash scripts/make-deb.sh
 
 bench: build
+	@cmake --build --preset $(PRESET) -j $(JOBS) --target benchmarks
 	@bash scripts/bench.sh
 
 fuzz: setup

@@ -1,16 +1,27 @@
 #!/usr/bin/env bash
 # Runs a command with a private X server (Xvfb, 1920 × 1080) and stops the server afterwards.
+# Display numbers from :90 up, clear of the :0 that a program without DISPLAY would try. The
+# server takes its number's lock itself and reports the number once it accepts clients: when
+# another server took the number first this one ends, and the next number is tried, so several
+# of these can start at the same moment.
 set -euo pipefail
-display=""
-for n in $(seq 90 140); do
-  if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then display=":$n"; break; fi
+folder=$(mktemp -d "${TMPDIR:-/tmp}/kestova-display.XXXXXX")
+xvfb_pid=""
+stop() {
+  [ -z "$xvfb_pid" ] || { kill "$xvfb_pid" 2>/dev/null || true; wait "$xvfb_pid" 2>/dev/null || true; }
+  rm -rf "$folder"
+}
+trap stop EXIT
+mkfifo "$folder/display"
+number=""
+for n in $(seq 90 190); do
+  [ ! -e "/tmp/.X$n-lock" ] || continue
+  Xvfb ":$n" -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp -noreset 3>"$folder/display" >/dev/null 2>&1 &
+  xvfb_pid=$!
+  read -r number <"$folder/display" || true
+  [ -z "$number" ] || break
+  wait "$xvfb_pid" 2>/dev/null || true
+  xvfb_pid=""
 done
-[ -n "$display" ] || { echo "[display] no free X display number" >&2; exit 1; }
-Xvfb "$display" -screen 0 1920x1080x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb_pid=$!
-trap 'kill "$xvfb_pid" 2>/dev/null || true; wait "$xvfb_pid" 2>/dev/null || true' EXIT
-for _ in $(seq 1 50); do
-  [ -e "/tmp/.X11-unix/X${display#:}" ] && break
-  sleep 0.1
-done
-DISPLAY="$display" "$@"
+[ -n "$number" ] || { echo "[display] no free X display number" >&2; exit 1; }
+DISPLAY=":$number" "$@"

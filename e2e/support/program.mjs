@@ -75,9 +75,13 @@ export class Program {
     return page;
   }
 
-  /** Connects again once the program has started itself anew in this process (a relaunch). */
+  /**
+   * Connects again once the program has started itself anew in this process (a relaunch). The
+   * old start answers on the same debugging port until it ends, which also closes this
+   * connection: only after that is an answer on the port the new start's.
+   */
   async reconnect() {
-    if (this.browser.connected) await this.browser.disconnect();
+    await waitFor(() => !this.browser.connected, { what: "the old start to close its debugging connection" });
     const browserURL = `http://127.0.0.1:${this.port}`;
     await waitFor(async () => (await fetch(`${browserURL}/json/version`)).ok, { what: "the relaunched program's debugging port" });
     this.browser = await puppeteer.connect({ browserURL, defaultViewport: null });
@@ -91,7 +95,8 @@ export class Program {
       await this.exit;
       clearTimeout(timer);
     }
-    await rm(this.home, { recursive: true, force: true });
+    // A web view process may still be writing into the home for a moment: the removal tries again.
+    await rm(this.home, { recursive: true, force: true, maxRetries: 10, retryDelay: 100 });
   }
 
   signalGroup(signal) {

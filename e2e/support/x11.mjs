@@ -107,14 +107,16 @@ export function pixelAt(path, x, y) {
  */
 export async function startTrayHost() {
   const child = spawn("trayer", ["--edge", "top", "--align", "right", "--widthtype", "request", "--height", "32"], {
-    stdio: "ignore",
+    stdio: ["ignore", "ignore", "pipe"],
   });
+  let stderr = "";
+  child.stderr.on("data", (chunk) => (stderr = (stderr + chunk).slice(-2000)));
   const exited = new Promise((resolveExit) => child.once("exit", resolveExit));
   const deadline = Date.now() + 10000;
   while (!run("xwininfo", ["-root", "-tree"]).includes('("panel" "trayer")')) {
     if (child.exitCode !== null || Date.now() > deadline) {
       child.kill("SIGKILL");
-      throw new Error("the tray host did not start");
+      throw new Error(`the tray host did not start (exit ${child.exitCode}, on ${process.env.DISPLAY}): ${stderr.trim()}`);
     }
     await new Promise((r) => setTimeout(r, 100));
   }

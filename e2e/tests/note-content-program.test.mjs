@@ -75,8 +75,15 @@ describe("note content (program)", () => {
     await main.waitForSelector("[data-testid=enhanced-editor]");
     await fetch(`${service.baseUrl}/dev/stats`, { method: "DELETE" });
     const editor = await main.$("[data-testid=enhanced-editor-surface]");
-    await editor.evaluate((node) => node.scrollIntoView({ block: "center" }));
-    const box = await editor.boundingBox();
+    // A note may be taller than the window: its end is brought into view, and the press goes to
+    // the editor's own space below the last line.
+    const press = await editor.evaluate((node) => {
+      const lastLine = node.querySelector("[data-testid=enhanced-editor]").lastElementChild;
+      lastLine.scrollIntoView({ block: "center" });
+      const last = lastLine.getBoundingClientRect();
+      const surface = node.getBoundingClientRect();
+      return { x: surface.x + surface.width / 2, y: Math.min(last.bottom + 4, surface.bottom - 2) };
+    });
     // As on a busy machine, no frame is drawn while the user clicks and types at once.
     await main.evaluate(() => {
       const draw = window.requestAnimationFrame.bind(window);
@@ -87,7 +94,11 @@ describe("note content (program)", () => {
         for (const callback of held) draw(callback);
       };
     });
-    await main.mouse.click(box.x + box.width / 2, box.y + box.height - 4);
+    assert.ok(
+      await editor.evaluate((node, { x, y }) => node.contains(document.elementFromPoint(x, y)), press),
+      "the press lands on the editor",
+    );
+    await main.mouse.click(press.x, press.y);
     await main.keyboard.press("Enter");
     await main.keyboard.type("Ann sends the plan.");
     await main.evaluate(() => window.drawHeldFrames());

@@ -5,7 +5,7 @@
 import { after, before, describe, it } from "node:test";
 import assert from "node:assert/strict";
 import { execFile } from "node:child_process";
-import { mkdir } from "node:fs/promises";
+import { mkdir, rename } from "node:fs/promises";
 import { join, resolve } from "node:path";
 import { promisify } from "node:util";
 import { startReferenceService } from "../../ui/test-support/referenceService.mjs";
@@ -45,7 +45,10 @@ async function speech(voice, text) {
   ]);
   const spoken = stdout.trim();
   const loud = spoken.replace(/\.wav$/, "-loud.wav");
-  await run("sox", [spoken, loud, "norm", "-1"]);
+  // Written aside and renamed, so that a run beside this one never plays a half-written file.
+  const writing = spoken.replace(/\.wav$/, `-loud-${process.pid}.wav`);
+  await run("sox", [spoken, writing, "norm", "-1"]);
+  await rename(writing, loud);
   return loud;
 }
 

@@ -66,7 +66,7 @@ signInSuite(
       },
       stop: async () => {
         await program.stop();
-        await rm(home, { recursive: true, force: true });
+        await rm(home, { recursive: true, force: true, maxRetries: 10, retryDelay: 100 });
       },
     };
   },

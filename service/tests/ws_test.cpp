@@ -341,14 +341,20 @@ TEST_F(LiveSocket, ResumeInAnotherLanguageRestartsRecognitionOfTheOpenUtterance)
   auto first = connect(token_);
   const std::string id = start(*first);
   first->send(audio_chunk(id, "mic", 0, kVoice));
-  EXPECT_EQ((*first->next_of_type("transcript.partial"))["text"], "Good");
+  const auto opening = first->next_of_type("transcript.partial");
+  ASSERT_TRUE(opening);
+  EXPECT_EQ((*opening)["text"], "Good");
 
   auto same = connect(token_);
   same->send(resume_message(id));
   ASSERT_TRUE(same->next_of_type("meeting.started"));
   same->send(audio_chunk(id, "mic", 1, kVoice));
-  EXPECT_EQ((*same->next_of_type("transcript.partial"))["text"], "Good morning")
-      << "same language: recognition goes on";
+  // The resume may hand that partial over once more, right after "meeting.started": the client
+  // can read a frame before the service's write of it has ended and counted it as written.
+  auto going_on = same->next_of_type("transcript.partial");
+  if (going_on && *going_on == *opening) going_on = same->next_of_type("transcript.partial");
+  ASSERT_TRUE(going_on);
+  EXPECT_EQ((*going_on)["text"], "Good morning") << "same language: recognition goes on";
 
   auto other = connect(token_);
   auto resume = resume_message(id);

@@ -6,7 +6,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <condition_variable>
 #include <cstdio>
+#include <mutex>
 #include <thread>
 
 #include "audio/audio_events.h"
@@ -177,17 +179,30 @@ std::vector<Json> microphone_uses(const FakeShell::EventList& events) {
   return out;
 }
 
-std::size_t stream_count(const testing::PulseServer& server) {
-  const std::string list = server.pactl("list short source-outputs");
-  return static_cast<std::size_t>(std::ranges::count(list, '\n'));
+// Waits until the server holds `count` record streams; each stream that opens is a change notice.
+bool wait_for_streams(audio_host::AudioHost& host, std::size_t count) {
+  std::mutex mutex;
+  std::condition_variable changed;
+  bool notified = false;
+  const auto subscription = host.subscribe_changes([&] {
+    std::lock_guard lock(mutex);
+    notified = true;
+    changed.notify_all();
+  });
+  const auto deadline = std::chrono::steady_clock::now() + 10s;
+  while (host.capture_streams().size() < count) {
+    std::unique_lock lock(mutex);
+    if (!changed.wait_until(lock, deadline, [&] { return notified; })) return false;
+    notified = false;
+  }
+  return true;
 }
 
 TEST_F(DevicesOnServer, AnnouncesAnotherProgramOnTheMicrophoneButNotThisOneNorAMonitorListener) {
   app.microphone_use_watcher.start();
   const Recorder own = Recorder::child("-d mic --property=application.name=Ours");
   const Recorder listener = Recorder::outside("-d speakers.monitor --property=application.name=Listener");
-  for (int i = 0; i < 200 && stream_count(server) < 2; ++i) std::this_thread::sleep_for(50ms);
-  ASSERT_EQ(stream_count(server), 2U);
+  ASSERT_TRUE(wait_for_streams(app.audio, 2));
 
   const Recorder call = Recorder::outside(
       "-d mic --property=application.name=\"Zoom Meeting\" --property=application.process.binary=zoom");

@@ -5,6 +5,8 @@ import { blockHtml, inlineHtml } from "./contentHtml";
 import { CONTENT_ATTRIBUTES, CONTENT_ELEMENTS } from "./contentSchema";
 import { editorHtml } from "./editorConfig";
 import corpus from "./hostileContent.fixture.json";
+import { markdownToHtml } from "./markdownToHtml";
+import { sanitizeHtml } from "./sanitizeHtml";
 
 const ALLOWED_TAGS = new Set(CONTENT_ELEMENTS);
 const ALLOWED_ATTRIBUTES = new Set(CONTENT_ATTRIBUTES);
@@ -30,6 +32,9 @@ describe.each([
   ["block", blockHtml],
   ["inline", inlineHtml],
   ["editor", editorHtml],
+  // The first layers on their own: each must hold without DOMPurify behind it.
+  ["content sanitiser alone", sanitizeHtml],
+  ["markdown alone", markdownToHtml],
 ])("hostile content as %s HTML", (_, render) => {
   it.each(corpus.map((entry, index) => [index, entry.class, entry.form, entry.text]))(
     "#%i %s (%s)",

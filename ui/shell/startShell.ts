@@ -83,12 +83,17 @@ export function startShell(): () => void {
   const flushNotes = () => notesStore.getState().flushPendingWrites();
   const stopFlushOnLeave = startFlushOnLeave(flushNotes);
   // A quit asked of the program (the tray, the end of the session) writes the waiting lines first.
-  const stopFlushOnQuit = isInsideDesktopShell() ? listen(QUIT_REQUESTED_EVENT, flushNotes) : null;
+  const stopFlushOnQuit = isInsideDesktopShell()
+    ? listen(QUIT_REQUESTED_EVENT, flushNotes).catch((error: unknown) => {
+        console.error("[notes] the waiting lines cannot be written on a quit:", error);
+        return () => {};
+      })
+    : null;
   const stopCallPrompt = startWindowCallPrompt();
   const stopCalendars = windowCalendars.start();
   const stopEventTitleOffer = startWindowEventTitleOffer();
   return () => {
-    void stopFlushOnQuit?.then((stop) => stop()).catch(() => {});
+    void stopFlushOnQuit?.then((stop) => stop());
     stopFlushOnLeave();
     stopEventTitleOffer();
     stopCalendars();

@@ -294,9 +294,11 @@ describe("a live meeting on the reference service", () => {
     const fresh = engine.getMeetingId()!;
     expect(fresh).not.toBe(stale);
     expect(traced("stale-meeting-stop-sent")[0]).toContain(`"meetingId":"${stale}"`);
-    const stats = await devStats();
-    expect(stats["ws meeting.resume"]).toBe(1);
-    expect(stats["ws meeting.stop"]).toBe(1);
+    // The stop goes out on a socket of its own, which the service may read after the new start.
+    await vi.waitFor(async () => {
+      const stats = await devStats();
+      expect([stats["ws meeting.resume"], stats["ws meeting.stop"]]).toEqual([1, 1]);
+    }, WAIT);
     expect(["stopping", "completed"]).toContain((await fetchMeetingDetail(stale, false)).status);
     expect(localStorage.getItem(LAST_MEETING_ID_KEY)).toBe(fresh);
   });
