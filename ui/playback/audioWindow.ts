@@ -1,5 +1,6 @@
 // One window of a meeting track's local audio as the core reads it: at most a few seconds of
 // 16-bit mono samples at 16 kHz from a position in the track's file.
+import { NOT_INSIDE_DESKTOP_SHELL } from "../platform/bridge";
 import type { TrackName } from "../transcription/transcriptTypes";
 
 /** The longest window the core reads in one call. */
@@ -42,9 +43,13 @@ export function audioWindowOf(answer: AudioWindowAnswer): AudioWindow {
 /** The core's error text: the bridge rejects with it as it is. */
 const errorText = (error: unknown) => (error instanceof Error ? error.message : String(error));
 
-/** The read failed because the track's file is not on this device (never saved, or deleted). */
+/**
+ * The read failed because the track's file is not on this device (never saved, or deleted), or
+ * because the page runs without the desktop shell, which holds the files.
+ */
 export function isMissingAudio(error: unknown): boolean {
-  return errorText(error).startsWith("No local audio");
+  const text = errorText(error);
+  return text.startsWith("No local audio") || text === NOT_INSIDE_DESKTOP_SHELL;
 }
 
 /** The read failed because the window starts at or after the end of the track's file. */

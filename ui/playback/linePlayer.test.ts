@@ -307,13 +307,14 @@ describe("audio that is damaged or gone", () => {
     expect(player.play(note, lineAt(from))).toBe(false);
   });
 
-  it("plays the line's track alone when the other track is gone", async () => {
+  it("plays the line's track alone when the other track is gone, which then offers no play control", async () => {
     const { out, player, session } = setUp({ mic: markedTrack(1) });
     player.play(note, lineAt("l6"));
     await settle();
     expect(session()).toMatchObject({ status: "playing", failure: null });
     expect(out.played[0].samples[500 * 16] * 32768).toBeCloseTo(500, 3);
-    expect(playableLine(note, lineAt("s8"), player.store.getState().missing)).not.toBeNull();
+    expect(playableLine(note, lineAt("s8"), player.store.getState().missing)).toBeNull();
+    expect(playableLine(note, lineAt("l12"), player.store.getState().missing)).not.toBeNull();
   });
 
   it.each([

@@ -165,15 +165,17 @@ export function createLinePlayer(deps: LinePlayerDeps): LinePlayer {
     current.reading = false;
   }
 
+  function markMissing(meetingId: string, track: TrackName): void {
+    const key = missingKey(meetingId, track);
+    const { missing } = store.getState();
+    if (!missing.includes(key)) store.setState({ missing: [...missing, key] });
+  }
+
   function fail(current: Run, failure: PlayerSession["failure"], track: TrackName): void {
     discardScheduled(current);
     stopClock(current);
     const playing = session();
-    if (failure === "missing" && playing) {
-      const key = missingKey(playing.meetingId, track);
-      const { missing } = store.getState();
-      if (!missing.includes(key)) store.setState({ missing: [...missing, key] });
-    }
+    if (failure === "missing" && playing) markMissing(playing.meetingId, track);
     update({ status: "failed", failure });
   }
 
@@ -183,24 +185,34 @@ export function createLinePlayer(deps: LinePlayerDeps): LinePlayer {
     update({ status: "ended", positionMs: total, heardLineId: heardLineAt(current.cues, total) });
   }
 
-  /** Reads one window of every track from `fileMs`; null when the session's track has nothing there. */
+  /**
+   * Reads one window of every track from `fileMs`; rejects when the session's track cannot be
+   * read there. Another track that cannot be read is silent in the window.
+   */
   async function readWindow(current: Run, playing: PlayerSession, fileMs: number) {
     const lengthMs = Math.min(WINDOW_MS, (playing.totalMs ?? Infinity) - fileMs);
-    const main = await deps.read(playing.meetingId, playing.track, fileMs, lengthMs);
-    const placed: PlacedSamples[] = [{ samples: main.samples, offset: 0 }];
-    let damaged = main.damaged;
-    for (const [track, offsetMs] of Object.entries(current.offsetsMs) as [TrackName, number][]) {
-      if (track === playing.track) continue;
+    const mainRead = deps.read(playing.meetingId, playing.track, fileMs, lengthMs);
+    const others = (Object.entries(current.offsetsMs) as [TrackName, number][]).flatMap(([track, offsetMs]) => {
+      if (track === playing.track) return [];
       // A track whose file begins later than this window's start is placed where it begins.
       const startMs = Math.max(0, fileMs + offsetMs);
       const skippedMs = startMs - (fileMs + offsetMs);
-      if (skippedMs >= lengthMs) continue;
-      const other = await deps.read(playing.meetingId, track, startMs, lengthMs - skippedMs).catch(() => null);
-      if (!other) continue;
-      placed.push({ samples: other.samples, offset: skippedMs * SAMPLES_PER_MS });
-      damaged ||= other.damaged;
-    }
-    return { main, placed, damaged, lengthMs };
+      if (skippedMs >= lengthMs) return [];
+      return [{ track, skippedMs, read: deps.read(playing.meetingId, track, startMs, lengthMs - skippedMs) }];
+    });
+    const [main, ...answers] = await Promise.allSettled([mainRead, ...others.map((other) => other.read)]);
+    answers.forEach((answer, i) => {
+      if (answer.status === "rejected" && isMissingAudio(answer.reason)) markMissing(playing.meetingId, others[i].track);
+    });
+    if (main.status === "rejected") throw main.reason;
+    const placed: PlacedSamples[] = [{ samples: main.value.samples, offset: 0 }];
+    let damaged = main.value.damaged;
+    answers.forEach((answer, i) => {
+      if (answer.status !== "fulfilled") return;
+      placed.push({ samples: answer.value.samples, offset: others[i].skippedMs * SAMPLES_PER_MS });
+      damaged ||= answer.value.damaged;
+    });
+    return { main: main.value, placed, damaged, lengthMs };
   }
 
   async function fill(current: Run): Promise<void> {

@@ -25,6 +25,7 @@ import { TranscriptPanelHeader } from "./TranscriptPanelHeader";
 import { PanelResizeHandle } from "./PanelResizeHandle";
 import { useOutsidePointer } from "../../window/useOutsidePointer";
 import { startPanelPlayback } from "../../playback/playbackGuard";
+import { PlaybackOffNotice } from "../../playback/components/PlaybackOffNotice";
 import { PlayerBar } from "../../playback/components/PlayerBar";
 import { PlayFromLineButton } from "../../playback/components/PlayFromLineButton";
 import { usePlayer } from "../../playback/usePlayer";
@@ -104,6 +105,7 @@ export function TranscriptPanel({ note }: { note: Note }) {
         )}
       </div>
       <PlayerBar noteId={note.id} />
+      <PlaybackOffNotice sessions={note.captureSessions} />
       {sent ? (
         <p className="capture-read-only" data-testid="transcript-read-only">
           {t("capture.readOnlySent")}
