@@ -1,5 +1,5 @@
 // Where a line is heard: a meeting recorded, paused and resumed, with the voice gate holding back
-// a quiet part of the first stretch, and lines of both tracks.
+// a quiet part of the first stretch, and lines of both tracks timed in meeting time.
 import { describe, expect, it } from "vitest";
 import type { CaptureSession, StretchAudio } from "../notes/noteTypes";
 import type { SavedStretch } from "../transcription/transcriptionController";
@@ -55,12 +55,13 @@ describe("where a line is heard", () => {
   it.each([
     ["before the gated part of the first stretch", line("microphone", 1, "10:00:02"), { mic: 1000 }],
     ["after the gated part: the file is 4 s further on", line("microphone", 3, "10:00:09"), { mic: 7000 }],
+    // The service went on from the 6 s it had been sent in the first stretch.
     [
       "in the resumed stretch: after the first one in each file",
-      line("microphone", 2, "10:05:03"),
+      line("microphone", 8, "10:05:03"),
       { mic: 12000, system: 5000 },
     ],
-    ["a line of the other track", line("system", 0.5, "10:05:02"), { mic: 10500, system: 3500 }],
+    ["a line of the other track", line("system", 6.5, "10:05:02"), { mic: 10500, system: 3500 }],
   ])("%s", (_, timing, startMs) => {
     expect(lineAudio(sessions, timing)).toEqual({ meetingId: "m1", startMs });
   });
@@ -68,7 +69,7 @@ describe("where a line is heard", () => {
   it.each([
     ["received before any stretch of this device", sessions, line("microphone", 1, "09:59:00")],
     ["of a track the stretch did not record", sessions, line("system", 1, "10:00:05")],
-    ["beyond what the stretch recorded", sessions, line("microphone", 6, "10:05:09")],
+    ["beyond what the stretch recorded", sessions, line("microphone", 12, "10:05:09")],
     ["of a note recorded elsewhere", undefined, line("microphone", 1, "10:00:02")],
     ["with a time that is no time", sessions, { source: "microphone" as const, startTime: 1, recordedAt: "?" }],
   ])("is unknown %s", (_, noteSessions, timing) => {

@@ -1,7 +1,8 @@
 // Where a transcript line is heard in the meeting's audio files on this device. The service
-// times a line by the audio it was sent, counted from 0 at each start or resume; the note's
-// capture sessions keep, per stretch and track, where that sent audio was recorded and where the
-// stretch begins in the track's file.
+// times a line in meeting time: the audio it was sent, each chunk 200 ms. A start or resume
+// numbers the chunks from 0 again, and the service places such a new count where the meeting's
+// audio it had so far ended. The note's capture sessions keep, per stretch and track, where the
+// sent audio was recorded and where the stretch begins in the track's file.
 import type { CaptureSession, StretchAudio, StretchTrackAudio } from "../notes/noteTypes";
 import { SAMPLE_RATE } from "../transcription/clientMessages";
 import { recordedSampleAt } from "../transcription/sentTimeline";
@@ -23,21 +24,52 @@ interface Numbering {
   track: StretchTrackAudio;
   startedAt: number;
   runs: StretchTrackAudio["timelines"][number]["runs"];
+  /** Where in meeting time the count begins. */
+  offsetMs: number;
 }
 
-/** The numbering of the line's track that was running when the line came: the latest begun before it. */
-function numberingOf(sessions: readonly CaptureSession[], trackName: TrackName, receivedAt: number): Numbering | null {
-  let found: Numbering | null = null;
-  for (const session of sessions) {
-    for (const stretch of session.audioStretches ?? []) {
-      const track = stretch.tracks[trackName];
-      if (!track) continue;
+/** The meeting time just after the last sample sent in a count. */
+function sentEndMs(runs: Numbering["runs"]): number {
+  const last = runs.at(-1);
+  return last ? (last.sent + last.length) / SAMPLES_PER_MS : 0;
+}
+
+function stretchStart(stretch: StretchAudio): number {
+  const starts = Object.values(stretch.tracks).flatMap((track) => track.timelines.map((t) => Date.parse(t.startedAt)));
+  return starts.length > 0 ? Math.min(...starts) : Infinity;
+}
+
+/**
+ * Every count of `trackName` in the sessions, with where it begins in meeting time: the counts of
+ * a stretch begin where the meeting's audio sent before the stretch ended.
+ */
+function numberings(sessions: readonly CaptureSession[], trackName: TrackName): Numbering[] {
+  const stretches = sessions
+    .flatMap((session) => session.audioStretches ?? [])
+    .sort((a, b) => stretchStart(a) - stretchStart(b));
+  const meetingEndsMs = new Map<string, number>();
+  const found: Numbering[] = [];
+  for (const stretch of stretches) {
+    const offsetMs = meetingEndsMs.get(stretch.meetingId) ?? 0;
+    let endMs = offsetMs;
+    for (const [name, track] of Object.entries(stretch.tracks) as [TrackName, StretchTrackAudio][]) {
       for (const timeline of track.timelines) {
-        const startedAt = Date.parse(timeline.startedAt);
-        if (!(startedAt <= receivedAt) || (found && found.startedAt > startedAt)) continue;
-        found = { stretch, track, startedAt, runs: timeline.runs };
+        endMs = Math.max(endMs, offsetMs + sentEndMs(timeline.runs));
+        if (name !== trackName) continue;
+        found.push({ stretch, track, startedAt: Date.parse(timeline.startedAt), runs: timeline.runs, offsetMs });
       }
     }
+    meetingEndsMs.set(stretch.meetingId, endMs);
+  }
+  return found;
+}
+
+/** The count of the line's track that was running when the line came: the latest begun before it. */
+function numberingOf(sessions: readonly CaptureSession[], trackName: TrackName, receivedAt: number): Numbering | null {
+  let found: Numbering | null = null;
+  for (const numbering of numberings(sessions, trackName)) {
+    if (!(numbering.startedAt <= receivedAt) || (found && found.startedAt > numbering.startedAt)) continue;
+    found = numbering;
   }
   return found;
 }
@@ -49,7 +81,8 @@ export function lineAudio(sessions: readonly CaptureSession[] | undefined, line:
   if (!sessions || Number.isNaN(receivedAt) || !Number.isFinite(line.startTime)) return null;
   const numbering = numberingOf(sessions, trackName, receivedAt);
   if (!numbering) return null;
-  const recorded = recordedSampleAt(numbering.runs, Math.max(0, Math.round(line.startTime * SAMPLE_RATE)));
+  const sent = Math.max(0, Math.round((line.startTime * 1000 - numbering.offsetMs) * SAMPLES_PER_MS));
+  const recorded = recordedSampleAt(numbering.runs, sent);
   if (recorded === null || recorded >= numbering.track.samples) return null;
   // Both tracks of a stretch were recorded from its start: the same moment lies as far into each.
   const startMs: LineAudio["startMs"] = {};
