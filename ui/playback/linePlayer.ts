@@ -202,7 +202,8 @@ export function createLinePlayer(deps: LinePlayerDeps): LinePlayer {
     });
     const [main, ...answers] = await Promise.allSettled([mainRead, ...others.map((other) => other.read)]);
     answers.forEach((answer, i) => {
-      if (answer.status === "rejected" && isMissingAudio(answer.reason)) markMissing(playing.meetingId, others[i].track);
+      if (answer.status === "rejected" && isMissingAudio(answer.reason))
+        markMissing(playing.meetingId, others[i].track);
     });
     if (main.status === "rejected") throw main.reason;
     const placed: PlacedSamples[] = [{ samples: main.value.samples, offset: 0 }];
