@@ -5,9 +5,6 @@
 // file position, reads back through the core's window command as its own stretch's tone.
 import { after, before, describe, it } from "node:test";
 import assert from "node:assert/strict";
-import { mkdtemp, rm, writeFile } from "node:fs/promises";
-import { tmpdir } from "node:os";
-import { join } from "node:path";
 import { startReferenceService } from "../../ui/test-support/referenceService.mjs";
 import { loadSignedIn, testSession } from "../support/appShellScenes.mjs";
 import { recordNote } from "../support/captureScenes.mjs";
@@ -41,7 +38,6 @@ describe("where a line of a paused and resumed meeting is heard", () => {
   let pulse;
   let program;
   let page;
-  let scriptFolder;
 
   const note = (id) => page.evaluate((noteId) => window.kestovaCapture.notes.getState().notes.find((n) => n.id === noteId), id);
   const invoke = (command, args) => page.evaluate((c, a) => window.kestovaShell.invoke(c, a).catch((e) => ({ error: String(e) })), command, args);
@@ -60,12 +56,7 @@ describe("where a line of a paused and resumed meeting is heard", () => {
     );
 
   before(async () => {
-    scriptFolder = await mkdtemp(join(tmpdir(), "kestova-line-audio-script-"));
-    await writeFile(join(scriptFolder, "script.json"), JSON.stringify(SCRIPT));
-    service = await startReferenceService({
-      testHooks: true,
-      extraArgs: ["--recogniser", "scripted", "--script", join(scriptFolder, "script.json")],
-    });
+    service = await startReferenceService({ testHooks: true, recognitionScript: SCRIPT });
     pulse = await startPulseServer(speakersAndMicrophoneFedBy("voice"));
     const session = await testSession(service.baseUrl, "listener");
     program = await startProgram({ env: { ...pulse.env, KESTOVA_API_BASE: service.baseUrl } });
@@ -78,7 +69,6 @@ describe("where a line of a paused and resumed meeting is heard", () => {
     await program?.stop();
     await pulse?.stop();
     await service?.stop();
-    if (scriptFolder) await rm(scriptFolder, { recursive: true, force: true });
   });
 
   it("maps a line of each stretch to its own stretch's audio in the saved file", async () => {

@@ -77,6 +77,33 @@ describe("where a line is heard", () => {
   });
 });
 
+describe("where a resumed count begins in meeting time", () => {
+  const timeline = (startedAt: string, sentSamples: number) => [
+    { startedAt: `2027-01-02T${startedAt}.000Z`, runs: [{ sent: 0, recorded: 0, length: sentSamples }] },
+  ];
+  const track = (startSample: number, sentSamples: number, startedAt: string) => ({
+    startSample,
+    samples: sentSamples,
+    timelines: timeline(startedAt, sentSamples),
+  });
+  // The first stretch sent 1 s of the microphone and 3 s of the system audio; the service's
+  // meeting audio then ended at 3 s, where it placed the resumed stretch.
+  const stretches: StretchAudio[] = [
+    { meetingId: "m2", tracks: { mic: track(0, 16000, "11:00:00"), system: track(0, 48000, "11:00:00") } },
+    { meetingId: "m2", tracks: { mic: track(16000, 32000, "11:01:00"), system: track(48000, 32000, "11:01:00") } },
+  ];
+  // Kept in another order than recorded: the counts follow the stretches' starts.
+  const sessions = [{ id: "cs_2", audioStretches: [stretches[1], stretches[0]] } as CaptureSession];
+
+  it.each([
+    ["in the first stretch", line("microphone", 0.5, "11:00:01"), { mic: 500, system: 500 }],
+    ["after the longer track's end", line("microphone", 3.5, "11:01:01"), { mic: 1500, system: 3500 }],
+    ["of the other track", line("system", 4, "11:01:01"), { mic: 2000, system: 4000 }],
+  ])("%s", (_, timing, startMs) => {
+    expect(lineAudio(sessions, timing)).toEqual({ meetingId: "m2", startMs });
+  });
+});
+
 describe("what a note keeps of a saved stretch", () => {
   const saved = (startSamples: (number | null)[]): SavedStretch => ({
     meetingId: "m1",
