@@ -1,6 +1,7 @@
 // Playing a meeting's audio from a transcript line, run against one way of showing the interface.
-// `start(serviceBaseUrl)` returns { main, stop }. In the program the meeting files are written
-// through the program's own save command before the notes are seeded. A note recorded
+// `start(serviceBaseUrl)` returns { main, stop }, and in the program `pulse`, the PulseAudio
+// server whose default output it plays to. There the meeting files are written through the
+// program's own save command before the notes are seeded. A note recorded
 // on this device keeps where its stretch lies in the meeting's files; its lines offer play
 // controls until a read finds the audio gone. Only the program holds audio files: there the
 // player plays, follows the lines, moves 10 s back and forward, says when a file is damaged, and
@@ -17,6 +18,8 @@ import { waitFor } from "./program.mjs";
 import { RECORDING_RATE } from "./recordingFiles.mjs";
 
 const SECONDS = 30;
+/** The player reads and schedules the audio in windows of this length. */
+const WINDOW_SECONDS = 5;
 
 /** A canonical 16 kHz mono WAV of a sine. */
 function toneWav(hz, seconds, level) {
@@ -36,6 +39,30 @@ function toneWav(hz, seconds, level) {
   wav.writeUInt32LE(samples * 2, 40);
   for (let i = 0; i < samples; i += 1) wav.writeInt16LE(Math.round(level * 32767 * Math.sin((2 * Math.PI * hz * i) / RECORDING_RATE)), 44 + i * 2);
   return wav;
+}
+
+/** The longest run of samples that are not `loud`. */
+function longestQuiet(samples, loud) {
+  let longest = 0;
+  let run = 0;
+  for (const x of samples) {
+    run = loud(x) ? 0 : run + 1;
+    longest = Math.max(longest, run);
+  }
+  return longest;
+}
+
+/** How strongly `samples` sound at `hz` (Goertzel), per sample. */
+function toneLevel(samples, hz) {
+  const coefficient = 2 * Math.cos((2 * Math.PI * hz) / RECORDING_RATE);
+  let previous = 0;
+  let before = 0;
+  for (const x of samples) {
+    const next = x + coefficient * previous - before;
+    before = previous;
+    previous = next;
+  }
+  return Math.sqrt(previous * previous + before * before - coefficient * previous * before) / samples.length;
 }
 
 const line = (id, text, startTime, source = "microphone") => ({
@@ -214,6 +241,30 @@ export function playbackSuite(mode, start) {
       state = await until(main, (s) => s.status === "ended", "the end of the recording");
       assert.equal(state.positionMs, 30000);
       assert.deepEqual(state.heard, ["m-harbour-l25"]);
+    });
+
+    it("plays both tracks mixed, window after window without a gap", { skip: !insideShell }, async () => {
+      await openFresh("Harbour review");
+      const stopRecording = await app.pulse.record("speakers.monitor");
+      await (await playButtonOf(main, "m-harbour-l0")).click();
+      await until(main, (s) => s.positionMs >= 2 * WINDOW_SECONDS * 1000 + 1000, "two windows played");
+      await main.click("[data-testid=player-close]");
+      const played = await stopRecording();
+
+      const loud = (x) => Math.abs(x) > 300;
+      const first = played.findIndex(loud);
+      assert.ok(first >= 0, "the player's sound reached the default output");
+      const level = (hz, from) => toneLevel(played.subarray(from, from + RECORDING_RATE), hz);
+      const second = first + RECORDING_RATE;
+      // The microphone's 440 Hz and the others' 660 Hz, each far above what lies between.
+      assert.ok(level(440, second) > 20 * level(550, second), `440 Hz: ${level(440, second)} against ${level(550, second)}`);
+      assert.ok(level(660, second) > 20 * level(550, second), `660 Hz: ${level(660, second)} against ${level(550, second)}`);
+      // Where one window ends and the next begins the sound goes on.
+      for (const boundary of [1, 2]) {
+        const at = first + boundary * WINDOW_SECONDS * RECORDING_RATE;
+        const around = played.subarray(at - RECORDING_RATE / 5, at + RECORDING_RATE / 5);
+        assert.ok(longestQuiet(around, loud) < RECORDING_RATE / 50, `a gap of ${longestQuiet(around, loud)} samples at window ${boundary}`);
+      }
     });
 
     it("plays what is valid of a damaged file and says so", { skip: !insideShell }, async () => {

@@ -5,9 +5,8 @@
 // words of that stretch and none of the first.
 import { after, before, describe, it } from "node:test";
 import assert from "node:assert/strict";
-import { execFile, spawn } from "node:child_process";
-import { createWriteStream } from "node:fs";
-import { mkdtemp, rm } from "node:fs/promises";
+import { execFile } from "node:child_process";
+import { mkdtemp, rm, writeFile } from "node:fs/promises";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { promisify } from "node:util";
@@ -96,28 +95,16 @@ describe("play from a line of a paused and resumed meeting", () => {
     });
 
     // What the program plays to the default output, from the null sink's monitor.
-    const captured = join(folder, "played.raw");
-    const recorder = spawn("parec", ["--device=speakers.monitor", "--format=s16le", "--rate=16000", "--channels=1", "--latency-msec=20"], {
-      env: { ...process.env, ...pulse.env },
-      stdio: ["ignore", "pipe", "ignore"],
-    });
-    const written = createWriteStream(captured);
-    recorder.stdout.pipe(written);
-    const recorderEnded = new Promise((resolve) => written.on("close", resolve));
-    const columns = async (...args) => (await pulse.pactl("list", "short", ...args)).split("\n").map((row) => row.split("\t"));
-    const [monitor] = (await columns("sources")).find((row) => row[1] === "speakers.monitor");
-    await waitFor(async () => (await columns("source-outputs")).some((row) => row[1] === monitor && row[2] !== ""), {
-      what: "the capture of the speakers to start",
-    });
-
+    const stopRecording = await pulse.record("speakers.monitor");
     await play.click();
     await page.waitForSelector("[data-testid=line-player][data-status=playing]", { timeout: 20000 });
     await screenshot(page, "play-from-line-program-playing");
     await page.waitForSelector("[data-testid=line-player][data-status=ended]", { timeout: 60000 });
-    recorder.kill("SIGTERM");
-    await recorderEnded;
+    const played = await stopRecording();
 
+    const captured = join(folder, "played.raw");
     const wav = join(folder, "played.wav");
+    await writeFile(captured, played);
     await run("sox", ["-t", "raw", "-r", "16000", "-e", "signed", "-b", "16", "-c", "1", captured, wav]);
     const { stdout } = await run("pocketsphinx_continuous", ["-infile", wav, "-logfn", "/dev/null"]);
     const heard = stdout.trim().split("\n").join(" ");

@@ -9,6 +9,7 @@ playbackSuite("program", async (serviceBaseUrl) => {
   const program = await startProgram({ env: { ...pulse.env, KESTOVA_API_BASE: serviceBaseUrl } });
   return {
     main: await program.ready("main"),
+    pulse,
     stop: async () => {
       await program.stop();
       await pulse.stop();
