@@ -302,7 +302,7 @@ describe("audio that is damaged or gone", () => {
     const { player, session } = setUp(files);
     player.play(note, lineAt(from));
     await settle();
-    expect(session()).toMatchObject({ status: "failed", failure });
+    expect(session()).toMatchObject({ status: "failed", failure, heardLineId: null });
     expect(playableLine(note, lineAt(from), player.store.getState().missing)).toBeNull();
     expect(player.play(note, lineAt(from))).toBe(false);
   });

@@ -176,7 +176,7 @@ export function createLinePlayer(deps: LinePlayerDeps): LinePlayer {
     stopClock(current);
     const playing = session();
     if (failure === "missing" && playing) markMissing(playing.meetingId, track);
-    update({ status: "failed", failure });
+    update({ status: "failed", failure, heardLineId: null });
   }
 
   function finish(current: Run): void {
