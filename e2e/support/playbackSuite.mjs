@@ -138,10 +138,11 @@ export function playbackSuite(mode, start) {
     const insideShell = mode === "program";
 
     /** Every note afresh (the page reloaded), then the transcript panel of the note `title`. */
-    async function openFresh(title) {
+    async function openFresh(title, locale = "en") {
       const typed = draft(session.user.id, "Typed only", 1, 4);
       await loadSignedIn(main, {
         session,
+        locale,
         drafts: [
           recordedNote(session.user.id, "Harbour review", "m-harbour", 1),
           recordedNote(session.user.id, "Damaged review", "m-damaged", 2),
@@ -206,6 +207,21 @@ export function playbackSuite(mode, start) {
       await screenshot(main, `playback-${mode}-gone`);
       await main.click("[data-testid=player-close]");
       await main.waitForSelector("[data-testid=line-player]", { hidden: true });
+    });
+
+    it("says the same in Chinese", async () => {
+      await openFresh("Gone review", "zh");
+      const play = await playButtonOf(main, "m-gone-l14");
+      assert.equal(await play.evaluate((node) => node.getAttribute("aria-label")), "从 0:14 开始播放");
+      await play.click();
+      const state = await until(main, (s) => s.status === "failed", "the player to find the audio gone");
+      assert.equal(state.notice, "这场会议的音频已不在这台电脑上。");
+      assert.deepEqual(
+        await main.$$eval("[data-testid=line-player] button", (nodes) => nodes.map((node) => node.getAttribute("aria-label"))),
+        ["后退 10 秒", "播放", "前进 10 秒", "关闭播放器"],
+      );
+      assert.deepEqual(await seriousAccessibilityFindings(main, "[data-testid=transcript-panel]"), []);
+      await screenshot(main, `playback-${mode}-gone-zh`);
     });
 
     it("shows no play control on a note without audio on this device", async () => {
