@@ -1,8 +1,9 @@
 // The transcript panel: a sheet over the lower part of the note with the resize handle, the
-// header, the audio-problem card, the connection banner, the note's lines (searchable) and the
-// footer. A sent note's transcript is read-only. A click outside the sheet closes it.
-import { useRef, useState } from "react";
+// header, the audio-problem card, the connection banner, the note's lines (searchable, each
+// with its play control when its audio is on this device), the player and the footer. A sent note's transcript is read-only. A click outside the sheet closes it.
+import { useCallback, useEffect, useRef, useState } from "react";
 import type { Note } from "../../notes/noteTypes";
+import type { TranscriptSegment } from "../../transcription/transcriptSegment";
 import { useLocale, useNotes, useUi } from "../../window/hooks";
 import { useCapture } from "../useCapture";
 import { uiStore } from "../../window/uiStore";
@@ -25,6 +26,13 @@ import { TranscriptPanelFooter } from "./TranscriptPanelFooter";
 import { TranscriptPanelHeader } from "./TranscriptPanelHeader";
 import { PanelResizeHandle } from "./PanelResizeHandle";
 import { useOutsidePointer } from "../../window/useOutsidePointer";
+import { startPanelPlayback } from "../../playback/playbackGuard";
+import { PlaybackOffNotice } from "../../playback/components/PlaybackOffNotice";
+import { PlayerBar } from "../../playback/components/PlayerBar";
+import { PlayFromLineButton } from "../../playback/components/PlayFromLineButton";
+import { usePlayer } from "../../playback/usePlayer";
+import { windowPlayer } from "../../playback/windowPlayer";
+import { captureStore } from "../captureState";
 
 /**
  * Presses in dialogs, menus and toasts over the page belong to them, not to the page behind the
@@ -58,12 +66,19 @@ export function TranscriptPanel({ note }: { note: Note }) {
       ? systemAudioInactiveText()
       : null);
   const banner = connectionBannerText(transcriptStatus, capture.visual === "live");
-  // A hidden window's panel keeps the lines it showed: a line arriving lays out nothing there.
-  const transcript = useHeldWhileHidden(note.transcript);
-  const shown = searchLines(transcript, query);
+  // A hidden window's panel keeps the lines it showed: a line arriving renders and lays out
+  // nothing there.
+  const shownNote = useHeldWhileHidden(note);
+  const shown = searchLines(shownNote.transcript, query);
+  const lineAction = useCallback(
+    (line: TranscriptSegment) => <PlayFromLineButton note={shownNote} line={line} />,
+    [shownNote],
+  );
   const focus = useUi((state) => state.transcriptFocus);
   const foundIndex = focusedLineIndex(shown, focus);
   const sent = note.status === "sent";
+  const heardLineId = usePlayer((state) => (state.session?.noteId === note.id ? state.session.heardLineId : null));
+  useEffect(() => startPanelPlayback(captureStore, windowPlayer()), [note.id]);
   return (
     <section
       ref={sheet}
@@ -82,16 +97,24 @@ export function TranscriptPanel({ note }: { note: Note }) {
         </p>
       )}
       <div className="capture-panel-body">
-        {transcript.length === 0 ? (
+        {shownNote.transcript.length === 0 ? (
           <TranscriptEmpty capture={capture} />
         ) : shown.length === 0 ? (
           <p className="capture-empty" data-testid="transcript-no-matches">
             {t("capture.noMatches")}
           </p>
         ) : (
-          <TranscriptLines lines={shown} label={t("capture.openTranscript")} foundIndex={foundIndex} />
+          <TranscriptLines
+            lines={shown}
+            label={t("capture.openTranscript")}
+            foundIndex={foundIndex}
+            heardLineId={heardLineId}
+            lineAction={lineAction}
+          />
         )}
       </div>
+      <PlayerBar noteId={note.id} />
+      <PlaybackOffNotice sessions={note.captureSessions} />
       {sent ? (
         <p className="capture-read-only" data-testid="transcript-read-only">
           {t("capture.readOnlySent")}
