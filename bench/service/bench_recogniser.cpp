@@ -34,6 +34,7 @@ struct Run {
   std::map<std::string, std::vector<test::json>> finals;   // per track
   std::map<std::string, std::vector<double>> arrivals_ms;  // per track, since the first chunk
   double rss_mib = 0;                                      // service, with the meeting's decoders loaded
+  std::vector<std::string> errors;                         // codes of the error frames the meeting got
 };
 
 // One meeting streaming the tracks together; `pace` between chunk rounds (zero: as fast as
@@ -54,7 +55,9 @@ Run stream_meeting(const test::Service& svc, const std::string& token,
   const auto t0 = Clock::now();
   auto keep = [&](const std::vector<test::json>& frames) {
     for (const auto& f : frames)
-      if (f["type"] == "transcript.final") {
+      if (f["type"] == "error")
+        run.errors.push_back(f.value("code", ""));
+      else if (f["type"] == "transcript.final") {
         run.finals[f["track"]].push_back(f);
         run.arrivals_ms[f["track"]].push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
       }
@@ -150,6 +153,15 @@ std::vector<Run> stream_meetings(const test::Service& svc, const std::string& to
   return runs;
 }
 
+// A meeting that got an error frame (e.g. transcription fell behind) explains a live figure
+// worse than the decoder's.
+void tell_errors(const std::vector<Run>& runs, const std::string& what) {
+  for (std::size_t i = 0; i < runs.size(); ++i)
+    for (const auto& code : runs[i].errors)
+      std::printf("%s, start offset %zu samples: the service sent error \"%s\"\n", what.c_str(),
+                  bench::kStartOffsetSamples[i], code.c_str());
+}
+
 std::string live_words(const Run& run, const std::string& track) {
   return run.finals.count(track) ? joined(run.finals.at(track)) : std::string{};
 }
@@ -243,6 +255,7 @@ int main(int argc, char** argv) {
     later.push_back({{"mic", &at_offset["mic"][i]}, {"system", &at_offset["system"][i]}});
   auto straight = stream_meetings(svc, token, later);
   straight.insert(straight.begin(), live);
+  tell_errors(straight, "live");
 
   std::map<std::string, std::vector<double>> floor;
   for (const Voice& v : voices) {
@@ -288,6 +301,7 @@ int main(int argc, char** argv) {
     for (std::size_t i = 0; i < offsets; ++i)
       meetings.push_back({{"mic", &sent["mic"][i]}, {"system", &sent["system"][i]}});
     const auto runs = stream_meetings(svc, token, meetings);
+    tell_errors(runs, std::string("through the page (") + road.name + ")");
     for (const Voice& v : voices) {
       std::vector<std::string> heard;
       double lost = 0, loudest = 0;
