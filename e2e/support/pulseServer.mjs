@@ -1,7 +1,7 @@
 // A private PulseAudio daemon for one suite: its own runtime folder and socket, modules from
 // server.pa lines, `pactl` against it, and sound played into its sinks. Without lines it has a
 // null sink "speakers" as the default output and a pipe source "mic" as the default input, fed
-// a 440 Hz tone by sox for as long as it runs. `env` points a program at it; `stop()` ends the
+// a 440 Hz tone by sox for as long as it runs. What a source hears can be recorded. `env` points a program at it; `stop()` ends the
 // daemon and every player and feeder, and removes the folder.
 import { spawn, execFile } from "node:child_process";
 import { mkdtemp, mkdir, rm, writeFile } from "node:fs/promises";
@@ -60,7 +60,7 @@ export async function startPulseServer(modules) {
     pactl,
     /** Plays a WAV file into a sink; resolves when it has been played. */
     play: (file, sink = "speakers") => run("paplay", [`--device=${sink}`, file], { env: { ...process.env, ...env } }),
-    /** Plays a sine of `hz` into `sink` until the server stops. */
+    /** Plays a sine of `hz` into `sink` until the server stops; answers a function that stops it sooner. */
     playTone(sink, hz) {
       const sox = spawn("sox", ["-V1", "-n", "-r", "48000", "-c", "2", "-b", "16", "-e", "signed", "-t", "raw", "-", "synth", "3600", "sine", String(hz), "vol", "0.5"], {
         stdio: ["ignore", "pipe", "ignore"],
@@ -71,7 +71,40 @@ export async function startPulseServer(modules) {
       });
       sox.stdout.pipe(pacat.stdin);
       pacat.stdin.on("error", () => {});
-      stoppers.push(() => sox.kill("SIGKILL"), () => pacat.kill("SIGKILL"));
+      const stopTone = () => {
+        sox.kill("SIGKILL");
+        pacat.kill("SIGKILL");
+      };
+      stoppers.push(stopTone);
+      return stopTone;
+    },
+    /**
+     * Records `source` (e.g. "speakers.monitor") as 16 kHz mono 16-bit samples; resolves once the
+     * server records it, with a function that ends the recording and answers its samples.
+     */
+    async record(source) {
+      const rows = async (what) => (await pactl("list", "short", what)).split("\n").map((row) => row.split("\t"));
+      const [index] = (await rows("sources")).find((row) => row[1] === source);
+      const recordingClients = async () => (await rows("source-outputs")).filter((row) => row[1] === index).map((row) => row[2]);
+      const before = await recordingClients();
+      const recorder = spawn("parec", [`--device=${source}`, "--format=s16le", "--rate=16000", "--channels=1", "--latency-msec=20"], {
+        env: { ...process.env, ...env },
+        stdio: ["ignore", "pipe", "ignore"],
+      });
+      const chunks = [];
+      recorder.stdout.on("data", (chunk) => chunks.push(chunk));
+      const ended = new Promise((resolve) => recorder.stdout.on("close", resolve));
+      stoppers.push(() => recorder.kill("SIGKILL"));
+      // The server delivers what it records once the stream runs, a moment after it is made.
+      await waitFor(async () => chunks.length > 0 && (await recordingClients()).some((client) => !before.includes(client)), {
+        what: `the recording of ${source}`,
+      });
+      return async () => {
+        recorder.kill("SIGTERM");
+        await ended;
+        const bytes = new Uint8Array(Buffer.concat(chunks));
+        return new Int16Array(bytes.buffer, 0, Math.floor(bytes.length / 2));
+      };
     },
     async stop() {
       for (const stop of stoppers.splice(0).reverse()) stop();

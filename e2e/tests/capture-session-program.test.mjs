@@ -7,8 +7,7 @@
 // session and transcript). Then a third meeting finished and enhanced from the note's button.
 import { after, before, describe, it } from "node:test";
 import assert from "node:assert/strict";
-import { mkdtemp, readdir, rm, stat, writeFile } from "node:fs/promises";
-import { tmpdir } from "node:os";
+import { readdir, stat } from "node:fs/promises";
 import { join } from "node:path";
 import { startReferenceService } from "../../ui/test-support/referenceService.mjs";
 import { loadSignedIn, screenshot, testSession } from "../support/appShellScenes.mjs";
@@ -39,7 +38,6 @@ describe("a meeting recorded end to end in the program", () => {
   let page;
   let float;
   let session;
-  let scriptFolder;
   const meetings = [];
 
   const capture = () => page.evaluate(() => window.kestovaCapture.store.getState());
@@ -129,12 +127,7 @@ describe("a meeting recorded end to end in the program", () => {
   }
 
   before(async () => {
-    scriptFolder = await mkdtemp(join(tmpdir(), "kestova-capture-script-"));
-    await writeFile(join(scriptFolder, "script.json"), JSON.stringify(SCRIPT));
-    service = await startReferenceService({
-      testHooks: true,
-      extraArgs: ["--recogniser", "scripted", "--script", join(scriptFolder, "script.json")],
-    });
+    service = await startReferenceService({ testHooks: true, recognitionScript: SCRIPT });
     pulse = await startPulseServer(speakersAndMicrophoneFedBy("voice"));
     pulse.playTone("voice", 440);
     pulse.playTone("speakers", 1000);
@@ -150,7 +143,6 @@ describe("a meeting recorded end to end in the program", () => {
     await program?.stop();
     await pulse?.stop();
     await service?.stop();
-    if (scriptFolder) await rm(scriptFolder, { recursive: true, force: true });
   });
 
   for (const round of [1, 2]) {

@@ -6,7 +6,7 @@
 // service, never opened here, is found by its transcript too (read in the background).
 import { after, before, describe, it } from "node:test";
 import assert from "node:assert/strict";
-import { mkdtemp, rm, writeFile } from "node:fs/promises";
+import { mkdtemp, rm } from "node:fs/promises";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { startReferenceService } from "../../ui/test-support/referenceService.mjs";
@@ -25,7 +25,6 @@ describe("search across every note in the program", () => {
   let program;
   let page;
   let home;
-  let scriptFolder;
   let typedNote;
 
   const note = (id) => page.evaluate((noteId) => window.kestovaCapture.notes.getState().notes.find((n) => n.id === noteId), id);
@@ -76,12 +75,7 @@ describe("search across every note in the program", () => {
   }
 
   before(async () => {
-    scriptFolder = await mkdtemp(join(tmpdir(), "kestova-search-script-"));
-    await writeFile(join(scriptFolder, "script.json"), JSON.stringify(SCRIPT));
-    service = await startReferenceService({
-      testHooks: true,
-      extraArgs: ["--recogniser", "scripted", "--script", join(scriptFolder, "script.json")],
-    });
+    service = await startReferenceService({ testHooks: true, recognitionScript: SCRIPT });
     pulse = await startPulseServer(speakersAndMicrophoneFedBy("voice"));
     pulse.playTone("voice", 440);
     home = await mkdtemp(join(tmpdir(), "kestova-search-home-"));
@@ -116,7 +110,7 @@ describe("search across every note in the program", () => {
     await program?.stop();
     await pulse?.stop();
     await service?.stop();
-    for (const folder of [scriptFolder, home]) if (folder) await rm(folder, { recursive: true, force: true });
+    if (home) await rm(home, { recursive: true, force: true });
   });
 
   it("finds a word spoken in one meeting and typed in another, in English and Chinese", async () => {

@@ -11,4 +11,7 @@ namespace kestova {
 // names the problem.
 [[nodiscard]] std::expected<std::string, std::string> decode_base64(std::string_view text);
 
+// `bytes` encoded, padded with "=" to a multiple of four symbols.
+[[nodiscard]] std::string encode_base64(std::string_view bytes);
+
 }  // namespace kestova

@@ -2,9 +2,11 @@
 
 #include <vector>
 
+#include "common/base64.h"
 #include "diagnostics/capture_trace_log.h"
 #include "diagnostics/meeting_audio.h"
 #include "diagnostics/note_export.h"
+#include "diagnostics/recording_wav.h"
 
 namespace kestova::diagnostics {
 namespace {
@@ -31,7 +33,19 @@ void bind_commands(CommandRegistry& registry) {
   registry.bind("save_meeting_audio_local", [](const CommandCall& call) -> CommandOutcome {
     auto saved = save_meeting_audio(arg_text(call, "meetingId"), arg_text(call, "track"), arg_text(call, "bodyBase64"));
     if (!saved) return std::unexpected(saved.error());
-    return Json{{"path", saved->path.string()}, {"sizeBytes", saved->size_bytes}};
+    return Json{{"path", saved->path.string()}, {"sizeBytes", saved->size_bytes}, {"startSample", saved->start_sample}};
+  });
+  registry.bind("read_meeting_audio_window", [](const CommandCall& call) -> CommandOutcome {
+    auto window = read_meeting_audio_window(arg_text(call, "meetingId"), arg_text(call, "track"),
+                                            call.args.at("startMs").get<std::uint64_t>(),
+                                            call.args.at("lengthMs").get<std::uint64_t>());
+    if (!window) return std::unexpected(window.error());
+    return Json{{"pcmBase64", encode_base64(window->pcm)},
+                {"sampleRate", kRecordingSampleRate},
+                {"startMs", window->start_ms},
+                {"samples", window->samples},
+                {"trackMs", window->track_ms},
+                {"damaged", window->damaged}};
   });
   registry.bind("get_meeting_recordings_dir",
                 [](const CommandCall&) { return path_outcome(meeting_recordings_dir()); });

@@ -17,6 +17,7 @@ namespace kestova::diagnostics {
 struct SavedAudio {
   std::filesystem::path path;  // the file that now holds the stretch
   std::uint64_t size_bytes;    // decoded bytes received
+  std::uint64_t start_sample;  // where the stretch's samples begin among the samples of that file
 };
 
 // Saves one recorded stretch, sent as a base64 WAV file, for a meeting and track.
@@ -29,6 +30,29 @@ struct SavedAudio {
 [[nodiscard]] std::expected<SavedAudio, std::string> save_meeting_audio(std::string_view meeting_id,
                                                                         std::string_view track,
                                                                         std::string_view body_base64);
+
+// The longest window one read answers, so a caller never holds much more than a few seconds.
+inline constexpr std::uint64_t kAudioWindowMaxMs = 5'000;
+
+// A window of a track's samples: 16 kHz mono 16-bit, little-endian.
+struct AudioWindow {
+  std::string pcm;
+  std::uint64_t start_ms;
+  std::uint64_t samples;   // samples in `pcm`: fewer than asked for at the end of the track
+  std::uint64_t track_ms;  // how long the readable samples of the track are
+  // The file's header does not describe its samples (a save cut short, a file cut off): the
+  // samples that are there are read all the same.
+  bool damaged;
+};
+
+// Reads `length_ms` (1 to kAudioWindowMaxMs) of "{track}.wav" of a meeting from `start_ms` on,
+// with the names and folder of save_meeting_audio. A link in place of the meeting's folder or
+// the file is not followed; a file that is no recording, or a window starting at or after the
+// end of the samples, is an error.
+[[nodiscard]] std::expected<AudioWindow, std::string> read_meeting_audio_window(std::string_view meeting_id,
+                                                                                std::string_view track,
+                                                                                std::uint64_t start_ms,
+                                                                                std::uint64_t length_ms);
 
 // Repairs the recordings whose header lags their length (a save cut short by a crash); answers
 // the files repaired. Run at start-up.

@@ -27,6 +27,7 @@ constexpr std::string_view kSpeechSettings[] = {"open_speech_recognition_setting
 constexpr std::string_view kApiRequest[] = {"kestova_api_request"};
 constexpr std::string_view kQuerySpeech[] = {"query_speech_recognition_status"};
 constexpr std::string_view kQuit[] = {"quit_app_completely"};
+constexpr std::string_view kReadAudio[] = {"read_meeting_audio_window"};
 constexpr std::string_view kRequestSpeech[] = {"request_speech_recognition_permission"};
 constexpr std::string_view kResetMic[] = {"reset_microphone_permission"};
 constexpr std::string_view kRestore[] = {"restore_main_window_command"};
@@ -41,7 +42,7 @@ constexpr std::string_view kWeChat[] = {"wechat_oauth_capture_code"};
 constexpr std::string_view kCalendar[] = {"fetch_calendar_feed"};
 constexpr std::string_view kOfferNotification[] = {"show_offer_notification"};
 
-constexpr std::array<PermissionSet, 29> kSets{{
+constexpr std::array<PermissionSet, 30> kSets{{
     {"allow-background-main-window", kBackground},
     {"allow-capture-trace-log", kTraceLog},
     {"allow-fetch-calendar", kCalendar},
@@ -59,6 +60,7 @@ constexpr std::array<PermissionSet, 29> kSets{{
     {"allow-kestova-api-request", kApiRequest},
     {"allow-query-speech-recognition-status", kQuerySpeech},
     {"allow-quit-app-completely", kQuit},
+    {"allow-read-meeting-audio-window", kReadAudio},
     {"allow-request-speech-recognition-permission", kRequestSpeech},
     {"allow-reset-microphone-permission", kResetMic},
     {"allow-restore-main-window", kRestore},

@@ -19,6 +19,20 @@ TEST_P(Base64Decode, DecodesPaddedAndUnpadded) {
   EXPECT_EQ(*decoded, GetParam().decoded);
 }
 
+TEST(Base64Encode, PadsToFourSymbols) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"", ""}, {"A", "QQ=="}, {"AB", "QUI="}, {"ABC", "QUJD"}, {"\xfb\xff", "+/8="}, {std::string(3, '\0'), "AAAA"}};
+  for (const auto& [bytes, encoded] : cases) EXPECT_EQ(encode_base64(bytes), encoded) << encoded;
+}
+
+TEST(Base64Encode, EveryByteValueRoundTrips) {
+  std::string bytes;
+  for (int value = 0; value < 256; ++value) bytes += static_cast<char>(value);
+  for (std::size_t length : {254u, 255u, 256u}) {
+    EXPECT_EQ(decode_base64(encode_base64(bytes.substr(0, length))), bytes.substr(0, length)) << length;
+  }
+}
+
 using namespace std::string_literals;
 
 INSTANTIATE_TEST_SUITE_P(Cases, Base64Decode,

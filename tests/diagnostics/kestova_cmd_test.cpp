@@ -68,17 +68,41 @@ TEST_F(KestovaCmdDiagnostics, MeetingAudioStretchesAndErrors) {
           command_line("get_meeting_recordings_dir", Json::object()));
   EXPECT_EQ(run.exit_code, 1);
   const std::string mic = (recordings() / "123/mic.wav").string();
-  EXPECT_THAT(run.lines,
-              ElementsAre(ok("save_meeting_audio_local", {{"path", mic}, {"sizeBytes", make_wav({1, 2}).size()}}),
-                          ok("save_meeting_audio_local", {{"path", mic}, {"sizeBytes", make_wav({3}).size()}}),
-                          ok("save_meeting_audio_local",
-                             {{"path", (recordings() / "123/mic-2.wav").string()}, {"sizeBytes", 9}}),
-                          err("save_meeting_audio_local", "Invalid meeting_id for local audio path."),
-                          err("save_meeting_audio_local", "Audio body is empty."),
-                          ok("get_meeting_recordings_dir", recordings().string())));
+  EXPECT_THAT(
+      run.lines,
+      ElementsAre(
+          ok("save_meeting_audio_local", {{"path", mic}, {"sizeBytes", make_wav({1, 2}).size()}, {"startSample", 0}}),
+          ok("save_meeting_audio_local", {{"path", mic}, {"sizeBytes", make_wav({3}).size()}, {"startSample", 2}}),
+          ok("save_meeting_audio_local",
+             {{"path", (recordings() / "123/mic-2.wav").string()}, {"sizeBytes", 9}, {"startSample", 0}}),
+          err("save_meeting_audio_local", "Invalid meeting_id for local audio path."),
+          err("save_meeting_audio_local", "Audio body is empty."),
+          ok("get_meeting_recordings_dir", recordings().string())));
   const auto wav = testing::read_back_wav(read_bytes(mic));
   EXPECT_EQ(wav.riff_size, fs::file_size(mic) - 8);
   EXPECT_THAT(wav.samples, ElementsAre(1, 2, 3));
+}
+
+TEST_F(KestovaCmdDiagnostics, MeetingAudioWindowsAreBase64Samples) {
+  const std::vector<std::int16_t> one_ms(16, 0x0102);
+  const auto window = [](std::uint64_t start_ms) {
+    return Json{{"meetingId", "123"}, {"track", "mic"}, {"startMs", start_ms}, {"lengthMs", 1000}};
+  };
+  const auto run = run_kestova_cmd(home.root(), {},
+                                   command_line("save_meeting_audio_local", audio("123", make_wav(one_ms))) +
+                                       command_line("read_meeting_audio_window", window(0)) +
+                                       command_line("read_meeting_audio_window", window(1)));
+  EXPECT_EQ(run.exit_code, 1);
+  ASSERT_EQ(run.lines.size(), 3u);
+  EXPECT_EQ(run.lines[1],
+            ok("read_meeting_audio_window", {{"pcmBase64", testing::encode_base64(make_wav(one_ms).substr(44))},
+                                             {"sampleRate", 16000},
+                                             {"startMs", 0},
+                                             {"samples", 16},
+                                             {"trackMs", 1},
+                                             {"damaged", false}}));
+  EXPECT_EQ(run.lines[2],
+            err("read_meeting_audio_window", "The audio window starts after the end of the recording (1 ms)."));
 }
 
 TEST_F(KestovaCmdDiagnostics, AFullDiskLeavesTheEarlierRecordingIntact) {

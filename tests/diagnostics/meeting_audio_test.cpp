@@ -112,6 +112,10 @@ TEST_F(MeetingAudioTest, LaterStretchesAreAppendedInPlace) {
   const SavedAudio second = save("123", "mic", make_wav({4, 5}));
   const SavedAudio third = save("123", "mic", make_wav({-6}));
 
+  // Each stretch says where its samples begin in the file.
+  EXPECT_EQ(second.start_sample, 3u);
+  EXPECT_EQ(third.start_sample, 5u);
+
   EXPECT_EQ(second.path, file);
   EXPECT_EQ(third.path, file);
   EXPECT_EQ(third.size_bytes, make_wav({-6}).size());
@@ -214,6 +218,7 @@ TEST_P(MeetingAudioOddBodies, GetFilesOfTheirOwnAndNothingIsLost) {
 
   EXPECT_EQ(odd.path, recordings() / "123/mic-2.wav");
   EXPECT_EQ(odd_again.path, recordings() / "123/mic-3.wav");
+  EXPECT_EQ(odd_again.start_sample, 0u);
   EXPECT_EQ(read_bytes(odd.path), GetParam().body);
   EXPECT_EQ(read_bytes(odd_again.path), GetParam().body);
   EXPECT_THAT(testing::read_back_wav(read_bytes(recordings() / "123/mic.wav")).samples, ElementsAre(1, 2, 3));

@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "common/base64.h"
+
 namespace kestova::testing {
 
 struct WavFormat {
@@ -43,19 +45,8 @@ inline std::string make_wav(const std::vector<std::int16_t>& samples, WavFormat 
   return wav + data;
 }
 
-inline std::string encode_base64(std::string_view bytes) {
-  static constexpr std::string_view kAlphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-  std::string out;
-  for (std::size_t i = 0; i < bytes.size(); i += 3) {
-    std::uint32_t group = 0;
-    const std::size_t n = std::min<std::size_t>(3, bytes.size() - i);
-    for (std::size_t j = 0; j < 3; ++j) {
-      group = (group << 8) | (j < n ? static_cast<unsigned char>(bytes[i + j]) : 0u);
-    }
-    for (std::size_t j = 0; j < 4; ++j) out += j <= n ? kAlphabet[(group >> (18 - 6 * j)) & 0x3F] : '=';
-  }
-  return out;
-}
+// The tests send recordings the way the interface does.
+using ::kestova::encode_base64;
 
 // What a stored recording says about itself, read straight from its bytes.
 struct WavReadBack {

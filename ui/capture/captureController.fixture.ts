@@ -164,6 +164,7 @@ export class StandInEngine implements ControllerEngine {
   isTransportConnected = () => this.running && this.connected;
   isRunning = () => this.running;
   takeArchiveTracks = () => this.archive.splice(0);
+  takeSentTimelines = () => ({ mic: [], system: [] });
 }
 
 const idleQueue: MeetingUpdateQueue = {

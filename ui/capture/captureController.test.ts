@@ -271,7 +271,7 @@ describe("pause, resume and stop", () => {
     const h = captureHarness({
       saveAudio: async (_meetingId, track) => {
         await saved.promise;
-        return { path: `/recordings/m1/${track}.wav`, sizeBytes: 32044 };
+        return { path: `/recordings/m1/${track}.wav`, sizeBytes: 32044, startSample: 0 };
       },
     });
     await recording(h);

@@ -6,6 +6,8 @@ import { notesStore } from "../notes/notesStore";
 import { showNotice } from "../service/toastSink";
 import { invoke, isInsideDesktopShell } from "../platform/bridge";
 import { exposeTestHandle } from "../platform/testHandles";
+import { lineAudio } from "../playback/lineAudio";
+import { stretchAudioOf } from "../playback/stretchAudio";
 import { createLocalRecording, type SaveResult } from "../transcription/localRecording";
 import { liveTranscriptUrl } from "../transcription/liveTranscriptUrl";
 import { meetingCompanionStore } from "../transcription/meetingCompanionStore";
@@ -15,6 +17,8 @@ import { createTranscriptionController, type TranscriptionController } from "../
 declare global {
   interface Window {
     kestovaTranscription?: TranscriptionController;
+    /** Where a line of a note is heard in the audio files on this device. */
+    kestovaLineAudio?: typeof lineAudio;
   }
 }
 
@@ -38,7 +42,12 @@ export function windowTranscription(): TranscriptionController {
         invoke<SaveResult>("save_meeting_audio_local", { meetingId, track, bodyBase64 }),
       toast: showNotice,
     }),
+    onRecordingSaved: (saved) => {
+      const audio = stretchAudioOf(saved);
+      if (audio && saved.noteId) notesStore.getState().addStretchAudio(saved.noteId, audio);
+    },
   });
   exposeTestHandle("kestovaTranscription", controller);
+  exposeTestHandle("kestovaLineAudio", lineAudio);
   return controller;
 }

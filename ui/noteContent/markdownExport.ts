@@ -1,13 +1,9 @@
 // A note as a Markdown document for export, and the file name it is offered under.
+import { clockTime } from "../common/clockTime";
 import type { Note, TranscriptSegment } from "../notes/noteTypes";
 import { supplementaryText } from "../strings/supplementaryTexts";
 
 const FILE_NAME_MAX_CHARACTERS = 80;
-
-function clockTime(seconds: number): string {
-  const whole = Math.max(0, Math.floor(seconds));
-  return `${Math.floor(whole / 60)}:${String(whole % 60).padStart(2, "0")}`;
-}
 
 function transcriptLine(segment: TranscriptSegment): string {
   const speaker = segment.speaker?.trim();

@@ -1,7 +1,7 @@
 // Recording stretches of a note: begun when capture starts, patched while it runs, settled
 // when it ends. The capture controller drives them through the notes store.
 import { newCaptureSessionId } from "./noteIds";
-import type { CaptureSession, CaptureSessionStatus, Note } from "./noteTypes";
+import type { CaptureSession, CaptureSessionStatus, Note, StretchAudio } from "./noteTypes";
 
 /** Stands for the user and workspace when nobody is signed in. */
 export const LOCAL_USER_ID = "local_user";
@@ -49,4 +49,11 @@ export function settledSession(session: CaptureSession, end: SessionEnd, now: Da
 /** The note with its session list replaced; any change to that list counts as an update. */
 export function withSessions(note: Note, sessions: CaptureSession[], now: Date): Note {
   return { ...note, captureSessions: sessions, updatedAt: now.toISOString() };
+}
+
+/** The sessions with `stretch` kept with the newest one, the session it was recorded in. */
+export function withStretchAudio(sessions: CaptureSession[], stretch: StretchAudio): CaptureSession[] {
+  const newest = sessions.at(-1);
+  if (!newest) return sessions;
+  return [...sessions.slice(0, -1), { ...newest, audioStretches: [...(newest.audioStretches ?? []), stretch] }];
 }

@@ -62,6 +62,35 @@ export interface AgentInsight {
 
 export type CaptureSessionStatus = "active" | "paused" | "completed" | "failed" | "cancelled";
 
+/** `length` samples the service heard from its sample `sent` on were the recorded samples from `recorded` on. */
+export interface SentRun {
+  sent: number;
+  recorded: number;
+  length: number;
+}
+
+/** One numbering of a track's audio chunks: the service's times of its lines start at 0 with it. */
+export interface SentTimeline {
+  /** When the numbering began (ISO time). */
+  startedAt: string;
+  runs: SentRun[];
+}
+
+/** Where a stretch of one track lies in the track's audio file on this device. */
+export interface StretchTrackAudio {
+  /** The first sample of the stretch among the samples of "{track}.wav". */
+  startSample: number;
+  samples: number;
+  /** Recorded sample numbers counted from `startSample`. */
+  timelines: SentTimeline[];
+}
+
+/** The audio of one recorded stretch, from start or resume to pause or stop. */
+export interface StretchAudio {
+  meetingId: string;
+  tracks: Partial<Record<"mic" | "system", StretchTrackAudio>>;
+}
+
 /** One recording stretch of a note; kept on this device only. */
 export interface CaptureSession {
   id: string;
@@ -77,6 +106,8 @@ export interface CaptureSession {
   captureActiveSeconds: number;
   tandrelMeetingId?: string;
   metadata: { language?: string; audioSources: string[] };
+  /** Where each of its stretches lies in the meeting's audio files on this device. */
+  audioStretches?: StretchAudio[];
 }
 
 export interface Note {

@@ -202,6 +202,26 @@ describe("capture sessions", () => {
     expect(begun).toMatchObject({ userId: "local_user", workspaceId: "local_user" });
     expect(begun).not.toHaveProperty("tandrelMeetingId");
   });
+
+  it("keeps the audio of each saved stretch with the newest session, also once it is settled", () => {
+    withNotes(note({ id: "note_1_aaaaa" }), note({ id: "note_2_bbbbb" }));
+    const earlier = store.getState().beginCaptureSession("note_1_aaaaa")!;
+    const newest = store.getState().beginCaptureSession("note_1_aaaaa")!;
+    store.getState().settleCaptureSession("note_1_aaaaa", newest.id);
+    const stretch = (startSample: number) => ({
+      meetingId: "m1",
+      tracks: { mic: { startSample, samples: 16000, timelines: [] } },
+    });
+    store.getState().addStretchAudio("note_1_aaaaa", stretch(0));
+    store.getState().addStretchAudio("note_1_aaaaa", stretch(16000));
+    store.getState().addStretchAudio("note_2_bbbbb", stretch(0));
+    const sessions = store.getState().notes.find((n) => n.id === "note_1_aaaaa")!.captureSessions!;
+    expect(sessions.map((s) => [s.id, s.status, s.audioStretches?.map((a) => a.tracks.mic?.startSample)])).toEqual([
+      [earlier.id, "active", undefined],
+      [newest.id, "completed", [0, 16000]],
+    ]);
+    expect(store.getState().notes.find((n) => n.id === "note_2_bbbbb")!.captureSessions).toBeUndefined();
+  });
 });
 
 describe("local drafts", () => {

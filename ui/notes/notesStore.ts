@@ -7,7 +7,7 @@ import { updateMeeting } from "../service/meetingsClient";
 import type { MeetingUpdateResult } from "../service/meetingServiceTypes";
 import { meetingServiceBase } from "../service/serviceBases";
 import { upsertTranscriptSegment } from "../transcription/upsertTranscriptSegment";
-import { newCaptureSession, settledSession, withSessions, type SessionEnd } from "./captureSessions";
+import { newCaptureSession, settledSession, withSessions, withStretchAudio, type SessionEnd } from "./captureSessions";
 import { withEnhancementSource } from "./enhancementSource";
 import { loadSettings } from "./loadSettings";
 import { isLocalDraft, meetingIdOf } from "./meetingIdentity";
@@ -20,6 +20,7 @@ import {
   DEFAULT_NOTE_TITLE,
   DEFAULT_TEMPLATE_ID,
   type CaptureSession,
+  type StretchAudio,
   type Note,
   type NoteParticipant,
   type NoteStatus,
@@ -78,6 +79,8 @@ export interface NotesState {
   beginCaptureSession(noteId: string): CaptureSession | null;
   patchCaptureSession(noteId: string, sessionId: string, patch: Partial<CaptureSession>): void;
   settleCaptureSession(noteId: string, sessionId: string, end?: SessionEnd): void;
+  /** Keeps where a stretch saved on this device lies in its audio files, with the note's newest session. */
+  addStretchAudio(noteId: string, stretch: StretchAudio): void;
 }
 
 export interface NotesStoreOptions {
@@ -330,6 +333,11 @@ export function createNotesStore(options: NotesStoreOptions = {}) {
         changeSessions(noteId, (sessions) =>
           sessions.map((session) => (session.id === sessionId ? settledSession(session, end, now) : session)),
         );
+      },
+
+      addStretchAudio(noteId, stretch) {
+        if (!find(noteId)?.captureSessions?.length) return;
+        changeSessions(noteId, (sessions) => withStretchAudio(sessions, stretch));
       },
     };
   });

@@ -13,7 +13,8 @@ function testHandlesWanted(): boolean {
   return Boolean(shellConfig().testHandles) || window.kestovaTestHandles === true;
 }
 
-type TestHandleName = "kestovaCapture" | "kestovaCaptureRoutes" | "kestovaTranscription";
+type TestHandleName =
+  "kestovaCapture" | "kestovaCaptureRoutes" | "kestovaTranscription" | "kestovaLineAudio" | "kestovaPlayer";
 
 /** Sets `window[name]` only when the end-to-end suites asked for test handles. */
 export function exposeTestHandle<K extends TestHandleName>(name: K, handle: Window[K]): void {

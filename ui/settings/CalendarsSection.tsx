@@ -77,29 +77,13 @@ function AddCalendarForm() {
   };
   return (
     <form className="settings-calendar-form" data-testid="calendar-form" onSubmit={(event) => void submit(event)}>
-      <label className="ui-micro" htmlFor="calendar-name">
-        {supplementaryText("calendarName")}
-      </label>
-      <input
-        id="calendar-name"
-        className="settings-input"
-        value={name}
-        data-testid="calendar-name"
-        onChange={(event) => setName(event.target.value)}
-      />
-      <label className="ui-micro" htmlFor="calendar-address">
-        {supplementaryText("calendarAddress")}
-      </label>
-      <input
+      <CalendarTextField id="calendar-name" label={supplementaryText("calendarName")} value={name} onChange={setName} />
+      <CalendarTextField
         id="calendar-address"
-        className="settings-input"
-        type="password"
-        autoComplete="off"
-        spellCheck={false}
-        placeholder={supplementaryText("calendarAddressPlaceholder")}
+        label={supplementaryText("calendarAddress")}
         value={address}
-        data-testid="calendar-address"
-        onChange={(event) => setAddress(event.target.value)}
+        onChange={setAddress}
+        secret={{ placeholder: supplementaryText("calendarAddressPlaceholder") }}
       />
       <label className="ui-micro" htmlFor="calendar-colour">
         {supplementaryText("calendarColour")}
@@ -126,6 +110,32 @@ function AddCalendarForm() {
         {adding ? supplementaryText("calendarAdding") : supplementaryText("calendarAdd")}
       </button>
     </form>
+  );
+}
+
+/** A labelled text box of the add form; a secret one (the subscription address) is masked and never autocompleted. */
+function CalendarTextField(props: {
+  id: string;
+  label: string;
+  value: string;
+  onChange: (value: string) => void;
+  secret?: { placeholder: string };
+}) {
+  const { id, label, value, onChange, secret } = props;
+  return (
+    <>
+      <label className="ui-micro" htmlFor={id}>
+        {label}
+      </label>
+      <input
+        id={id}
+        className="settings-input"
+        value={value}
+        data-testid={id}
+        onChange={(event) => onChange(event.target.value)}
+        {...(secret && { type: "password", autoComplete: "off", spellCheck: false, placeholder: secret.placeholder })}
+      />
+    </>
   );
 }
 

@@ -2,6 +2,7 @@
 // both languages; "{name}" placeholders are filled as in the tables.
 import { calendarTexts } from "./calendarTexts";
 import { callPromptTexts } from "./callPromptTexts";
+import { playbackTexts } from "./playbackTexts";
 import { fillPlaceholders, getLocale, type Locale, type PlaceholderValues } from "./i18n";
 
 const supplementary = {
@@ -65,6 +66,7 @@ const supplementary = {
   searchInTranscript: { en: "Transcript", zh: "转录" },
   ...callPromptTexts,
   ...calendarTexts,
+  ...playbackTexts,
 } satisfies Record<string, Record<Locale, string>>;
 
 export type SupplementaryKey = keyof typeof supplementary;

@@ -9,6 +9,8 @@ export interface ReferenceServiceOptions {
   testHooks?: boolean;
   /** Password accounts made before the service starts. */
   accounts?: Array<{ username: string; password: string }>;
+  /** Runs the scripted recogniser with this script (written as JSON into the service's data folder). */
+  recognitionScript?: unknown;
   extraArgs?: string[];
 }
 

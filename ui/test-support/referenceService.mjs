@@ -4,7 +4,7 @@
 // the types are in referenceService.d.mts.
 import { spawn, spawnSync } from "node:child_process";
 import { once } from "node:events";
-import { existsSync, mkdtempSync, rmSync } from "node:fs";
+import { existsSync, mkdtempSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
@@ -45,6 +45,12 @@ export async function startReferenceService(options = {}) {
   }
   const args = ["--port", "0", "--data", dataDir];
   if (options.testHooks) args.push("--test-hooks");
+  if (options.recognitionScript) {
+    // Kept in the data folder, which stop() removes with everything else.
+    const scriptPath = path.join(dataDir, "recognition-script.json");
+    writeFileSync(scriptPath, JSON.stringify(options.recognitionScript));
+    args.push("--recogniser", "scripted", "--script", scriptPath);
+  }
   args.push(...(options.extraArgs ?? []));
   const child = spawn(referenceServiceBinary(), args, { stdio: ["ignore", "pipe", "pipe"] });
 

@@ -4,6 +4,8 @@ import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { createPcmFeed, type PcmFeed } from "../test-support/pcmFeed";
 import { createAudioUplink, type AudioUplink } from "./audioUplink";
 import { CHUNK_SAMPLES } from "./clientMessages";
+import type { SentRun } from "../notes/noteTypes";
+import { recordedSampleAt } from "./sentTimeline";
 import { materializeArchiveTrack, type ArchivedTrack } from "./trackArchive";
 import { newTraceStats, type TrackName } from "./transcriptTypes";
 
@@ -194,6 +196,46 @@ describe("chunk numbers and silent chunks", () => {
       [0, Math.trunc(0.3 * 32767)],
     ]);
     expect(uplink.takeArchiveTracks().map((t) => [t.track, t.sampleCount])).toEqual([["system", CHUNK_SAMPLES]]);
+  });
+});
+
+describe("where sent audio lies in the archive", () => {
+  /** The archived samples the service's sample `sent` of `track` was, by the uplink's timeline. */
+  function archivedAt(archive: Int16Array, runs: SentRun[], sentSample: number): number {
+    return archive[recordedSampleAt(runs, sentSample) ?? -1];
+  }
+
+  it("every sent chunk is found where it was archived, across gated silence and a renumbered track", async () => {
+    // Loud blocks carry their own level; quiet ones between them are held back once the gate closes.
+    const levels = Array.from({ length: 40 }, (_, i) => (i < 4 || (i >= 20 && i < 30) ? 0.05 + i * 0.002 : 0.0001));
+    for (const level of levels) push(level);
+    uplink.resetTrack("system");
+    for (const level of levels.slice(20, 25)) push(level, "system");
+    const micChunks = sent.filter((c) => c.track === "mic");
+    expect(micChunks.length).toBeLessThan(levels.length);
+
+    const timelines = uplink.takeSentTimelines();
+    const taken = uplink.takeArchiveTracks();
+    const micArchive = (await materializeArchiveTrack(taken[0])) ?? new Int16Array();
+    const [micTimeline] = timelines.mic;
+    for (const chunk of micChunks) {
+      expect(archivedAt(micArchive, micTimeline.runs, chunk.seq * CHUNK_SAMPLES)).toBe(chunk.samples[0]);
+      expect(archivedAt(micArchive, micTimeline.runs, chunk.seq * CHUNK_SAMPLES + CHUNK_SAMPLES - 1)).toBe(
+        chunk.samples[CHUNK_SAMPLES - 1],
+      );
+    }
+    // The last loud stretch was sent after gated silence: the service's time is earlier than the file's.
+    const last = micChunks.at(-1);
+    expect(recordedSampleAt(micTimeline.runs, (last?.seq ?? 0) * CHUNK_SAMPLES)).toBeGreaterThan(
+      (last?.seq ?? 0) * CHUNK_SAMPLES,
+    );
+
+    const systemArchive = (await materializeArchiveTrack(taken[1])) ?? new Int16Array();
+    expect(timelines.system.map((timeline) => timeline.runs[0].sent)).toEqual([0]);
+    for (const chunk of sent.filter((c) => c.track === "system")) {
+      expect(archivedAt(systemArchive, timelines.system[0].runs, chunk.seq * CHUNK_SAMPLES)).toBe(chunk.samples[0]);
+    }
+    expect(uplink.takeSentTimelines()).toEqual({ mic: [], system: [] });
   });
 });
 

@@ -8,6 +8,8 @@ import { audioChunkMessage, CHUNK_SAMPLES, SAMPLE_RATE } from "./clientMessages"
 import { KEEPALIVE_MS, MAX_BUFFERED_SAMPLES, MAX_UNCONFIRMED_CHUNKS } from "./engineConstants";
 import { int16ToBase64, resampleTo16k, toInt16 } from "./pcmEncoding";
 import { SampleQueue } from "./sampleQueue";
+import type { SentTimeline } from "../notes/noteTypes";
+import { TrackTimeline } from "./sentTimeline";
 import type { NextSeqs } from "./serverMessages";
 import { TrackArchives, type ArchivedTrack } from "./trackArchive";
 import { UnconfirmedChunks, type SentChunk } from "./unconfirmedChunks";
@@ -58,6 +60,8 @@ export interface AudioUplink {
   discardArchives(): void;
   /** Hands over what each track archived since the last hand-over. */
   takeArchiveTracks(): ArchivedTrack[];
+  /** Where each track's sent audio lies in what it archived since the last call: at the end of a stretch. */
+  takeSentTimelines(): PerTrack<SentTimeline[]>;
   /** Number of the next chunk of the track. */
   seq(track: TrackName): number;
 }
@@ -117,6 +121,7 @@ export function createAudioUplink(hooks: AudioUplinkHooks): AudioUplink {
   /** Counts flushes: a flush stops once a newer one has begun. */
   let flushRun = 0;
   const archives = new TrackArchives();
+  const timelines = perTrack(() => new TrackTimeline());
 
   function sendChunk(meetingId: string, track: TrackName, samples: Float32Array, now: number): void {
     const state = tracks[track];
@@ -140,6 +145,7 @@ export function createAudioUplink(hooks: AudioUplinkHooks): AudioUplink {
     const buffer = tracks[track].pcmBuffer;
     const meetingId = hooks.meetingId();
     if (buffer.length < CHUNK_SAMPLES || !meetingId || tracks[track].resending) return;
+    timelines[track].took(CHUNK_SAMPLES, tracks[track].seq * CHUNK_SAMPLES);
     sendChunk(meetingId, track, buffer.take(CHUNK_SAMPLES), Date.now());
   }
 
@@ -177,7 +183,9 @@ export function createAudioUplink(hooks: AudioUplinkHooks): AudioUplink {
     stats.lastPcmAtMs = now;
     const resampled = resampleTo16k(samples, sampleRate);
     const { pcmBuffer: buffer, preRoll } = tracks[track];
-    if (passesGate(track, resampled, now)) {
+    const passes = passesGate(track, resampled, now);
+    const preRolled = passes ? preRoll.length : 0;
+    if (passes) {
       if (preRoll.length > 0) buffer.push(preRoll.take(preRoll.length));
       buffer.push(resampled);
     } else {
@@ -185,7 +193,12 @@ export function createAudioUplink(hooks: AudioUplinkHooks): AudioUplink {
       preRoll.keepNewest(PRE_ROLL_SAMPLES);
     }
     archives.append(track, toInt16(resampled));
-    if (!hooks.meetingId()) buffer.keepNewest(MAX_BUFFERED_SAMPLES);
+    timelines[track].recorded(resampled.length, passes, preRolled);
+    if (!hooks.meetingId()) {
+      const before = buffer.length;
+      buffer.keepNewest(MAX_BUFFERED_SAMPLES);
+      timelines[track].took(before - buffer.length, null);
+    }
     sendChunkIfReady(track);
   }
 
@@ -272,15 +285,21 @@ export function createAudioUplink(hooks: AudioUplinkHooks): AudioUplink {
     clear() {
       tracks = perTrack(newTrackState);
       lastAudioSentAtMs = 0;
+      for (const track of TRACK_NAMES) timelines[track].renumbered(new Date());
     },
     resetTrack(track) {
       tracks[track] = newTrackState();
+      timelines[track].renumbered(new Date(), archives.sampleCount(track));
       archives.discard(track);
     },
     discardArchives() {
-      for (const track of TRACK_NAMES) archives.discard(track);
+      for (const track of TRACK_NAMES) {
+        timelines[track].renumbered(new Date(), archives.sampleCount(track));
+        archives.discard(track);
+      }
     },
     takeArchiveTracks: () => archives.take(),
+    takeSentTimelines: () => ({ mic: timelines.mic.take(), system: timelines.system.take() }),
     seq: (track) => tracks[track].seq,
   };
 }

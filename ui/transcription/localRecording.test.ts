@@ -18,6 +18,10 @@ interface Body {
 
 let bodies: Body[];
 let failing: string | null;
+/** Samples in each file so far, as the core's files grow. */
+let fileSamples: Map<string, number>;
+/** The next save goes to a file of its own, as the core does with a stretch it cannot append. */
+let nextInOwnFile: boolean;
 let insideShell: boolean;
 let toasts: string[];
 let statuses: string[];
@@ -48,6 +52,8 @@ const report = { onSaveProgress: (text: string) => statuses.push(text), onError:
 beforeEach(() => {
   bodies = [];
   failing = null;
+  fileSamples = new Map();
+  nextInOwnFile = false;
   insideShell = true;
   toasts = [];
   statuses = [];
@@ -56,8 +62,13 @@ beforeEach(() => {
     canSave: () => insideShell,
     save: async (meetingId, track, bodyBase64) => {
       if (failing !== null) throw failing;
-      bodies.push(parseWav(meetingId, track, bodyBase64));
-      return { path: `/rec/${meetingId}/${track}.wav`, sizeBytes: 0 };
+      const body = parseWav(meetingId, track, bodyBase64);
+      bodies.push(body);
+      const path = nextInOwnFile ? `/rec/${meetingId}/${track}-2.wav` : `/rec/${meetingId}/${track}.wav`;
+      nextInOwnFile = false;
+      const startSample = fileSamples.get(path) ?? 0;
+      fileSamples.set(path, startSample + body.samples.length);
+      return { path, sizeBytes: 0, startSample };
     },
     toast: (text) => toasts.push(text),
   });
@@ -69,7 +80,9 @@ describe("a recording stretch", () => {
     expect(statuses).toEqual([]);
     expect(toasts).toEqual([]);
     const saved = await recording.finish("m1", [archive("mic", 160000, 8)], report);
-    expect(saved).toEqual([{ track: "mic", path: "/rec/m1/mic.wav", sizeBytes: 2880044, durationSeconds: 90 }]);
+    expect(saved).toEqual([
+      { track: "mic", path: "/rec/m1/mic.wav", sizeBytes: 2880044, durationSeconds: 90, startSample: 0 },
+    ]);
     expect(statuses).toEqual([t("transcriptEngine.localSaveStarting"), "Saving mic track (90s)…"]);
     expect(toasts).toEqual([t("transcriptEngine.localSaveRecorded")]);
     expect(bodies.map((b) => [b.riff, b.riffSize, b.dataSize, b.samples.length, b.samples[0]])).toEqual(
@@ -90,6 +103,27 @@ describe("a recording stretch", () => {
       ["mic", 8000],
       ["system", 16000],
     ]);
+  });
+
+  it("after an earlier stretch says where it begins in the track's file", async () => {
+    await recording.finish("m1", [archive("mic", 16000), archive("system", 8000)], report);
+    await recording.handOver("m1", [archive("mic", 4000)]);
+    const saved = await recording.finish("m1", [archive("mic", 4000), archive("system", 100)], report);
+    expect(saved.map((s) => [s.track, s.startSample])).toEqual([
+      ["mic", 16000],
+      ["system", 8000],
+    ]);
+  });
+
+  it("with a part in a file of its own has no start in the track's file", async () => {
+    await recording.finish("m1", [archive("mic", 16000)], report);
+    await recording.handOver("m1", [archive("mic", 4000)]);
+    nextInOwnFile = true;
+    await recording.handOver("m1", [archive("mic", 4000)]);
+    await recording.handOver("m1", [archive("mic", 4000)]);
+    expect((await recording.finish("m1", [], report)).map((s) => s.startSample)).toEqual([null]);
+    nextInOwnFile = true;
+    expect((await recording.finish("m2", [archive("mic", 10)], report)).map((s) => s.startSample)).toEqual([null]);
   });
 
   it("with nothing heard saves nothing and says nothing", async () => {

@@ -19,11 +19,18 @@ export interface SavedTrack {
   /** Size of the stretch as one WAV file. */
   sizeBytes: number;
   durationSeconds: number;
+  /**
+   * Where the stretch begins among the samples of "{track}.wav"; null when its audio is not
+   * all there in one piece (a part went to a file of its own).
+   */
+  startSample: number | null;
 }
 
 export interface SaveResult {
   path: string;
   sizeBytes: number;
+  /** Where the saved samples begin among those of the file at `path`. */
+  startSample: number;
 }
 
 export interface LocalRecordingHooks {
@@ -47,6 +54,21 @@ export interface LocalRecording {
 interface StretchTrack {
   samples: number;
   path: string | null;
+  startSample: number | null;
+}
+
+function isTrackFile(path: string, track: TrackName): boolean {
+  return path.split(/[\\/]/).at(-1) === `${track}.wav`;
+}
+
+/** The track after one more save of `samples` samples: its start stays known while the saves follow each other in the track's file. */
+function afterSave(before: StretchTrack, track: TrackName, saved: SaveResult, samples: number): StretchTrack {
+  const follows =
+    before.samples === 0
+      ? isTrackFile(saved.path, track)
+      : before.startSample !== null && saved.startSample === before.startSample + before.samples;
+  const startSample = !follows ? null : before.samples === 0 ? saved.startSample : before.startSample;
+  return { samples: before.samples + samples, path: saved.path, startSample };
 }
 
 interface Stretch {
@@ -59,7 +81,10 @@ interface Stretch {
 function newStretch(meetingId: string): Stretch {
   return {
     meetingId,
-    tracks: { mic: { samples: 0, path: null }, system: { samples: 0, path: null } },
+    tracks: {
+      mic: { samples: 0, path: null, startSample: null },
+      system: { samples: 0, path: null, startSample: null },
+    },
     unsaved: { mic: [], system: [] },
   };
 }
@@ -93,7 +118,7 @@ export function createLocalRecording(hooks: LocalRecordingHooks): LocalRecording
   async function saveTrack(stretch: Stretch, track: TrackName, samples: Int16Array): Promise<void> {
     try {
       const saved = await hooks.save(stretch.meetingId, track, await base64InSlices(wavFile(samples)));
-      stretch.tracks[track] = { samples: stretch.tracks[track].samples + samples.length, path: saved.path };
+      stretch.tracks[track] = afterSave(stretch.tracks[track], track, saved, samples.length);
     } catch (error) {
       stretch.unsaved[track].push(samples);
       throw error;
@@ -145,13 +170,14 @@ export function createLocalRecording(hooks: LocalRecordingHooks): LocalRecording
         hooks.toast(text);
         return saved;
       }
-      const { path } = stretch.tracks[track];
+      const { path, startSample } = stretch.tracks[track];
       if (path === null) continue;
       saved.push({
         track,
         path,
         sizeBytes: WAV_HEADER_BYTES + total(track) * 2,
         durationSeconds: total(track) / SAMPLE_RATE,
+        startSample,
       });
     }
     if (saved.length > 0) hooks.toast(t("transcriptEngine.localSaveRecorded"));

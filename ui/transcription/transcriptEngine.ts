@@ -8,6 +8,7 @@ import { t } from "../strings/i18n";
 import { createAudioUplink, type AudioUplink, type PcmSource } from "./audioUplink";
 import { writeCaptureTrace } from "../common/captureTrace";
 import { Cleanups } from "./cleanups";
+import type { SentTimeline } from "../notes/noteTypes";
 import type { ArchivedTrack } from "./trackArchive";
 import {
   agentQuestionMessage,
@@ -32,7 +33,7 @@ import { parseServerMessage, type NextSeqs } from "./serverMessages";
 import { stopStaleMeeting } from "./staleMeetingStop";
 import { startHeartbeat, type HeartbeatState } from "./traceHeartbeat";
 import { createTranscriptLines, type TranscriptLines } from "./transcriptLines";
-import { newTraceStats, type LiveTranscriptCallbacks, type TraceStats } from "./transcriptTypes";
+import { newTraceStats, type LiveTranscriptCallbacks, type PerTrack, type TraceStats } from "./transcriptTypes";
 import { sleep, Waiter, withTimeout } from "./waiter";
 import { toWireLanguage } from "./wireLanguage";
 
@@ -228,6 +229,11 @@ export class TranscriptEngine {
   /** Hands over what each track heard since the last hand-over, for the local recording. */
   takeArchiveTracks(): ArchivedTrack[] {
     return this.uplink.takeArchiveTracks();
+  }
+
+  /** Where each track's sent audio lies in what it heard during the stretch that ends now. */
+  takeSentTimelines(): PerTrack<SentTimeline[]> {
+    return this.uplink.takeSentTimelines();
   }
 
   askQuestion(question: string, options?: unknown): boolean {

@@ -5,7 +5,7 @@ import { note } from "../notes/notes.fixture";
 import { createNotesStore, type NotesStore } from "../notes/notesStore";
 import type { MeetingPatch, MeetingUpdateQueue } from "../notes/updateQueue";
 import { t } from "../strings/i18n";
-import type { LocalRecording } from "./localRecording";
+import type { LocalRecording, SavedTrack } from "./localRecording";
 import { createMeetingCompanionStore, type MeetingCompanionStore } from "./meetingCompanionStore";
 import type { ArchivedTrack } from "./trackArchive";
 import type { CaptureSettings, StartOptions } from "./transcriptEngine";
@@ -13,6 +13,7 @@ import {
   createTranscriptionController,
   type ControllerEngine,
   type RunOptions,
+  type SavedStretch,
   type TranscriptionController,
 } from "./transcriptionController";
 import type { LiveTranscriptCallbacks } from "./transcriptTypes";
@@ -69,9 +70,16 @@ class ScriptedEngine implements ControllerEngine {
     this.archive = [];
     return taken;
   }
+  takeSentTimelines() {
+    return {
+      mic: [{ startedAt: "2027-01-02T10:00:00.000Z", runs: [{ sent: 0, recorded: 0, length: 16000 }] }],
+      system: [],
+    };
+  }
 }
 
 let engine: ScriptedEngine;
+let savedStretches: SavedStretch[];
 let notes: NotesStore;
 let companion: MeetingCompanionStore;
 let settings: CaptureSettings;
@@ -119,9 +127,16 @@ beforeEach(() => {
     },
     finish: async (meetingId, archive) => {
       saveLog.push(`finish ${meetingId} ${archive.map((a) => `${a.track}:${a.sampleCount}`).join(",")}`);
-      return [];
+      return archive.map((a): SavedTrack => ({
+        track: a.track,
+        path: `/rec/${meetingId}/${a.track}.wav`,
+        sizeBytes: 0,
+        durationSeconds: 0,
+        startSample: 320,
+      }));
     },
   };
+  savedStretches = [];
   controller = createTranscriptionController({
     engine,
     captureSettings: () => settings,
@@ -130,6 +145,7 @@ beforeEach(() => {
     notes,
     companion,
     recording,
+    onRecordingSaved: (stretch) => savedStretches.push(stretch),
   });
 });
 
@@ -307,6 +323,20 @@ describe("the recording of a stretch", () => {
     await vi.advanceTimersByTimeAsync(0);
     await vi.advanceTimersByTimeAsync(30000);
     expect(saves).toEqual(["hand over m1 mic:160000", "finish m1 mic:16000"]);
+  });
+
+  it("is reported with the note it was recorded for and where the service's times lie in it", async () => {
+    vi.useFakeTimers();
+    await startConnected();
+    notes.setState({ notes: [...notes.getState().notes, note({ id: "note_2" })] });
+    notes.getState().openNote("note_2");
+    engine.archive = micArchive(16000);
+    await controller.pause();
+    await vi.advanceTimersByTimeAsync(0);
+    expect(savedStretches.map((stretch) => [stretch.meetingId, stretch.noteId, stretch.tracks[0].startSample])).toEqual(
+      [["m1", "note_1", 320]],
+    );
+    expect(savedStretches[0].timelines.mic[0].runs).toEqual([{ sent: 0, recorded: 0, length: 16000 }]);
   });
 
   it("waits in the archive until a meeting is known", async () => {

@@ -9,7 +9,8 @@ import { HAND_OVER_INTERVAL_MS, type LocalRecording, type SavedTrack } from "./l
 import { bindCallbacksToNote, silencedWhenReplaced } from "./meetingBinding";
 import type { MeetingCompanionStore } from "./meetingCompanionStore";
 import type { CaptureSettings, StartOptions, TranscriptEngine } from "./transcriptEngine";
-import type { LiveTranscriptCallbacks } from "./transcriptTypes";
+import type { SentTimeline } from "../notes/noteTypes";
+import type { LiveTranscriptCallbacks, PerTrack } from "./transcriptTypes";
 
 export type ControllerEngine = Pick<
   TranscriptEngine,
@@ -23,7 +24,17 @@ export type ControllerEngine = Pick<
   | "isTransportConnected"
   | "isRunning"
   | "takeArchiveTracks"
+  | "takeSentTimelines"
 >;
+
+/** A stretch saved on this device: its tracks, and where the service's times lie in them. */
+export interface SavedStretch {
+  meetingId: string;
+  /** The note the stretch was recorded for. */
+  noteId: string | null;
+  tracks: SavedTrack[];
+  timelines: PerTrack<SentTimeline[]>;
+}
 
 export interface TranscriptionControllerDeps {
   engine: ControllerEngine;
@@ -34,8 +45,8 @@ export interface TranscriptionControllerDeps {
   notes: NotesStore;
   companion: MeetingCompanionStore;
   recording: LocalRecording;
-  /** The tracks of a stretch saved on this device, after each pause and stop. */
-  onRecordingSaved?(saved: SavedTrack[]): void;
+  /** A stretch saved on this device, after each pause and stop. */
+  onRecordingSaved?(saved: SavedStretch): void;
 }
 
 export type TranscriptionMode = "none" | "live";
@@ -102,6 +113,8 @@ export function createTranscriptionController(deps: TranscriptionControllerDeps)
     stopHandOver = null;
     const meetingId = engine.getMeetingId();
     const archive = engine.takeArchiveTracks();
+    const timelines = engine.takeSentTimelines();
+    const noteId = runNoteId;
     const report = runCallbacks ?? {};
     const ended = endEngine();
     if (!meetingId) return ended;
@@ -113,7 +126,7 @@ export function createTranscriptionController(deps: TranscriptionControllerDeps)
         void deps.recording
           .finish(meetingId, archive, report)
           .then((tracks) => {
-            if (tracks.length > 0) deps.onRecordingSaved?.(tracks);
+            if (tracks.length > 0) deps.onRecordingSaved?.({ meetingId, noteId, tracks, timelines });
           })
           .finally(saved);
       }, 0);

@@ -2,9 +2,10 @@
 // colours, unfinished lines in italics. The list is virtualised, so a long meeting costs no more
 // to append to or scroll than a short one, and it follows the end whenever a line is added or
 // the last line's text changes — unless the panel was opened at a line (a search result), which
-// it then shows in the middle, marked, until the panel closes.
+// it then shows in the middle, marked, until the panel closes. While the note's audio plays, the
+// line being heard is marked and kept in view.
 import { useVirtualizer } from "@tanstack/react-virtual";
-import { useCallback, useEffect, useRef } from "react";
+import { useCallback, useEffect, useRef, type ReactNode } from "react";
 import type { TranscriptSegment } from "../../transcription/transcriptSegment";
 import { supplementaryText } from "../../strings/supplementaryTexts";
 import { isSelfLine } from "../captureViewState";
@@ -23,18 +24,30 @@ function estimatedHeight(text: string, listWidth: number): number {
   return BUBBLE_FRAME_PX + TEXT_ROW_PX * Math.max(1, Math.ceil(text.length / perRow));
 }
 
-function Bubble({ line, found }: { line: TranscriptSegment; found: boolean }) {
+interface BubbleProps {
+  line: TranscriptSegment;
+  found: boolean;
+  heard: boolean;
+  action: ReactNode;
+}
+
+function Bubble({ line, found, heard, action }: BubbleProps) {
   const self = isSelfLine(line);
   return (
     <div
-      className={`capture-line ${self ? "capture-line-self" : "capture-line-others"}${line.isFinal ? "" : " capture-line-unfinished"}${found ? " capture-line-found" : ""}`}
+      className={`capture-line ${self ? "capture-line-self" : "capture-line-others"}${line.isFinal ? "" : " capture-line-unfinished"}${found ? " capture-line-found" : ""}${heard ? " capture-line-heard" : ""}`}
       data-testid="transcript-line"
       data-line-id={line.id}
       data-self={self}
       data-final={line.isFinal}
       data-found={found || undefined}
+      data-heard={heard || undefined}
+      aria-current={heard || undefined}
     >
-      <span className="capture-line-speaker">{supplementaryText(self ? "speakerSelf" : "speakerOthers")}</span>
+      <span className="capture-line-head">
+        <span className="capture-line-speaker">{supplementaryText(self ? "speakerSelf" : "speakerOthers")}</span>
+        {action}
+      </span>
       <p className="capture-line-text">{line.text}</p>
     </div>
   );
@@ -45,9 +58,19 @@ export interface TranscriptLinesProps {
   label: string;
   /** The index in `lines` of the line to show and mark, or -1. */
   foundIndex?: number;
+  /** The line being heard while the note's audio plays. */
+  heardLineId?: string | null;
+  /** A control shown beside a line's speaker. */
+  lineAction?: (line: TranscriptSegment) => ReactNode;
 }
 
-export function TranscriptLines({ lines, label, foundIndex = -1 }: TranscriptLinesProps) {
+export function TranscriptLines({
+  lines,
+  label,
+  foundIndex = -1,
+  heardLineId = null,
+  lineAction,
+}: TranscriptLinesProps) {
   const scroller = useRef<HTMLDivElement>(null);
   // The virtualiser lays out every line again whenever this function changes: keep it while the
   // lines stay the same, so that scrolling costs the same however long the transcript is.
@@ -62,10 +85,12 @@ export function TranscriptLines({ lines, label, foundIndex = -1 }: TranscriptLin
     overscan: 6,
   });
   const lastText = lines.at(-1)?.text;
+  const heardIndex = heardLineId === null ? -1 : lines.findIndex((line) => line.id === heardLineId);
   useEffect(() => {
     if (foundIndex >= 0) virtualizer.scrollToIndex(foundIndex, { align: "center" });
+    else if (heardIndex >= 0) virtualizer.scrollToIndex(heardIndex, { align: "auto" });
     else if (lines.length > 0) virtualizer.scrollToIndex(lines.length - 1, { align: "end" });
-  }, [virtualizer, lines.length, lastText, foundIndex]);
+  }, [virtualizer, lines.length, lastText, foundIndex, heardIndex]);
   return (
     <div
       ref={scroller}
@@ -85,7 +110,12 @@ export function TranscriptLines({ lines, label, foundIndex = -1 }: TranscriptLin
             className="capture-lines-row"
             style={{ transform: `translateY(${item.start}px)` }}
           >
-            <Bubble line={lines[item.index]} found={item.index === foundIndex} />
+            <Bubble
+              line={lines[item.index]}
+              found={item.index === foundIndex}
+              heard={item.index === heardIndex}
+              action={lineAction?.(lines[item.index])}
+            />
           </div>
         ))}
       </div>

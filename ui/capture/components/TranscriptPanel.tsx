@@ -1,7 +1,7 @@
 // The transcript panel: a sheet over the lower part of the note with the resize handle, the
-// header, the audio-problem card, the connection banner, the note's lines (searchable) and the
-// footer. A sent note's transcript is read-only. A click outside the sheet closes it.
-import { useRef, useState } from "react";
+// header, the audio-problem card, the connection banner, the note's lines (searchable, each
+// with its play control when its audio is on this device), the player and the footer. A sent note's transcript is read-only. A click outside the sheet closes it.
+import { useEffect, useRef, useState } from "react";
 import type { Note } from "../../notes/noteTypes";
 import { useLocale, useNotes, useUi } from "../../window/hooks";
 import { useCapture } from "../useCapture";
@@ -24,6 +24,13 @@ import { TranscriptPanelFooter } from "./TranscriptPanelFooter";
 import { TranscriptPanelHeader } from "./TranscriptPanelHeader";
 import { PanelResizeHandle } from "./PanelResizeHandle";
 import { useOutsidePointer } from "../../window/useOutsidePointer";
+import { startPanelPlayback } from "../../playback/playbackGuard";
+import { PlaybackOffNotice } from "../../playback/components/PlaybackOffNotice";
+import { PlayerBar } from "../../playback/components/PlayerBar";
+import { PlayFromLineButton } from "../../playback/components/PlayFromLineButton";
+import { usePlayer } from "../../playback/usePlayer";
+import { windowPlayer } from "../../playback/windowPlayer";
+import { captureStore } from "../captureState";
 
 /**
  * Presses in dialogs, menus and toasts over the page belong to them, not to the page behind the
@@ -61,6 +68,8 @@ export function TranscriptPanel({ note }: { note: Note }) {
   const focus = useUi((state) => state.transcriptFocus);
   const foundIndex = focusedLineIndex(shown, focus);
   const sent = note.status === "sent";
+  const heardLineId = usePlayer((state) => (state.session?.noteId === note.id ? state.session.heardLineId : null));
+  useEffect(() => startPanelPlayback(captureStore, windowPlayer()), [note.id]);
   return (
     <section
       ref={sheet}
@@ -86,9 +95,17 @@ export function TranscriptPanel({ note }: { note: Note }) {
             {t("capture.noMatches")}
           </p>
         ) : (
-          <TranscriptLines lines={shown} label={t("capture.openTranscript")} foundIndex={foundIndex} />
+          <TranscriptLines
+            lines={shown}
+            label={t("capture.openTranscript")}
+            foundIndex={foundIndex}
+            heardLineId={heardLineId}
+            lineAction={(line) => <PlayFromLineButton note={note} line={line} />}
+          />
         )}
       </div>
+      <PlayerBar noteId={note.id} />
+      <PlaybackOffNotice sessions={note.captureSessions} />
       {sent ? (
         <p className="capture-read-only" data-testid="transcript-read-only">
           {t("capture.readOnlySent")}
