@@ -1,20 +1,25 @@
 // Offline recogniser figures: twenty sentences spoken by both Festival voices, streamed to the
 // service in 200 ms chunks. Reports the real-time factor with one track and with two at once
 // (as fast as the service takes the audio), the delay from the end of an utterance to its
-// final and the word error rate at real rate, the service's resident memory per live
-// meeting, and pocketsphinx_continuous on the same audio for comparison (with both transcripts
-// where the live one has more errors), then the same meeting through the page's road. With
-// "live", only the real-rate meeting runs and its word error rates are printed (many runs side
-// by side show whether every one of them recognises).
+// final and the service's resident memory per live meeting, then the word error rate at real
+// rate against pocketsphinx_continuous on the same audio, each at several start offsets
+// (start_offsets.hpp): sent straight to the live socket, and through the page's road, where
+// pocketsphinx_continuous also decodes what the page sent, so that a loss shows whether it
+// lies in the page or in the service. With "live", only one real-rate meeting runs and its
+// word error rates are printed (many runs side by side show whether every one of them
+// recognises).
 //   kestova_service_bench_recogniser SENTENCES_FILE [live]
 #include "page_road.hpp"
 #include "proc_stats.hpp"
 #include "service_client.hpp"
+#include "start_offsets.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <future>
 #include <map>
 #include <thread>
 
@@ -29,6 +34,7 @@ struct Run {
   std::map<std::string, std::vector<test::json>> finals;   // per track
   std::map<std::string, std::vector<double>> arrivals_ms;  // per track, since the first chunk
   double rss_mib = 0;                                      // service, with the meeting's decoders loaded
+  std::vector<std::string> errors;                         // codes of the error frames the meeting got
 };
 
 // One meeting streaming the tracks together; `pace` between chunk rounds (zero: as fast as
@@ -49,7 +55,9 @@ Run stream_meeting(const test::Service& svc, const std::string& token,
   const auto t0 = Clock::now();
   auto keep = [&](const std::vector<test::json>& frames) {
     for (const auto& f : frames)
-      if (f["type"] == "transcript.final") {
+      if (f["type"] == "error")
+        run.errors.push_back(f.value("code", ""));
+      else if (f["type"] == "transcript.final") {
         run.finals[f["track"]].push_back(f);
         run.arrivals_ms[f["track"]].push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
       }
@@ -105,14 +113,11 @@ std::vector<double> final_delays(const test::SpokenTrack& t, const std::vector<t
   return out;
 }
 
-// pocketsphinx_continuous on the track's audio as one WAV file: its words and its run time.
-std::pair<std::string, double> continuous(const test::SpokenTrack& t, const std::filesystem::path& dir,
-                                          const std::string& name) {
+// pocketsphinx_continuous on the track's audio as one WAV file: its words.
+std::string continuous(const test::SpokenTrack& t, const std::filesystem::path& wav) {
   std::vector<std::int16_t> samples(t.pcm.size() / 2);
   std::memcpy(samples.data(), t.pcm.data(), samples.size() * 2);
-  const auto wav = dir / (name + ".wav");
   test::write_wav(wav, samples);
-  const auto t0 = Clock::now();
   const std::string command = "pocketsphinx_continuous -infile '" + wav.string() + "' -logfn /dev/null";
   std::string words;
   if (FILE* p = ::popen(command.c_str(), "r")) {
@@ -120,7 +125,66 @@ std::pair<std::string, double> continuous(const test::SpokenTrack& t, const std:
     for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) words.append(buf, n);
     ::pclose(p);
   }
-  return {words, std::chrono::duration<double>(Clock::now() - t0).count()};
+  return words;
+}
+
+// pocketsphinx_continuous on each of the tracks, side by side.
+std::vector<std::string> continuous_each(const std::vector<test::SpokenTrack>& tracks, const std::filesystem::path& dir,
+                                         const std::string& name) {
+  std::vector<std::future<std::string>> running;
+  for (std::size_t i = 0; i < tracks.size(); ++i)
+    running.push_back(std::async(
+        std::launch::async, [&, i] { return continuous(tracks[i], dir / (name + "-" + std::to_string(i) + ".wav")); }));
+  std::vector<std::string> words;
+  for (auto& r : running) words.push_back(r.get());
+  return words;
+}
+
+using Tracks = std::map<std::string, const test::SpokenTrack*>;
+
+// Meetings side by side at real rate, one per entry.
+std::vector<Run> stream_meetings(const test::Service& svc, const std::string& token,
+                                 const std::vector<Tracks>& meetings) {
+  std::vector<std::future<Run>> running;
+  for (const auto& tracks : meetings)
+    running.push_back(std::async(std::launch::async, [&] { return stream_meeting(svc, token, tracks, 200ms); }));
+  std::vector<Run> runs;
+  for (auto& r : running) runs.push_back(r.get());
+  return runs;
+}
+
+// A meeting that got an error frame (e.g. transcription fell behind) explains a live figure
+// worse than the decoder's.
+void tell_errors(const std::vector<Run>& runs, const std::string& what) {
+  for (std::size_t i = 0; i < runs.size(); ++i)
+    for (const auto& code : runs[i].errors)
+      std::printf("%s, start offset %zu samples: the service sent error \"%s\"\n", what.c_str(),
+                  bench::kStartOffsetSamples[i], code.c_str());
+}
+
+std::string live_words(const Run& run, const std::string& track) {
+  return run.finals.count(track) ? joined(run.finals.at(track)) : std::string{};
+}
+
+std::vector<double> error_rates(const std::string& reference, const std::vector<std::string>& hypotheses) {
+  std::vector<double> out;
+  for (const auto& h : hypotheses) out.push_back(100 * test::word_error_rate(reference, h));
+  return out;
+}
+
+std::string told(const std::vector<double>& rates) {
+  const auto s = bench::spread(rates);
+  char text[64];
+  std::snprintf(text, sizeof text, "median %.1f %% (%.1f to %.1f)", s.median, s.low, s.high);
+  return text;
+}
+
+std::string ratio(const std::vector<double>& live, const std::vector<double>& floor) {
+  const double f = bench::spread(floor).median;
+  if (f == 0) return "floor 0";
+  char text[32];
+  std::snprintf(text, sizeof text, "%.2f x", bench::spread(live).median / f);
+  return text;
 }
 
 }  // namespace
@@ -171,25 +235,50 @@ int main(int argc, char** argv) {
     const char* track;
     const test::SpokenTrack& speech;
   };
-  for (const Voice& v : {Voice{"HTS (slt)", "mic", slt}, Voice{"diphone (kal)", "system", kal}}) {
+  const std::array voices{Voice{"HTS (slt)", "mic", slt}, Voice{"diphone (kal)", "system", kal}};
+  for (const Voice& v : voices) {
     const auto finals = live.finals.count(v.track) ? live.finals.at(v.track) : std::vector<test::json>{};
     const auto arrivals = live.arrivals_ms.count(v.track) ? live.arrivals_ms.at(v.track) : std::vector<double>{};
     const auto delays = final_delays(v.speech, finals, arrivals);
-    const double wer_live = test::word_error_rate(v.speech.text(), joined(finals));
-    const auto [words, seconds] = continuous(v.speech, dir.path(), v.track);
-    const double wer_batch = test::word_error_rate(v.speech.text(), words);
     std::printf("%s: end of utterance to final median %.0f ms, p95 %.0f ms (%zu utterances)\n", v.name,
                 percentile(delays, 0.5), percentile(delays, 0.95), delays.size());
-    std::printf(
-        "%s: word error rate live %.1f %%, pocketsphinx_continuous %.1f %% (goal: live <= 1.2 x continuous; "
-        "it took %.1f s)\n",
-        v.name, 100 * wer_live, 100 * wer_batch, seconds);
-    if (wer_live > wer_batch)
-      std::printf("%s, live:       %s\n%s, continuous: %s\n", v.name, joined(finals).c_str(), v.name,
-                  one_line(words).c_str());
   }
 
-  // The same meeting as the program would send it: through the page's road, at two device
+  // Each voice at every start offset; the first offset is the meeting above.
+  const std::size_t offsets = bench::kStartOffsetSamples.size();
+  std::map<std::string, std::vector<test::SpokenTrack>> at_offset;
+  for (const Voice& v : voices)
+    for (const auto samples : bench::kStartOffsetSamples)
+      at_offset[v.track].push_back(bench::delayed(v.speech, samples));
+  std::vector<Tracks> later;
+  for (std::size_t i = 1; i < offsets; ++i)
+    later.push_back({{"mic", &at_offset["mic"][i]}, {"system", &at_offset["system"][i]}});
+  auto straight = stream_meetings(svc, token, later);
+  straight.insert(straight.begin(), live);
+  tell_errors(straight, "live");
+
+  std::map<std::string, std::vector<double>> floor;
+  for (const Voice& v : voices) {
+    const auto batch = continuous_each(at_offset[v.track], dir.path(), v.track);
+    floor[v.track] = error_rates(v.speech.text(), batch);
+    std::vector<std::string> heard;
+    std::size_t same = 0;
+    for (std::size_t i = 0; i < offsets; ++i) {
+      heard.push_back(live_words(straight[i], v.track));
+      same += test::word_error_rate(batch[i], heard.back()) == 0 ? 1 : 0;
+    }
+    const auto socket = error_rates(v.speech.text(), heard);
+    std::printf(
+        "%s: word error rate at %zu start offsets: pocketsphinx_continuous %s, live %s: %s, the same words at %zu "
+        "(goal: live <= 1.2 x continuous)\n",
+        v.name, offsets, told(floor[v.track]).c_str(), told(socket).c_str(), ratio(socket, floor[v.track]).c_str(),
+        same);
+    if (socket[0] > floor[v.track][0])
+      std::printf("%s, live:       %s\n%s, continuous: %s\n", v.name, heard[0].c_str(), v.name,
+                  one_line(batch[0]).c_str());
+  }
+
+  // The same meetings as the program would send them: through the page's road, at two device
   // rates, and at 48 kHz without its pre-roll and with a low-pass before its linear step.
   struct Road {
     const char* name;
@@ -198,17 +287,36 @@ int main(int argc, char** argv) {
   for (const Road& road : {Road{"48 kHz", {48000, true, false, 170}}, Road{"44.1 kHz", {44100, true, false, 170}},
                            Road{"48 kHz, no pre-roll", {48000, true, false, 0}},
                            Road{"48 kHz, low-pass before the linear step", {48000, true, true, 170}}}) {
-    bench::PageRoad mic_road = road.road;
-    mic_road.speakers = false;
-    const auto mic = bench::through_the_page(slt, mic_road, dir.path());
-    const auto speakers = bench::through_the_page(kal, road.road, dir.path());
-    const auto paged = stream_meeting(svc, token, {{"mic", &mic.track}, {"system", &speakers.track}}, 200ms);
-    for (const auto& [label, track, sent] : {std::tuple{"HTS (slt), microphone", "mic", &mic},
-                                             std::tuple{"diphone (kal), speakers", "system", &speakers}}) {
-      const auto finals = paged.finals.count(track) ? paged.finals.at(track) : std::vector<test::json>{};
-      std::printf("through the page (%s): %s: word error rate live %.1f %% (%.0f %% of speech blocks gated)\n",
-                  road.name, label, 100 * test::word_error_rate(sent->track.text(), joined(finals)),
-                  100 * sent->speech_gated_fraction);
+    std::map<std::string, std::vector<bench::PageRoadResult>> paged;
+    std::map<std::string, std::vector<test::SpokenTrack>> sent;
+    for (const Voice& v : voices) {
+      bench::PageRoad track_road = road.road;
+      track_road.speakers = std::string(v.track) == "system";
+      for (const auto& speech : at_offset[v.track]) {
+        paged[v.track].push_back(bench::through_the_page(speech, track_road, dir.path()));
+        sent[v.track].push_back(paged[v.track].back().track);
+      }
+    }
+    std::vector<Tracks> meetings;
+    for (std::size_t i = 0; i < offsets; ++i)
+      meetings.push_back({{"mic", &sent["mic"][i]}, {"system", &sent["system"][i]}});
+    const auto runs = stream_meetings(svc, token, meetings);
+    tell_errors(runs, std::string("through the page (") + road.name + ")");
+    for (const Voice& v : voices) {
+      std::vector<std::string> heard;
+      double lost = 0, loudest = 0;
+      for (std::size_t i = 0; i < offsets; ++i) {
+        heard.push_back(live_words(runs[i], v.track));
+        lost = std::max(lost, paged[v.track][i].speech_lost_fraction);
+        loudest = std::max(loudest, paged[v.track][i].loudest_lost_in_speech);
+      }
+      const auto page = error_rates(v.speech.text(), heard);
+      const auto decoded = error_rates(v.speech.text(), continuous_each(sent[v.track], dir.path(), v.track));
+      std::printf(
+          "through the page (%s): %s: live %s: %s; pocketsphinx_continuous on what the page sent %s (the gate "
+          "lost at most %.1f %% of the blocks in sentences, the loudest at RMS %.4f)\n",
+          road.name, v.name, told(page).c_str(), ratio(page, floor[v.track]).c_str(), told(decoded).c_str(), 100 * lost,
+          loudest);
     }
   }
 }

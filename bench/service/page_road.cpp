@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <deque>
 #include <fstream>
 #include <numbers>
 #include <stdexcept>
@@ -80,25 +81,36 @@ double rms(const std::vector<float>& x) {
 
 PageRoadResult through_the_page(const test::SpokenTrack& spoken, const PageRoad& road,
                                 const std::filesystem::path& scratch) {
+  PageRoadResult result;
   auto device = at_device_rate(spoken, road.device_rate, scratch);
   if (road.low_pass) device = low_passed(device, road.device_rate);
   const auto block = std::size_t(std::lround(road.device_rate * kBlockMs / 1000));
   std::vector<float> sent;
   std::vector<float> held;  // the newest audio the gate held back
+  // The blocks whose audio is still in `held`, oldest first; one pushed out of it is lost.
+  struct HeldBlock {
+    std::size_t samples;
+    bool in_sentence;
+    double level;
+  };
+  std::deque<HeldBlock> held_blocks;
+  std::size_t in_held_blocks = 0, lost = 0;
+  const auto lose = [&](const HeldBlock& b) {
+    if (!b.in_sentence) return;
+    ++lost;
+    result.loudest_lost_in_speech = std::max(result.loudest_lost_in_speech, b.level);
+  };
   const auto pre_roll = std::size_t(16 * road.pre_roll_ms);
   double open_until = -1;
   int streak = 0;
   const double threshold = road.speakers ? kSpeakersGate : kMicrophoneGate;
-  std::size_t blocks = 0, speech = 0, speech_gated = 0;
+  std::size_t blocks = 0, speech = 0;
   for (std::size_t at = 0; at < device.size(); at += block, ++blocks) {
     const double now = double(blocks) * kBlockMs;
     const auto out = linear_to_16k(device.data() + at, std::min(block, device.size() - at), road.device_rate);
+    const double level = rms(out);
     bool passes = now < open_until;
-    if (rms(out) >= threshold) {
-      if (!passes) sent.insert(sent.end(), held.begin(), held.end());
-      held.clear();
-      passes = true, open_until = now + kGateHoldMs;
-    }
+    if (level >= threshold) passes = true, open_until = now + kGateHoldMs;
     if (!passes && road.speakers && ++streak >= kForcedSystemStreak) passes = true;
     const bool in_sentence = std::any_of(spoken.spans_ms.begin(), spoken.spans_ms.end(), [&](const auto& span) {
       return double(span.first)<now + kBlockMs&& double(span.second)> now;
@@ -106,16 +118,25 @@ PageRoadResult through_the_page(const test::SpokenTrack& spoken, const PageRoad&
     speech += in_sentence ? 1 : 0;
     if (passes) {
       streak = 0;
+      sent.insert(sent.end(), held.begin(), held.end());
       held.clear();
+      held_blocks.clear();
+      in_held_blocks = 0;
       sent.insert(sent.end(), out.begin(), out.end());
     } else {
       held.insert(held.end(), out.begin(), out.end());
+      held_blocks.push_back({out.size(), in_sentence, level});
+      in_held_blocks += out.size();
       if (held.size() > pre_roll) held.erase(held.begin(), held.end() - std::ptrdiff_t(pre_roll));
-      speech_gated += in_sentence ? 1 : 0;
+      while (!held_blocks.empty() && in_held_blocks - held_blocks.front().samples >= held.size()) {
+        in_held_blocks -= held_blocks.front().samples;
+        lose(held_blocks.front());
+        held_blocks.pop_front();
+      }
     }
   }
-  PageRoadResult result;
-  result.speech_gated_fraction = speech ? double(speech_gated) / double(speech) : 0;
+  for (const auto& b : held_blocks) lose(b);
+  result.speech_lost_fraction = speech ? double(lost) / double(speech) : 0;
   result.track.sentences = spoken.sentences;
   for (float v : sent) {
     const float s = std::max(-1.0f, std::min(1.0f, v));

@@ -4,7 +4,7 @@
 // server delivers it (resampled by sox to the device rate), cut in 85 ms blocks, each block
 // taken to 16 kHz by linear interpolation on its own, and blocks quieter than the track's voice
 // gate held back unless the gate is still open, the newest 170 ms of them going ahead of the
-// block that opens it. Optionally a low-pass filter first, or no pre-roll, to measure what each
+// next block that passes. Optionally a low-pass filter first, or no pre-roll, to measure what each
 // changes.
 #pragma once
 
@@ -22,8 +22,9 @@ struct PageRoad {
 };
 
 struct PageRoadResult {
-  test::SpokenTrack track;           // what the page sends, in whole 200 ms chunks
-  double speech_gated_fraction = 0;  // of the blocks within a sentence, held back by the gate
+  test::SpokenTrack track;            // what the page sends, in whole 200 ms chunks
+  double speech_lost_fraction = 0;    // of the blocks within a sentence, held back and never sent
+  double loudest_lost_in_speech = 0;  // RMS of the loudest of those blocks
 };
 
 [[nodiscard]] PageRoadResult through_the_page(const test::SpokenTrack& spoken, const PageRoad& road,

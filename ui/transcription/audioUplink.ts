@@ -91,8 +91,10 @@ const FORCED_SYSTEM_STREAK = 60;
 const GATE_DROP_TRACE_EVERY = 50;
 /**
  * How much of what the gate held back goes ahead of the block that opens it: the soft start of
- * a word is quieter than the gate (170 ms: on the recogniser bench the microphone's word error
- * rate went from 3.3 % to 1.6–2.2 %, the speakers' from 11.5 % to 11.0 %).
+ * a word is quieter than the gate. On the recogniser bench (median over start offsets, three
+ * runs) the microphone's word error rate went from 3.0–3.3 % to 2.5–2.7 % with 170 ms, and the
+ * blocks of speech the gate loses from up to 5 % (as loud as RMS 0.021) to 0.4 % (RMS 0.0002);
+ * the speakers' stayed within its spread (11.3–11.5 % before, 11.5–12.4 % after).
  */
 const PRE_ROLL_SAMPLES = (SAMPLE_RATE * 170) / 1000;
 
