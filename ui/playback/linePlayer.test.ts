@@ -9,7 +9,7 @@ import type { TrackName } from "../transcription/transcriptTypes";
 import type { AudioOutput } from "./audioOutput";
 import type { AudioWindow } from "./audioWindow";
 import { createLinePlayer, playableLine, type PlayableNote } from "./linePlayer";
-import { startPanelPlayback } from "./playbackGuard";
+import { startPanelPlayback } from "../capture/playbackGuard";
 
 const RATE = 16000;
 const SECONDS = 30;

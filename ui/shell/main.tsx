@@ -8,7 +8,7 @@ import "../audio/audio.css";
 import "../generation/components/languageMenu.css";
 import "../noteScreen/noteScreen.css";
 import "../capture/components/capture.css";
-import "../playback/components/playback.css";
+import "../capture/components/playback.css";
 import "../settings/settings.css";
 
 const container = document.getElementById("root");

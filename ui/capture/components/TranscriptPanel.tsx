@@ -26,12 +26,12 @@ import { TranscriptPanelFooter } from "./TranscriptPanelFooter";
 import { TranscriptPanelHeader } from "./TranscriptPanelHeader";
 import { PanelResizeHandle } from "./PanelResizeHandle";
 import { useOutsidePointer } from "../../window/useOutsidePointer";
-import { startPanelPlayback } from "../../playback/playbackGuard";
-import { PlaybackOffNotice } from "../../playback/components/PlaybackOffNotice";
-import { PlayerBar } from "../../playback/components/PlayerBar";
-import { PlayFromLineButton } from "../../playback/components/PlayFromLineButton";
-import { usePlayer } from "../../playback/usePlayer";
-import { windowPlayer } from "../../playback/windowPlayer";
+import { startPanelPlayback } from "../playbackGuard";
+import { PlaybackOffNotice } from "./PlaybackOffNotice";
+import { PlayerBar } from "./PlayerBar";
+import { PlayFromLineButton } from "./PlayFromLineButton";
+import { usePlayer } from "../usePlayer";
+import { windowPlayer } from "../windowPlayer";
 import { captureStore } from "../captureState";
 
 /**

@@ -2,11 +2,11 @@
 // forward 10 seconds, play/pause, the position in the meeting's audio and a close button, with
 // what went wrong when the audio is damaged or gone.
 import type { ReactNode } from "react";
-import { PauseIcon, PlayIcon } from "../../capture/components/captureIcons";
+import { PauseIcon, PlayIcon } from "./captureIcons";
 import { clockTime } from "../../common/clockTime";
 import { supplementaryText, type SupplementaryKey } from "../../strings/supplementaryTexts";
 import { CloseIcon } from "../../window/components/icons";
-import { SKIP_MS, type PlayerSession } from "../linePlayer";
+import { SKIP_MS, type PlayerSession } from "../../playback/linePlayer";
 import { SkipBackIcon, SkipForwardIcon } from "./playerIcons";
 import { usePlayer } from "../usePlayer";
 import { windowPlayer } from "../windowPlayer";

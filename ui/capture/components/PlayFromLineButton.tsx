@@ -1,12 +1,12 @@
 // The play control of a transcript line: shown only when the line's audio is on this device,
 // and off, with the reason, while a meeting records.
-import { isRecordingInProgress } from "../../capture/captureState";
-import { PlayIcon } from "../../capture/components/captureIcons";
-import { useCapture } from "../../capture/useCapture";
+import { isRecordingInProgress } from "../captureState";
+import { PlayIcon } from "./captureIcons";
+import { useCapture } from "../useCapture";
 import { clockTime } from "../../common/clockTime";
 import { supplementaryText } from "../../strings/supplementaryTexts";
 import type { TranscriptSegment } from "../../transcription/transcriptSegment";
-import { playableLine, type PlayableNote } from "../linePlayer";
+import { playableLine, type PlayableNote } from "../../playback/linePlayer";
 import { usePlayer } from "../usePlayer";
 import { windowPlayer } from "../windowPlayer";
 

@@ -1,12 +1,12 @@
 // The main window's one player: windows read through the core's `read_meeting_audio_window`,
 // played through Web Audio, nothing played while this window records. The end-to-end suites
 // reach it as `window.kestovaPlayer` when they ask for test handles.
-import { captureStore, isRecordingInProgress } from "../capture/captureState";
+import { captureStore, isRecordingInProgress } from "./captureState";
 import { invoke } from "../platform/bridge";
 import { exposeTestHandle } from "../platform/testHandles";
-import { audioWindowOf, type AudioWindowAnswer } from "./audioWindow";
-import { createLinePlayer, type LinePlayer } from "./linePlayer";
-import { createWebAudioOutput } from "./webAudioOutput";
+import { audioWindowOf, type AudioWindowAnswer } from "../playback/audioWindow";
+import { createLinePlayer, type LinePlayer } from "../playback/linePlayer";
+import { createWebAudioOutput } from "../playback/webAudioOutput";
 
 declare global {
   interface Window {

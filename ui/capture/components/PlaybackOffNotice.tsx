@@ -1,6 +1,6 @@
 // Why a note's lines cannot be played now: a meeting records, and its capture would hear them.
-import { isRecordingInProgress } from "../../capture/captureState";
-import { useCapture } from "../../capture/useCapture";
+import { isRecordingInProgress } from "../captureState";
+import { useCapture } from "../useCapture";
 import type { CaptureSession } from "../../notes/noteTypes";
 import { supplementaryText } from "../../strings/supplementaryTexts";
 
