@@ -15,7 +15,7 @@ import { seriousAccessibilityFindings } from "./axe.mjs";
 import { draft, loadSignedIn, screenshot, testSession } from "./appShellScenes.mjs";
 import { recordNote } from "./captureScenes.mjs";
 import { waitFor } from "./program.mjs";
-import { RECORDING_RATE } from "./recordingFiles.mjs";
+import { RECORDING_RATE, tonePower } from "./recordingFiles.mjs";
 
 const SECONDS = 30;
 /** The player reads and schedules the audio in windows of this length. */
@@ -52,17 +52,9 @@ function longestQuiet(samples, loud) {
   return longest;
 }
 
-/** How strongly `samples` sound at `hz` (Goertzel), per sample. */
+/** How strongly `samples` sound at `hz`, per sample. */
 function toneLevel(samples, hz) {
-  const coefficient = 2 * Math.cos((2 * Math.PI * hz) / RECORDING_RATE);
-  let previous = 0;
-  let before = 0;
-  for (const x of samples) {
-    const next = x + coefficient * previous - before;
-    before = previous;
-    previous = next;
-  }
-  return Math.sqrt(previous * previous + before * before - coefficient * previous * before) / samples.length;
+  return Math.sqrt(tonePower(samples, hz)) / samples.length;
 }
 
 const line = (id, text, startTime, source = "microphone") => ({

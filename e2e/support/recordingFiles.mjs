@@ -16,3 +16,16 @@ export function readRecording(bytes, what) {
   );
   return new Int16Array(bytes.buffer.slice(bytes.byteOffset + 44, bytes.byteOffset + bytes.length));
 }
+
+/** The power of `hz` in `samples` at the recording rate (Goertzel): what a tone contributes to them. */
+export function tonePower(samples, hz) {
+  const coefficient = 2 * Math.cos((2 * Math.PI * hz) / RECORDING_RATE);
+  let previous = 0;
+  let beforePrevious = 0;
+  for (const sample of samples) {
+    const current = sample + coefficient * previous - beforePrevious;
+    beforePrevious = previous;
+    previous = current;
+  }
+  return previous * previous + beforePrevious * beforePrevious - coefficient * previous * beforePrevious;
+}

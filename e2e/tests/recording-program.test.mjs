@@ -10,7 +10,7 @@ import { loadSignedIn, testSession } from "../support/appShellScenes.mjs";
 import { startProgramOnKeptFolders, waitFor } from "../support/program.mjs";
 import { startPulseServer } from "../support/pulseServer.mjs";
 import { installRouterProbe, readRouterProbe } from "../support/audioRouterProbe.mjs";
-import { readRecording, RECORDING_RATE as RATE } from "../support/recordingFiles.mjs";
+import { readRecording, RECORDING_RATE as RATE, tonePower } from "../support/recordingFiles.mjs";
 
 const MIC_HZ = { first: 440, second: 660 };
 const SPEAKERS_HZ = 1000;
@@ -19,18 +19,9 @@ const remappedMic = (name, feed) =>
 
 const pause = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
-/** Power of `hz` in one second of samples from `atSecond` (Goertzel), which gaps in the capture do not shift. */
+/** Power of `hz` in one second of samples from `atSecond`, which gaps in the capture do not shift. */
 function powerAt(samples, atSecond, hz) {
-  const part = samples.subarray(atSecond * RATE, (atSecond + 1) * RATE);
-  const coefficient = 2 * Math.cos((2 * Math.PI * hz) / RATE);
-  let previous = 0;
-  let beforePrevious = 0;
-  for (const sample of part) {
-    const current = sample + coefficient * previous - beforePrevious;
-    beforePrevious = previous;
-    previous = current;
-  }
-  return previous * previous + beforePrevious * beforePrevious - coefficient * previous * beforePrevious;
+  return tonePower(samples.subarray(atSecond * RATE, (atSecond + 1) * RATE), hz);
 }
 
 /** The tone among `candidates` that one second of samples from `atSecond` carries. */
