@@ -2,7 +2,7 @@
 // output whose clock the test moves: what it reads when, what it plays where, the position and
 // the heard line, the skip bounds, damaged and missing audio, recordings and cleanup.
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import { createCaptureStore } from "../capture/captureState";
+import { createCaptureStore, isRecordingInProgress } from "../capture/captureState";
 import type { CaptureSession } from "../notes/noteTypes";
 import type { TranscriptSegment } from "../transcription/transcriptSegment";
 import type { TrackName } from "../transcription/transcriptTypes";
@@ -149,7 +149,7 @@ function setUp(
   const player = createLinePlayer({
     read: disk.read,
     openOutput: () => out.output,
-    isRecording: () => ["capturing", "starting", "pausing"].includes(capture.getState().status),
+    isRecording: () => isRecordingInProgress(capture.getState()),
   });
   return { disk, out, capture, player, session: () => player.store.getState().session };
 }
